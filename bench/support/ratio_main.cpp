@@ -1,0 +1,54 @@
+#include "bench/support/ratio_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace nh::bench {
+namespace {
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    const std::map<std::string, double>& seconds() const { return m_seconds; }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+} // namespace
+
+int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) {
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    int failures = 0;
+    for (const RatioCheck& check : checks) {
+        auto subject = reporter.seconds().find(check.subject);
+        auto baseline = reporter.seconds().find(check.baseline);
+        if (subject == reporter.seconds().end() || baseline == reporter.seconds().end() || baseline->second <= 0) {
+            std::printf("ratio %s / %s: not measured\n", check.subject.c_str(), check.baseline.c_str());
+            ++failures;
+            continue;
+        }
+        double ratio = subject->second / baseline->second;
+        bool ok = ratio < check.maxRatio;
+        std::printf("ratio %s / %s = %.3f (limit %.2f) %s\n", check.subject.c_str(), check.baseline.c_str(), ratio,
+                    check.maxRatio, ok ? "ok" : "EXCEEDED");
+        if (!ok)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace nh::bench

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds and runs nativehost. Usage:
+#   ./build.sh run [runner options]   build the runner and run it with the demo module
+#   ./build.sh test                   build everything and run the tests and benchmarks
+#   ./build.sh sanitize               build with the sanitizers and run the tests there
+# Each step installs the Debian packages it needs (packages.txt) when they are missing.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+need_packages() { # $@: the steps whose packages are needed
+  local missing=() step name
+  while read -r step name _; do
+    [[ -z "$step" || "$step" == \#* ]] && continue
+    [[ " $* " == *" $step "* ]] || continue
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' || missing+=("$name")
+  done < packages.txt
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "nativehost needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+build_preset() { # $1: preset, rest: targets
+  local preset=$1; shift
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" ${1:+--target "$@"}
+}
+
+jobs=$(nproc)
+case "${1:-}" in
+  run)
+    shift
+    need_packages build
+    build_preset runner nativehost game
+    exec build/runner/nativehost --module build/runner/libgame.so "$@"
+    ;;
+  test)
+    need_packages build test
+    build_preset default
+    ctest --preset default -j "$jobs"
+    ;;
+  sanitize)
+    need_packages build test
+    build_preset sanitize
+    ctest --preset sanitize -j "$jobs"
+    ;;
+  *)
+    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+esac

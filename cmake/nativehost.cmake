@@ -1,0 +1,43 @@
+# nh_library(NAME [DEPS lib...] [PUBLIC_LIBS lib...])
+# Builds one static library from every .cpp/.c in the calling folder (and its detail/ folder).
+# Every file in the tree is included by its path from the repository root.
+function(nh_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+    ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# nh_test(NAME [DEPS lib...]): one test program from every *_test.cpp in the calling folder,
+# each case its own CTest test.
+function(nh_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# nh_bench(NAME SOURCE [DEPS lib...]): one benchmark program; in an unsanitized build it is also a
+# CTest test (label "bench") that fails when a ratio it checks is exceeded.
+function(nh_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} nh_bench_support)
+  if(NH_BUILD_TESTS AND NOT NH_SANITIZE)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
+    set_tests_properties(${name} PROPERTIES LABELS bench RUN_SERIAL TRUE TIMEOUT 300)
+  endif()
+endfunction()

@@ -10,7 +10,8 @@ uint8_t channelToByte(float value) {
         return 0;
     if (value >= 1.0f)
         return 255;
-    return static_cast<uint8_t>(std::lround(value * 255.0f));
+    // Halves go to the even neighbour (127.5 gives 128, 126.5 gives 126).
+    return static_cast<uint8_t>(std::nearbyint(value * 255.0f));
 }
 
 Color32 Color::toColor32() const { return {channelToByte(r), channelToByte(g), channelToByte(b), channelToByte(a)}; }

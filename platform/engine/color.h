@@ -1,7 +1,8 @@
 #pragma once
 
 // Color (four floats, usually in [0, 1]) and Color32 (four bytes). Converting to bytes clamps each
-// channel to [0, 1] and rounds to the nearest of 0..255; converting back divides by 255.
+// channel to [0, 1], multiplies by 255 and rounds to the nearest integer, halves to the even one;
+// converting back divides by 255.
 
 #include "platform/engine/vector.h"
 
@@ -71,7 +72,7 @@ struct Color32 {
 constexpr bool operator==(Color32 x, Color32 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 constexpr bool operator!=(Color32 x, Color32 y) { return !(x == y); }
 
-// One channel in [0, 1] (clamped; NaN gives 0) as a byte, rounded to nearest.
+// One channel in [0, 1] (clamped; NaN gives 0) as a byte, rounded to nearest, halves to even.
 uint8_t channelToByte(float value);
 
 std::ostream& operator<<(std::ostream& os, Color c);

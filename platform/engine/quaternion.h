@@ -40,7 +40,8 @@ struct Quaternion {
 
 Quaternion operator*(Quaternion lhs, Quaternion rhs);
 Vector3 operator*(Quaternion rotation, Vector3 point);
-// Same rotation: the dot product of the two is above 1 - 1e-6.
+// Nearly the same quaternion: the dot product of the two is above 1 - 1e-6. q and -q, which are one
+// rotation, compare unequal; compare with angle() where the rotation is what matters.
 bool operator==(Quaternion a, Quaternion b);
 inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
 std::ostream& operator<<(std::ostream& os, Quaternion q);

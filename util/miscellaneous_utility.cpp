@@ -12,21 +12,25 @@ using engine::Vector3;
 namespace MiscellaneousUtility {
 namespace {
 
-constexpr float clampRule(float o, float min, float max) {
-    if (o < min)
-        return min;
-    if (o > max)
-        return max;
-    return o;
+// The clamp, minimum and maximum rules are those of engine::Mathf::clamp and Vector3::min/max:
+// min when o < min, otherwise max when o > max; a when a < b (a > b), otherwise b.
+using engine::Mathf::clamp;
+constexpr float minimum(float a, float b) {
+    return a < b ? a : b;
 }
-constexpr float minimumRule(float a, float b) { return a < b ? a : b; }
-constexpr float maximumRule(float a, float b) { return a > b ? a : b; }
+constexpr float maximum(float a, float b) {
+    return a > b ? a : b;
+}
 
 } // namespace
 
-float SignDefaulted(float self, float /*defaultOnZero*/) { return self >= 0.0f ? 1.0f : -1.0f; }
+float SignDefaulted(float self, float /*defaultOnZero*/) {
+    return self >= 0.0f ? 1.0f : -1.0f;
+}
 
-float floatNormalize(float o) { return o >= 0.0f ? 1.0f : -1.0f; }
+float floatNormalize(float o) {
+    return o >= 0.0f ? 1.0f : -1.0f;
+}
 
 float DegreeToSigned(float degree) {
     float r = std::fmod(degree + 180.0f, 360.0f);
@@ -75,49 +79,62 @@ Vector3 eachCaclulate(Vector3& a, Vector3 b, Vector3 c, const FloatCalculatorRef
     return {x, y, z};
 }
 
-Vector3 eachNormalize(Vector3 o) { return {floatNormalize(o.x), floatNormalize(o.y), floatNormalize(o.z)}; }
+Vector3 eachNormalize(Vector3 o) {
+    return {floatNormalize(o.x), floatNormalize(o.y), floatNormalize(o.z)};
+}
 
-Vector3 eachAbsolute(Vector3 o) { return {std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}; }
+Vector3 eachAbsolute(Vector3 o) {
+    return {std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)};
+}
 
-Vector3 eachMultiply(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 eachMultiply(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
-Vector3 eachDivid(Vector3 a, Vector3 b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
+Vector3 eachDivid(Vector3 a, Vector3 b) {
+    return {a.x / b.x, a.y / b.y, a.z / b.z};
+}
 
 Vector3 eachClamp(Vector3 o, Vector3 min, Vector3 max) {
-    return {clampRule(o.x, min.x, max.x), clampRule(o.y, min.y, max.y), clampRule(o.z, min.z, max.z)};
+    return {clamp(o.x, min.x, max.x), clamp(o.y, min.y, max.y), clamp(o.z, min.z, max.z)};
 }
 
 Vector3 eachMinimum(Vector3 a, Vector3 b) {
-    return {minimumRule(a.x, b.x), minimumRule(a.y, b.y), minimumRule(a.z, b.z)};
+    return Vector3::min(a, b);
 }
 
 Vector3 eachMaximum(Vector3 a, Vector3 b) {
-    return {maximumRule(a.x, b.x), maximumRule(a.y, b.y), maximumRule(a.z, b.z)};
+    return Vector3::max(a, b);
 }
 
 Vector2 LerpedPoint(const Rect& uvRect, Vector2 interpolation) {
     float tx = engine::Mathf::clamp01(interpolation.x);
     float ty = engine::Mathf::clamp01(interpolation.y);
-    return {uvRect.xMin() + (uvRect.xMax() - uvRect.xMin()) * tx, uvRect.yMin() + (uvRect.yMax() - uvRect.yMin()) * ty};
+    return {uvRect.xMin() + (uvRect.xMax() - uvRect.xMin()) * tx,
+            uvRect.yMin() + (uvRect.yMax() - uvRect.yMin()) * ty};
 }
 
 Vector2 clampInside(const Rect& o, Vector2 position) {
-    return {clampRule(position.x, o.xMin(), o.xMax()), clampRule(position.y, o.yMin(), o.yMax())};
+    return {clamp(position.x, o.xMin(), o.xMax()), clamp(position.y, o.yMin(), o.yMax())};
 }
 
-Vector3 vector3From2(Vector2 source, float z) { return {source.x, source.y, z}; }
+Vector3 vector3From2(Vector2 source, float z) {
+    return {source.x, source.y, z};
+}
 
 Rect rectAsCenter(Vector2 center, Vector2 size) {
     return {center.x - size.x / 2.0f, center.y - size.y / 2.0f, size.x, size.y};
 }
 
-Rect rectAsPivot(Vector2 pivot, Vector2 size) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+Rect rectAsPivot(Vector2 pivot, Vector2 size) {
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
 
 Rect clipInside(const Rect& o, const Rect& target) {
-    float minX = maximumRule(target.xMin(), o.xMin());
-    float minY = maximumRule(target.yMin(), o.yMin());
-    float maxX = minimumRule(target.xMax(), o.xMax());
-    float maxY = minimumRule(target.yMax(), o.yMax());
+    float minX = maximum(target.xMin(), o.xMin());
+    float minY = maximum(target.yMin(), o.yMin());
+    float maxX = minimum(target.xMax(), o.xMax());
+    float maxY = minimum(target.yMax(), o.yMax());
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
@@ -125,8 +142,8 @@ float minOffsetForMaxOverlap(float offsetMinus, float offsetPlus) {
     if (offsetMinus * offsetPlus <= 0.0f)
         return 0.0f;
     if (offsetMinus > 0.0f)
-        return minimumRule(offsetMinus, offsetPlus);
-    return maximumRule(offsetMinus, offsetPlus);
+        return minimum(offsetMinus, offsetPlus);
+    return maximum(offsetMinus, offsetPlus);
 }
 
 Rect moveToMaxOverlap(const Rect& o, const Rect& target) {

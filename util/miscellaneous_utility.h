@@ -43,7 +43,8 @@ engine::Vector2 AsFlippedPivot(engine::Vector2 pivot, bool filpX, bool filpY);
 
 engine::Vector3 eachCaclulate(engine::Vector3 a, const FloatCalculatorOne& func);
 engine::Vector3 eachCaclulate(engine::Vector3 a, engine::Vector3 b, const FloatCalculatorTwo& func);
-engine::Vector3 eachCaclulate(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, const FloatCalculatorThree& func);
+engine::Vector3 eachCaclulate(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                              const FloatCalculatorThree& func);
 engine::Vector3 eachCaclulate(engine::Vector3& a, engine::Vector3 b, engine::Vector3 c,
                               const FloatCalculatorRefThree& func);
 engine::Vector3 eachNormalize(engine::Vector3 o);

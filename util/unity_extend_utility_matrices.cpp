@@ -16,7 +16,9 @@ Vector3 scaleBetween(const Rect& rect, const Rect& source) {
 
 } // namespace
 
-Vector3 asScale3D(Vector2 scale) { return {scale.x, scale.y, 1.0f}; }
+Vector3 asScale3D(Vector2 scale) {
+    return {scale.x, scale.y, 1.0f};
+}
 
 Matrix4x4 relativeCenteredMatrixFromWithoutRotation(const Rect& rect, const Rect& source) {
     Vector2 d = rect.center() - source.center();

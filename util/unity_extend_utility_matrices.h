@@ -16,7 +16,8 @@ engine::Vector3 asScale3D(engine::Vector2 scale);
 // With s = (rect.width / source.width, rect.height / source.height, 1) and d = rect centre - source
 // centre: p goes to (s.x p.x + d.x, s.y p.y + d.y, p.z). The scale is about the origin, so this maps
 // source onto rect only for points given relative to source's centre at the origin.
-engine::Matrix4x4 relativeCenteredMatrixFromWithoutRotation(const engine::Rect& rect, const engine::Rect& source);
+engine::Matrix4x4 relativeCenteredMatrixFromWithoutRotation(const engine::Rect& rect,
+                                                            const engine::Rect& source);
 // relativeCenteredMatrixFromWithoutRotation of rect and the unit rectangle.
 engine::Matrix4x4 relativeRatrixFromFullUV(const engine::Rect& rect);
 // Maps source onto rect: p goes to (rect.x + s.x (p.x - source.x), rect.y + s.y (p.y - source.y), p.z).

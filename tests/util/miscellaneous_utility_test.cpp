@@ -1,5 +1,7 @@
 #include "util/miscellaneous_utility.h"
 
+#include "tests/platform/engine/maths_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,8 +27,8 @@ void expectSame(Vector2 actual, Vector2 expected) {
 }
 
 TEST(MiscellaneousUtility, Signs) {
-    const std::pair<float, float> cases[] = {{0.0f, 1}, {-0.0f, 1}, {-0.001f, -1}, {5, 1},
-                                             {kInf, 1},  {-kInf, -1}, {kNaN, -1}};
+    const std::pair<float, float> cases[] = {{0.0f, 1}, {-0.0f, 1},  {-0.001f, -1}, {5, 1},
+                                             {kInf, 1}, {-kInf, -1}, {kNaN, -1}};
     for (auto [in, out] : cases) {
         SCOPED_TRACE(in);
         EXPECT_EQ(MU::SignDefaulted(in, 1), out);
@@ -36,8 +38,8 @@ TEST(MiscellaneousUtility, Signs) {
 }
 
 TEST(MiscellaneousUtility, DegreeToSigned) {
-    const std::pair<float, float> cases[] = {{180, -180}, {540, -180}, {-190, 170}, {359, -1}, {0, 0},
-                                             {-180, -180}, {179, 179}, {720, 0},     {-540, -180}};
+    const std::pair<float, float> cases[] = {{180, -180},  {540, -180}, {-190, 170}, {359, -1},   {0, 0},
+                                             {-180, -180}, {179, 179},  {720, 0},    {-540, -180}};
     for (auto [in, out] : cases) {
         SCOPED_TRACE(in);
         float r = MU::DegreeToSigned(in);
@@ -87,7 +89,8 @@ TEST(MiscellaneousUtility, EachCalculateRunsXThenYThenZ) {
     EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));
 
     expectSame(MU::eachCaclulate({1, 2, 3}, {4, 5, 6}, [](float a, float b) { return a - b; }), {-3, -3, -3});
-    expectSame(MU::eachCaclulate({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, [](float a, float b, float c) { return a + b * c; }),
+    expectSame(MU::eachCaclulate({1, 2, 3}, {4, 5, 6}, {7, 8, 9},
+                                 [](float a, float b, float c) { return a + b * c; }),
                {29, 42, 57});
 
     // The reference form keeps what the function writes into a.
@@ -185,7 +188,8 @@ TEST(MiscellaneousUtility, MinOffsetForMaxOverlap) {
     struct Case {
         float minus, plus, out;
     };
-    const Case cases[] = {{3, 5, 3}, {5, 3, 3}, {-3, -5, -3}, {-5, -3, -3}, {3, -5, 0}, {0, 5, 0}, {-2, 0, 0}};
+    const Case cases[] = {{3, 5, 3},  {5, 3, 3}, {-3, -5, -3}, {-5, -3, -3},
+                          {3, -5, 0}, {0, 5, 0}, {-2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minus << ", " << c.plus);
         EXPECT_EQ(MU::minOffsetForMaxOverlap(c.minus, c.plus), c.out);
@@ -193,10 +197,8 @@ TEST(MiscellaneousUtility, MinOffsetForMaxOverlap) {
 }
 
 void expectMaps(const Matrix4x4& m, Vector3 in, Vector3 out) {
-    Vector3 r = m.multiplyPoint(in);
-    EXPECT_NEAR(r.x, out.x, 1e-6f) << in << " -> " << r;
-    EXPECT_NEAR(r.y, out.y, 1e-6f) << in << " -> " << r;
-    EXPECT_NEAR(r.z, out.z, 1e-6f) << in << " -> " << r;
+    SCOPED_TRACE(testing::Message() << in);
+    engine::testing::expectNear(m.multiplyPoint(in), out, 1e-6f);
 }
 
 TEST(MiscellaneousUtility, FixedMatricesAndBuilders) {

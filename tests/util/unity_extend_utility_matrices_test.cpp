@@ -1,8 +1,8 @@
 #include "util/unity_extend_utility_matrices.h"
 
-#include <gtest/gtest.h>
+#include "tests/platform/engine/maths_expect.h"
 
-#include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,6 +10,8 @@ using engine::Matrix4x4;
 using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
+using engine::testing::expectNear;
+using engine::testing::expectZero;
 namespace UEU = UnityExtendUtility;
 
 struct MapCase {
@@ -21,14 +23,13 @@ struct MapCase {
 void expectMaps(const Matrix4x4& m, std::initializer_list<MapCase> cases, float tolerance = 1e-5f) {
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Vector3 r = m.multiplyPoint(c.in);
-        EXPECT_NEAR(r.x, c.out.x, tolerance) << r;
-        EXPECT_NEAR(r.y, c.out.y, tolerance) << r;
-        EXPECT_NEAR(r.z, c.out.z, tolerance) << r;
+        expectNear(m.multiplyPoint(c.in), c.out, tolerance);
     }
 }
 
-TEST(UnityExtendUtilityMatrices, AsScale3D) { EXPECT_TRUE(engine::exactlyEqual(UEU::asScale3D({2, -3}), {2, -3, 1})); }
+TEST(UnityExtendUtilityMatrices, AsScale3D) {
+    EXPECT_TRUE(engine::exactlyEqual(UEU::asScale3D({2, -3}), {2, -3, 1}));
+}
 
 TEST(UnityExtendUtilityMatrices, RelativeCenteredScalesAboutTheOrigin) {
     // s = (100 / 10, 50 / 20) = (10, 2.5); d = (60, 45) - (5, 10) = (55, 35).
@@ -38,7 +39,8 @@ TEST(UnityExtendUtilityMatrices, RelativeCenteredScalesAboutTheOrigin) {
                    {"negative", {-1, -2, -3}, {45, 30, -3}}});
 
     EXPECT_TRUE(UEU::relativeRatrixFromFullUV({0, 0, 1, 1}).isIdentity());
-    expectMaps(UEU::relativeRatrixFromFullUV({0, 0, 2, 2}), {{"unit centre", {0.5f, 0.5f, 0}, {1.5f, 1.5f, 0}}});
+    expectMaps(UEU::relativeRatrixFromFullUV({0, 0, 2, 2}),
+               {{"unit centre", {0.5f, 0.5f, 0}, {1.5f, 1.5f, 0}}});
     // (rect centre - (0.5, 0.5)) = (59.5, 44.5); scale (100, 50).
     expectMaps(UEU::relativeRatrixFromFullUV({10, 20, 100, 50}),
                {{"origin", {0, 0, 0}, {59.5f, 44.5f, 0}}, {"one", {1, 1, 0}, {159.5f, 94.5f, 0}}});
@@ -55,7 +57,8 @@ TEST(UnityExtendUtilityMatrices, AbsoluteMapsSourceOntoRect) {
     expectMaps(flipped, {{"min corner", {0, 0, 0}, {10, 10, 0}}, {"max corner", {1, 1, 0}, {0, 0, 0}}});
 
     expectMaps(UEU::matrixFromPositiveOrtho({10, 20, 100, 50}),
-               {{"unit min", {0, 0, 0}, {10, 20, 0}}, {"unit max", {1, 1, 0}, {110, 70, 0}},
+               {{"unit min", {0, 0, 0}, {10, 20, 0}},
+                {"unit max", {1, 1, 0}, {110, 70, 0}},
                 {"unit middle", {0.25f, 0.5f, 2}, {35, 45, 2}}});
 }
 
@@ -73,8 +76,7 @@ TEST(UnityExtendUtilityMatrices, ProjectFromRectOntoClipSpace) {
     // A flat rectangle cannot be mapped: the zero matrix.
     for (const Rect& flat : {Rect(0, 0, 0, 5), Rect(3, 3, 5, 0)}) {
         SCOPED_TRACE(testing::Message() << flat);
-        for (float entry : UEU::matrixForProjectFrom(flat).m)
-            EXPECT_EQ(entry, 0.0f);
+        expectZero(UEU::matrixForProjectFrom(flat));
     }
 }
 
@@ -91,13 +93,17 @@ TEST(UnityExtendUtilityMatrices, UnitUVAndTriangle) {
     // linear part is (3, 0; 0, 3) and the translation (1, 2); for (0, 0), (1, 2), (3, 3) it is
     // (2, 1; 1, 2) with no translation.
     expectMaps(UEU::MatrixUnitUVToTriangle({1, 2}, {1, 5}, {4, 5}),
-               {{"(0, 0)", {0, 0, 0}, {1, 2, 0}}, {"(0.5, 0.5)", {0.5f, 0.5f, 0}, {2.5f, 3.5f, 0}},
+               {{"(0, 0)", {0, 0, 0}, {1, 2, 0}},
+                {"(0.5, 0.5)", {0.5f, 0.5f, 0}, {2.5f, 3.5f, 0}},
                 {"z passes", {1, 0, 9}, {4, 2, 9}}});
-    expectMaps(UEU::MatrixUnitUVToTriangle({0, 0}, {1, 2}, {3, 3}),
-               {{"(0, 1)", {0, 1, 0}, {1, 2, 0}}, {"(1, 1)", {1, 1, 0}, {3, 3, 0}}, {"(1, 0)", {1, 0, 0}, {2, 1, 0}}});
+    expectMaps(UEU::MatrixUnitUVToTriangle({0, 0}, {1, 2}, {3, 3}), {{"(0, 1)", {0, 1, 0}, {1, 2, 0}},
+                                                                     {"(1, 1)", {1, 1, 0}, {3, 3, 0}},
+                                                                     {"(1, 0)", {1, 0, 0}, {2, 1, 0}}});
     // The inverse of (2, 1; 1, 2) is (2, -1; -1, 2) / 3.
     expectMaps(UEU::MatrixTriangleToUnitUV({0, 0}, {1, 2}, {3, 3}),
-               {{"uv11", {3, 3, 0}, {1, 1, 0}}, {"uv01", {1, 2, 0}, {0, 1, 0}}, {"inside", {1, 1, 0}, {1 / 3.0f, 1 / 3.0f, 0}}});
+               {{"uv11", {3, 3, 0}, {1, 1, 0}},
+                {"uv01", {1, 2, 0}, {0, 1, 0}},
+                {"inside", {1, 1, 0}, {1 / 3.0f, 1 / 3.0f, 0}}});
 
     const TriangleCase cases[] = {
         {"offset", {1, 2}, {1, 5}, {4, 5}},
@@ -115,8 +121,7 @@ TEST(UnityExtendUtilityMatrices, UnitUVAndTriangle) {
     }
 
     // Collinear points have no inverse map: the zero matrix.
-    for (float entry : UEU::MatrixTriangleToUnitUV({0, 0}, {1, 1}, {2, 2}).m)
-        EXPECT_EQ(entry, 0.0f);
+    expectZero(UEU::MatrixTriangleToUnitUV({0, 0}, {1, 1}, {2, 2}));
 }
 
 } // namespace

@@ -1,26 +1,15 @@
 #include "platform/engine/math.h"
+#include "tests/platform/engine/maths_expect.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 namespace engine {
 namespace {
 
-void expectNear(Vector3 actual, Vector3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
-
-void expectNear(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance) {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            EXPECT_NEAR(actual.at(row, column), expected.at(row, column), tolerance)
-                << "entry (" << row << ", " << column << ")\n"
-                << actual;
-}
+using testing::expectNear;
+using testing::expectZero;
 
 struct TrsCase {
     const char* name;
@@ -82,11 +71,13 @@ TEST(Matrix4x4, OrthoProjectsKnownPoints) {
         expectNear(m.multiplyPoint(c.in), c.out, 1e-5f);
     }
     // The unit-cube form: x' = 2x - 1, y' = 2y - 1, z' = -2z - 1.
-    expectNear(Matrix4x4::ortho(0, 1, 0, 1, 0, 1).multiplyPoint({0.25f, 0.5f, 0.75f}), {-0.5f, 0, -2.5f}, 1e-6f);
+    expectNear(Matrix4x4::ortho(0, 1, 0, 1, 0, 1).multiplyPoint({0.25f, 0.5f, 0.75f}), {-0.5f, 0, -2.5f},
+               1e-6f);
 }
 
 TEST(Matrix4x4, PerspectiveProjectsKnownPoints) {
-    // 90 degrees vertical, aspect 2, near 1, far 3: at depth d the frustum spans x in [-2d, 2d], y in [-d, d].
+    // 90 degrees vertical, aspect 2, near 1, far 3: at depth d the frustum spans x in [-2d, 2d], y in [-d,
+    // d].
     Matrix4x4 m = Matrix4x4::perspective(90, 2, 1, 3);
     const ProjectCase cases[] = {
         {"near centre", {0, 0, -1}, {0, 0, -1}},
@@ -125,9 +116,7 @@ TEST(Matrix4x4, SingularInverseIsZero) {
     };
     for (const auto& [name, m] : cases) {
         SCOPED_TRACE(name);
-        Matrix4x4 inverse = m.inverse();
-        for (float entry : inverse.m)
-            EXPECT_EQ(entry, 0.0f);
+        expectZero(m.inverse());
     }
     EXPECT_FLOAT_EQ(Matrix4x4::scale({2, 3, 4}).determinant(), 24.0f);
     expectNear(Matrix4x4::scale({2, 4, 0.5f}).inverse(), Matrix4x4::scale({0.5f, 0.25f, 2}), 0);

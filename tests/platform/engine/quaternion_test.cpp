@@ -1,15 +1,12 @@
 #include "platform/engine/math.h"
+#include "tests/platform/engine/maths_expect.h"
 
 #include <gtest/gtest.h>
 
 namespace engine {
 namespace {
 
-void expectNear(Vector3 actual, Vector3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
+using testing::expectNear;
 
 struct EulerCase {
     const char* name;
@@ -49,7 +46,8 @@ TEST(Quaternion, EulerReadsBackInZeroTo360) {
 
 TEST(Quaternion, EulerAppliesZThenXThenY) {
     Quaternion q = Quaternion::euler(90, 90, 90);
-    Quaternion expected = Quaternion::angleAxis(90, Vector3::up()) * Quaternion::angleAxis(90, Vector3::right()) *
+    Quaternion expected = Quaternion::angleAxis(90, Vector3::up()) *
+                          Quaternion::angleAxis(90, Vector3::right()) *
                           Quaternion::angleAxis(90, Vector3::forward());
     EXPECT_TRUE(q == expected);
     // By hand: z90 sends x to y; x90 sends y to z; y90 sends z to x.
@@ -78,21 +76,28 @@ struct RotateCase {
 TEST(Quaternion, RotatesVectors) {
     const RotateCase cases[] = {
         {"identity", Quaternion::identity(), {1, 2, 3}, {1, 2, 3}},
-        {"y 90 sends forward to right", Quaternion::angleAxis(90, Vector3::up()), Vector3::forward(), Vector3::right()},
-        {"x 90 sends up to forward", Quaternion::angleAxis(90, Vector3::right()), Vector3::up(), Vector3::forward()},
-        {"z 90 sends right to up", Quaternion::angleAxis(90, Vector3::forward()), Vector3::right(), Vector3::up()},
-        {"y 180 sends right to left", Quaternion::angleAxis(180, Vector3::up()), Vector3::right(), Vector3::left()},
+        {"y 90 sends forward to right", Quaternion::angleAxis(90, Vector3::up()), Vector3::forward(),
+         Vector3::right()},
+        {"x 90 sends up to forward", Quaternion::angleAxis(90, Vector3::right()), Vector3::up(),
+         Vector3::forward()},
+        {"z 90 sends right to up", Quaternion::angleAxis(90, Vector3::forward()), Vector3::right(),
+         Vector3::up()},
+        {"y 180 sends right to left", Quaternion::angleAxis(180, Vector3::up()), Vector3::right(),
+         Vector3::left()},
         {"axis is normalised", Quaternion::angleAxis(90, {0, 5, 0}), {2, 0, 0}, {0, 0, -2}},
         {"zero axis is identity", Quaternion::angleAxis(90, Vector3::zero()), {1, 2, 3}, {1, 2, 3}},
         {"length kept off axis", Quaternion::angleAxis(120, {1, 1, 1}), {1, 0, 0}, {0, 1, 0}},
         {"euler y 90", Quaternion::euler(0, 90, 0), Vector3::forward(), Vector3::right()},
         {"look along x", Quaternion::lookRotation(Vector3::right()), Vector3::forward(), Vector3::right()},
         {"look along x keeps up", Quaternion::lookRotation(Vector3::right()), Vector3::up(), Vector3::up()},
-        {"look with up along forward", Quaternion::lookRotation(Vector3::up(), Vector3::up()), Vector3::forward(),
-         Vector3::up()},
+        {"look with up along forward", Quaternion::lookRotation(Vector3::up(), Vector3::up()),
+         Vector3::forward(), Vector3::up()},
         {"look at zero is identity", Quaternion::lookRotation(Vector3::zero()), {1, 2, 3}, {1, 2, 3}},
         {"from x to y", Quaternion::fromToRotation(Vector3::right(), Vector3::up()), {3, 0, 0}, {0, 3, 0}},
-        {"from x to -x", Quaternion::fromToRotation(Vector3::right(), Vector3::left()), {1, 0, 0}, {-1, 0, 0}},
+        {"from x to -x",
+         Quaternion::fromToRotation(Vector3::right(), Vector3::left()),
+         {1, 0, 0},
+         {-1, 0, 0}},
     };
     for (const RotateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +116,8 @@ TEST(Quaternion, InverseUndoesAndNormaliseIsSafe) {
     // q and -q are one rotation but not equal quaternions.
     EXPECT_FALSE(q == Quaternion(-q.x, -q.y, -q.z, -q.w));
     EXPECT_FLOAT_EQ(Quaternion::angle(q, Quaternion(-q.x, -q.y, -q.z, -q.w)), 0.0f);
-    EXPECT_NEAR(Quaternion::angle(Quaternion::identity(), Quaternion::angleAxis(90, Vector3::up())), 90.0f, 1e-3f);
+    EXPECT_NEAR(Quaternion::angle(Quaternion::identity(), Quaternion::angleAxis(90, Vector3::up())), 90.0f,
+                1e-3f);
 }
 
 } // namespace

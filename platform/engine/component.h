@@ -1,0 +1,120 @@
+#pragma once
+
+// engine::Component: a part attached to a node (the node owns it; hold a WeakRef elsewhere).
+// engine::Behaviour: a component with an enabled flag and lifecycle callbacks.
+//
+// Callbacks (override any of them, as public or protected members; the class must use
+// ENGINE_OBJECT so the engine learns which per-frame callbacks it overrides):
+//   awake              once, the first time the node is active in the hierarchy (enabled or not)
+//   onEnable           each time the behaviour becomes active and enabled
+//   start              once, before the first update, in the frame after it became enabled
+//   update, lateUpdate every frame while active and enabled (after start)
+//   onGUI              every frame, in the render phase
+//   onDisable          each time it stops being active and enabled (also before destruction)
+//   onDestroy          once, when destroyed, if awake ran
+//   onApplicationQuit, onApplicationFocus, onApplicationPause   while active and enabled
+// A failure thrown by a callback is logged (LogLevel::Exception, the behaviour as context) and
+// the frame goes on. The frame order is in engine.h.
+//
+// The getComponent helpers on Component forward to the node; they are defined in node.h.
+
+#include "platform/engine/object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Transform;
+
+enum class IncludeInactive { No, Yes };
+
+class Component : public Object {
+    ENGINE_OBJECT(Component)
+public:
+    // The node this component is attached to (always set while the component is alive).
+    Node& node() const { return *m_node; }
+    Transform& transform() const;
+
+    // Shortcuts to the node (node.h).
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(IncludeInactive includeInactive = IncludeInactive::No) const;
+    template <class T>
+    T* getComponentInParent(IncludeInactive includeInactive = IncludeInactive::No) const;
+
+    // Copies this component's settings into a fresh clone made by Node::instantiate; references to
+    // objects inside the copied tree can be mapped with remap. The default copies nothing.
+    class CloneMap;
+    virtual void copyTo(Component& clone, const CloneMap& remap) const;
+
+protected:
+    Component() = default;
+    void destroyNow() override;
+    // Logs and answers true when this component may not be removed (the transform, or a
+    // component another one requires).
+    bool refuseRemoval() const;
+
+private:
+    friend struct detail::Lifecycle;
+    friend class Node;
+    Node* m_node = nullptr;
+};
+
+// Maps objects of an instantiated original to their clones.
+class Component::CloneMap {
+public:
+    virtual ~CloneMap() = default;
+    // The clone of original when it lies in the copied tree, else original itself.
+    virtual Object* map(Object* original) const = 0;
+    template <class T>
+    T* mapAs(T* original) const {
+        return original ? dynamic_cast<T*>(map(original)) : nullptr;
+    }
+};
+
+class Behaviour : public Component {
+    ENGINE_OBJECT(Behaviour)
+public:
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Enabled, and its node active in the hierarchy (false once destruction has begun).
+    bool isActiveAndEnabled() const { return m_running; }
+
+    // Lifecycle callbacks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+    virtual void onApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    virtual void onApplicationPause(bool paused) { (void)paused; }
+
+protected:
+    Behaviour() = default;
+    void destroyNow() override;
+
+private:
+    friend struct detail::Lifecycle;
+    friend class Node;
+    static constexpr int kListCount = 6;
+
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_running = false; // active and enabled, onEnable ran
+    bool m_started = false;
+    bool m_startQueued = false;
+    bool m_destroying = false;
+    uint32_t m_callbackMask = 0;
+    int32_t m_listIndex[kListCount] = {-1, -1, -1, -1, -1, -1};
+};
+
+} // namespace engine

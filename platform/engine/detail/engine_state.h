@@ -1,0 +1,113 @@
+#pragma once
+
+// Internal to platform/engine: the engine's process-wide state. No compatibility promise.
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::detail {
+
+// A list of behaviours with one per-frame callback. Removal leaves a hole (O(1), order kept);
+// holes are compacted when no walk is running.
+struct CallbackList {
+    std::vector<Behaviour*> items;
+    size_t holes = 0;
+    int walking = 0;
+};
+
+enum ListKind { kListUpdate, kListLateUpdate, kListOnGUI, kListQuit, kListFocus, kListPause, kListKinds };
+
+struct Hook {
+    Engine::HookId id;
+    FramePhase phase;
+    std::function<void()> run;
+};
+
+struct SceneEntry {
+    int buildIndex;
+    SceneManager::Builder builder;
+};
+
+struct EngineState {
+    // Clocks.
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double realtime = 0;
+    float timeScale = 1;
+    int64_t frameCount = 0;
+    bool inFrame = false;
+
+    // Scenes: the active one, then others, the persistent scene last.
+    std::vector<std::unique_ptr<Scene>> scenes;
+    Scene* active = nullptr;
+    Scene* persistent = nullptr;
+    std::map<std::string, SceneEntry, std::less<>> registeredScenes;
+
+    // Lifecycle.
+    CallbackList lists[kListKinds];
+    std::vector<WeakRef<Behaviour>> startQueue;
+    std::vector<WeakRef<Object>> destroyQueue;
+
+    std::vector<Hook> hooks;
+    Engine::HookId nextHookId = 1;
+
+    // Owners of scene objects (nodes, components), by object-table slot.
+    std::vector<std::unique_ptr<Object>> owned;
+
+    // Routines: filled in by the routine scheduler.
+    std::function<void()> runRoutines;
+    std::function<void()> runEndOfFrameRoutines;
+};
+
+EngineState& state();
+
+
+// Runs a callback, logging a failure with the object as context (no context when the callback
+// destroyed it).
+template <class F>
+void guarded(Object& context, F&& fn) {
+    WeakRef<Object> ref(context);
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::exception(e, ref.get());
+    } catch (...) {
+        Log::unknownException(ref.get());
+    }
+}
+
+} // namespace engine::detail
+
+namespace engine::detail {
+
+// The engine's access to private lifecycle state of objects, nodes and behaviours.
+struct Lifecycle {
+    // Brings a behaviour's lifecycle in line with its node's activity and its enabled flag (awake,
+    // onEnable, onDisable, start queue, per-frame lists).
+    static void refresh(Behaviour& b);
+    static void addLists(Behaviour& b, bool perFrame);
+    static void removeLists(Behaviour& b);
+    static void compact(ListKind kind);
+    static void markDestroyRequested(Object& o) { o.m_destroyRequested = true; }
+    static void clearDestroyRequested(Object& o) { o.m_destroyRequested = false; }
+    static bool& destroying(Behaviour& b) { return b.m_destroying; }
+    static bool awoken(const Behaviour& b) { return b.m_awoken; }
+    static bool started(const Behaviour& b) { return b.m_started; }
+    static void runStarts();
+    // Frees a scene object: leaves the table and deletes it.
+    static void own(std::unique_ptr<Object> object);
+    static void free(Object& object);
+    static void setEnabledRaw(Behaviour& b, bool enabled) { b.m_enabled = enabled; }
+    static void setCallbackMask(Behaviour& b, uint32_t mask) { b.m_callbackMask = mask; }
+};
+
+} // namespace engine::detail

@@ -1,0 +1,61 @@
+#pragma once
+
+// engine::Engine: the frame driver. engine::Time: the clocks it drives.
+//
+// Engine::step(dt) runs one frame, in this fixed order:
+//   1. time        frame count + 1; unscaled frame time = dt; frame time = dt * time scale;
+//                  game time += frame time; real time since start += dt
+//   2. starts      start() of behaviours enabled since the last frame, in the order they were enabled
+//   3. update      update() of every active and enabled behaviour that has one (after its start)
+//   4. routines    routines waiting for the next frame, for seconds or for a condition
+//   5. late update lateUpdate(), as update
+//   6. render      render hooks (Engine::addHook(FramePhase::Render)), then onGUI()
+//   7. end of frame routines waiting for the end of the frame, then end-of-frame hooks
+//   8. destruction objects passed to Object::destroy during the frame (and during this phase)
+// A behaviour enabled during a phase joins the per-frame lists at its start in the next frame.
+// Only behaviours that override a per-frame callback are walked: a frame costs what has per-frame
+// work, not the size of the scene. Nothing here reads the wall clock.
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+enum class FramePhase { Update, LateUpdate, Render, EndOfFrame };
+
+class Time {
+public:
+    static float deltaTime();          // frame time in seconds, scaled (0 at time scale 0)
+    static float unscaledDeltaTime();  // frame time in seconds as passed to step
+    static double time();              // game time: sum of scaled frame times
+    static double unscaledTime();      // sum of unscaled frame times
+    static double realtimeSinceStartup(); // sum of the dt passed to step
+    static float timeScale();
+    static void setTimeScale(float scale); // a negative or non-finite scale throws std::invalid_argument
+    static int64_t frameCount();       // frames stepped so far
+};
+
+class Engine {
+public:
+    // Runs one frame of dtSeconds (>= 0 and finite, else std::invalid_argument). Not re-entrant:
+    // a step from inside a frame throws std::logic_error.
+    static void step(float dtSeconds);
+    static bool inFrame();
+
+    // Subsystem hooks run in a phase of every frame, in the order added. A hook added while its
+    // phase runs starts next frame. Failures are logged and the frame goes on.
+    using HookId = uint64_t;
+    static HookId addHook(FramePhase phase, std::function<void()> hook);
+    static void removeHook(HookId id);
+
+    // Application events, sent to every active and enabled behaviour that overrides them.
+    static void sendApplicationQuit();
+    static void sendApplicationFocus(bool hasFocus);
+    static void sendApplicationPause(bool paused);
+
+    // Destroys every scene's nodes at once (with callbacks) and starts over with a fresh "Main"
+    // scene and clocks at zero. For tests and the end of a run.
+    static void shutdown();
+};
+
+} // namespace engine

@@ -1,0 +1,99 @@
+#include "platform/engine/object.h"
+
+#include "platform/engine/detail/engine_state.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace engine {
+
+ENGINE_DEFINE_TYPE(Object, {.fullName = "engine.Object", .flags = TypeFlags::Abstract})
+
+namespace detail {
+
+ObjectTable& ObjectTable::instance() {
+    static ObjectTable* s_table = new ObjectTable(); // lives for the process
+    return *s_table;
+}
+
+uint32_t ObjectTable::acquire(Object* object) {
+    uint32_t slot;
+    if (!m_free.empty()) {
+        slot = m_free.back();
+        m_free.pop_back();
+    } else {
+        if (m_slots.size() >= std::numeric_limits<uint32_t>::max())
+            throw std::length_error("the object table is full");
+        slot = static_cast<uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    m_slots[slot].object = object;
+    ++m_live;
+    return slot;
+}
+
+void ObjectTable::release(uint32_t slot) {
+    Slot& s = m_slots[slot];
+    s.object = nullptr;
+    // A slot whose generation would wrap is retired instead of reused, so a stale reference can
+    // never match a later object.
+    if (++s.generation != 0)
+        m_free.push_back(slot);
+    --m_live;
+}
+
+void throwMissing(const char* typeName, bool wasNull) {
+    if (wasNull)
+        throw MissingObjectError(fmt::format("the reference to a {0} is null", typeName));
+    throw MissingObjectError(fmt::format("the {0} has been destroyed but is still accessed", typeName));
+}
+
+} // namespace detail
+
+namespace {
+int32_t s_nextNegative = -1;
+int32_t s_nextPositive = 1;
+} // namespace
+
+Object::Object(InstanceIdSign sign) {
+    if (sign == InstanceIdSign::Negative) {
+        if (s_nextNegative == std::numeric_limits<int32_t>::min())
+            throw std::length_error("instance numbers are exhausted");
+        m_instanceId = s_nextNegative--;
+    } else {
+        if (s_nextPositive == std::numeric_limits<int32_t>::max())
+            throw std::length_error("instance numbers are exhausted");
+        m_instanceId = s_nextPositive++;
+    }
+    auto& table = detail::ObjectTable::instance();
+    m_slot = table.acquire(this);
+    m_generation = table.generation(m_slot);
+}
+
+Object::~Object() { releaseSlot(); }
+
+void Object::releaseSlot() {
+    if (m_slot == 0)
+        return;
+    detail::ObjectTable::instance().release(m_slot);
+    m_slot = 0;
+}
+
+void Object::destroyNow() { releaseSlot(); }
+
+void Object::destroy(Object* object) {
+    if (isMissing(object) || object->m_destroyRequested)
+        return;
+    object->m_destroyRequested = true;
+    detail::state().destroyQueue.emplace_back(object);
+}
+
+void Object::destroyImmediate(Object* object) {
+    if (isMissing(object))
+        return;
+    object->m_destroyRequested = true;
+    object->destroyNow();
+}
+
+} // namespace engine

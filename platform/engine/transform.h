@@ -1,0 +1,165 @@
+#pragma once
+
+// engine::Transform: a node's position, rotation and scale, local to its parent; every node has
+// exactly one, its first component. engine::RectTransform: the rectangle form used by UI nodes.
+//
+// Conventions: world = parent's local-to-world matrix * TRS(local). Euler angles are degrees, as
+// Quaternion::euler (Z, then X, then Y). lossyScale() is the diagonal of the world matrix with the
+// world rotation taken out: exact without skew, an approximation with rotated non-uniform scales.
+//
+// The rectangle form. Adding a RectTransform to a node upgrades its transform in place: the same
+// object (same instance number, same WeakRefs, same references) then answers as a RectTransform,
+// and getComponent<RectTransform>() finds it. A rectangle transform is defined, in the parent's
+// rectangle (the parent's rect(), or the zero rectangle when the parent has none), by
+//   anchorMin, anchorMax  fractions of the parent rectangle
+//   pivot                 fractions of the own rectangle; the point that sits at anchoredPosition
+//   anchoredPosition      the pivot's offset from the anchor reference point, which is
+//                         lerp(anchorMin, anchorMax, pivot) in the parent rectangle
+//   sizeDelta             own size minus the anchors' span: size = parentSize * (max - min) + sizeDelta
+// and localPosition().xy follows from those: it moves when the parent rectangle changes.
+// offsetMin / offsetMax are the lower-left and upper-right corners relative to the anchor corners.
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+#include <array>
+
+namespace engine {
+
+class RectTransform;
+
+enum class WorldPositionStays { No, Yes };
+
+class Transform : public Component {
+public:
+    using EngineSelf = Transform;
+    static const Type& staticType();
+    // Transform or RectTransform, by the form the node's transform has.
+    const Type& type() const override;
+
+    // Local values.
+    Vector3 localPosition() const;
+    void setLocalPosition(Vector3 position);
+    Quaternion localRotation() const { return m_localRotation; }
+    void setLocalRotation(Quaternion rotation) { m_localRotation = rotation.normalized(); }
+    Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::euler(degrees); }
+    Vector3 localScale() const { return m_localScale; }
+    void setLocalScale(Vector3 scale) { m_localScale = scale; }
+
+    // World values.
+    Vector3 position() const;
+    void setPosition(Vector3 position);
+    Quaternion rotation() const;
+    void setRotation(Quaternion rotation);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::euler(degrees)); }
+    Vector3 lossyScale() const;
+    void setPositionAndRotation(Vector3 position, Quaternion rotation);
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+
+    // Conversions. Points take position, rotation and scale; vectors rotation and scale; directions
+    // rotation only.
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Vector3 transformPoint(Vector3 point) const { return localToWorldMatrix().multiplyPoint3x4(point); }
+    Vector3 inverseTransformPoint(Vector3 point) const { return worldToLocalMatrix().multiplyPoint3x4(point); }
+    Vector3 transformVector(Vector3 vector) const { return localToWorldMatrix().multiplyVector(vector); }
+    Vector3 inverseTransformVector(Vector3 vector) const { return worldToLocalMatrix().multiplyVector(vector); }
+    Vector3 transformDirection(Vector3 direction) const { return rotation() * direction; }
+    Vector3 inverseTransformDirection(Vector3 direction) const {
+        return Quaternion::inverse(rotation()) * direction;
+    }
+
+    // Hierarchy (the node's, seen as transforms).
+    Transform* parent() const;
+    // Re-parents the node (null: a root of its scene). With WorldPositionStays::Yes the world
+    // position, rotation and scale are kept, else the local ones. Throws HierarchyError when parent
+    // is this transform or one of its descendants.
+    void setParent(Transform* parent, WorldPositionStays stays = WorldPositionStays::Yes);
+    Transform& root() const;
+    int childCount() const;
+    Transform& child(int index) const; // throws std::out_of_range
+    bool isChildOf(const Transform& ancestor) const;
+
+    // The rectangle form.
+    bool isRectTransform() const { return m_isRect; }
+    RectTransform* asRectTransform();
+
+protected:
+    Transform() = default;
+
+private:
+    friend class Node;
+    friend class RectTransform;
+    friend struct detail::Lifecycle;
+
+    // The rectangle form in place, keeping the local position.
+    void upgradeToRect();
+    // Every local value (and the form) of source.
+    void copyValuesFrom(const Transform& source);
+    // Rectangle helpers (valid for any transform; plain transforms have no rectangle).
+    Rect parentRect() const;
+    Vector2 anchorReference(const Rect& parentRect) const;
+
+    Vector3 m_localPosition;        // plain transforms: x, y, z; rectangle transforms: z only
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::one();
+
+    bool m_isRect = false;
+    Vector2 m_anchorMin{0.5f, 0.5f};
+    Vector2 m_anchorMax{0.5f, 0.5f};
+    Vector2 m_pivot{0.5f, 0.5f};
+    Vector2 m_anchoredPosition;
+    Vector2 m_sizeDelta{100.0f, 100.0f};
+};
+
+class RectTransform : public Transform {
+public:
+    using EngineSelf = RectTransform;
+    static const Type& staticType();
+    // RectTransform and Transform share one class layout: a node's transform is always allocated as a
+    // RectTransform and type() tells which form it has.
+
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+    // Anchoring.
+    Vector2 anchorMin() const { return m_anchorMin; }
+    void setAnchorMin(Vector2 v) { m_anchorMin = v; }
+    Vector2 anchorMax() const { return m_anchorMax; }
+    void setAnchorMax(Vector2 v) { m_anchorMax = v; }
+    Vector2 pivot() const { return m_pivot; }
+    void setPivot(Vector2 v) { m_pivot = v; } // keeps anchoredPosition: the rectangle moves around the pivot
+    Vector2 anchoredPosition() const { return m_anchoredPosition; }
+    void setAnchoredPosition(Vector2 v) { m_anchoredPosition = v; }
+    Vector3 anchoredPosition3D() const { return {m_anchoredPosition.x, m_anchoredPosition.y, m_localPosition.z}; }
+    void setAnchoredPosition3D(Vector3 v) {
+        m_anchoredPosition = v.xy();
+        m_localPosition.z = v.z;
+    }
+    Vector2 sizeDelta() const { return m_sizeDelta; }
+    void setSizeDelta(Vector2 v) { m_sizeDelta = v; }
+    Vector2 offsetMin() const;
+    void setOffsetMin(Vector2 v); // keeps offsetMax
+    Vector2 offsetMax() const;
+    void setOffsetMax(Vector2 v); // keeps offsetMin
+
+    // The rectangle in local space: x = -pivot.x * width, y = -pivot.y * height.
+    Rect rect() const;
+    // Sets the size along one axis, keeping the anchors (sizeDelta changes).
+    void setSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors the rectangle to one edge of the parent at an inset, with a size along that axis.
+    void setInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    // Corners in local and in world space: bottom-left, top-left, top-right, bottom-right.
+    std::array<Vector3, 4> localCorners() const;
+    std::array<Vector3, 4> worldCorners() const;
+
+private:
+    friend class Node;
+    RectTransform() = default;
+};
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+// The boundary library's view of the host configuration: the narrow interface through which the
+// boundary code reaches the native module (registration, callback lookup, per-update buffers,
+// fatal messages, the trace switch) without knowing the launcher.
+
+#include "host/native_abi.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace NativeInterface {
+
+// Calling conventions, numbered as the host configuration reports them.
+enum class CallingConvention : int32_t { Winapi = 1, Cdecl = 2, StdCall = 3, ThisCall = 4, FastCall = 5 };
+
+class MainFunctions {
+public:
+    virtual ~MainFunctions() = default;
+
+    // Hands one entry point to the native module under its zero-terminated name.
+    virtual void NativeFunctionPut(const char* functionName, NhFunction registerTarget) = 0;
+    // The native callback of that zero-terminated name, or null; asked anew on every call.
+    virtual NhFunction NativeFunctionFetch(const char* functionName) = 0;
+    // The address of a new per-update block of length bytes (host/frame_cache.h), or null when
+    // length <= 0 or the allocation fails.
+    virtual void* createCoTaskBuffer(int32_t length) = 0;
+    virtual CallingConvention interfaceConversion() = 0;
+    virtual bool traceExpectionLog() = 0;
+    virtual void onFatalMessage(std::string_view title, std::string_view content) = 0;
+};
+
+// Where the boundary library keeps the host configuration. Every operation but
+// RegisterMainFunctions and mainFunctions fails with std::logic_error while none is registered.
+namespace BaseConfig {
+
+void RegisterMainFunctions(std::shared_ptr<MainFunctions> mainFunctions);
+MainFunctions* mainFunctions();
+
+bool isCdecl();
+bool traceExpectionLog();
+void NativeFunctionPut(const char* functionName, NhFunction registerTarget);
+NhFunction NativeFunctionFetch(const char* functionName);
+// The callback as a pointer of its own signature Fn, or null.
+template <class Fn>
+Fn NativeFunctionFetch(const char* functionName) {
+    return reinterpret_cast<Fn>(NativeFunctionFetch(functionName));
+}
+void* MallocCoTaskBuffer(int32_t length);
+// onFatalMessage with the title "Fatal".
+void OnFatalMessage(std::string_view content);
+
+} // namespace BaseConfig
+
+} // namespace NativeInterface

@@ -1,0 +1,177 @@
+#include "host/interface_register_utility.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace InterfaceRegisterUtility {
+namespace {
+
+void checkLength(StrBuff o) {
+    if (o.len < 0)
+        throw std::runtime_error(fmt::format("StrBuff length less than 0! ({0})", o.len));
+}
+
+// The len bytes of a buffer with a pointer; empty for len 0.
+std::string_view bytesOf(StrBuff o) { return {o.ptr, static_cast<size_t>(o.len)}; }
+
+std::string_view upToZero(std::string_view bytes) {
+    const size_t end = bytes.find('\0');
+    return end == std::string_view::npos ? bytes : bytes.substr(0, end);
+}
+
+} // namespace
+
+namespace detail {
+
+std::string decodeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        // The number of continuation bytes and the allowed range of the first one.
+        int trail = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+        } else if (lead == 0xE0) {
+            trail = 2, lo = 0xA0;
+        } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+            trail = 2;
+        } else if (lead == 0xED) {
+            trail = 2, hi = 0x9F;
+        } else if (lead == 0xF0) {
+            trail = 3, lo = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            trail = 3;
+        } else if (lead == 0xF4) {
+            trail = 3, hi = 0x8F;
+        }
+        size_t j = i + 1;
+        int matched = 0;
+        while (matched < trail && j < n) {
+            const unsigned char c = p[j];
+            const unsigned char low = matched == 0 ? lo : 0x80;
+            const unsigned char high = matched == 0 ? hi : 0xBF;
+            if (c < low || c > high)
+                break;
+            ++matched;
+            ++j;
+        }
+        if (trail > 0 && matched == trail)
+            out.append(bytes.substr(i, j - i));
+        else
+            out.append("\xEF\xBF\xBD");
+        i = j;
+    }
+    return out;
+}
+
+} // namespace detail
+
+bool isEmpty(StrZeroTrmt o) { return o.ptr == nullptr || o.ptr[0] == '\0'; }
+
+std::optional<std::string> ToString(StrZeroTrmt o) {
+    if (o.ptr == nullptr)
+        return std::nullopt;
+    return detail::decodeUtf8(std::string_view(o.ptr));
+}
+
+std::optional<std::string> ToString(StrBuff o) {
+    checkLength(o);
+    if (o.len == 0 || o.ptr == nullptr)
+        return std::nullopt;
+    return detail::decodeUtf8(upToZero(bytesOf(o)));
+}
+
+std::optional<std::vector<std::string>> ToZeroTrmtList(StrBuff o) {
+    checkLength(o);
+    if (o.ptr == nullptr)
+        return std::nullopt;
+    std::vector<std::string> texts;
+    std::string_view rest = bytesOf(o);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\0');
+        if (end == std::string_view::npos) {
+            texts.push_back(detail::decodeUtf8(rest));
+            break;
+        }
+        texts.push_back(detail::decodeUtf8(rest.substr(0, end)));
+        rest.remove_prefix(end + 1);
+    }
+    return texts;
+}
+
+std::optional<std::vector<uint8_t>> ToBuffer(StrBuff o) {
+    checkLength(o);
+    if (o.ptr == nullptr)
+        return std::nullopt;
+    const auto* first = reinterpret_cast<const uint8_t*>(o.ptr);
+    return std::vector<uint8_t>(first, first + o.len);
+}
+
+StrZeroTrmt toPtr(StrBuff o) { return o.len > 0 ? StrZeroTrmt{o.ptr} : StrZeroTrmt::Zero; }
+
+StrBuff mallocFromBuff(std::span<const uint8_t> buff) {
+    if (buff.empty())
+        return StrBuff::Zero;
+    if (buff.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", buff.size()));
+    const auto length = static_cast<int32_t>(buff.size());
+    auto* bytes = static_cast<char*>(NativeInterface::BaseConfig::MallocCoTaskBuffer(length + 1));
+    if (bytes == nullptr)
+        return StrBuff::Zero;
+    std::memcpy(bytes, buff.data(), buff.size());
+    bytes[length] = '\0';
+    return {length, bytes};
+}
+
+StrBuff mallocBuff(std::string_view o) {
+    return mallocFromBuff({reinterpret_cast<const uint8_t*>(o.data()), o.size()});
+}
+
+StrBuff mallocBuff(const char* o) { return o == nullptr ? StrBuff::Zero : mallocBuff(std::string_view(o)); }
+
+namespace {
+
+template <class Text>
+StrBuff packZeroTrmtList(std::span<const Text> texts) {
+    size_t total = 0;
+    for (const Text& text : texts)
+        total += std::string_view(text).size() + 1;
+    if (total == 0)
+        return StrBuff::Zero;
+    if (total >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", total));
+    const auto length = static_cast<int32_t>(total);
+    auto* bytes = static_cast<char*>(NativeInterface::BaseConfig::MallocCoTaskBuffer(length + 1));
+    if (bytes == nullptr)
+        return StrBuff::Zero;
+    char* at = bytes;
+    for (const Text& text : texts) {
+        const std::string_view view(text);
+        std::memcpy(at, view.data(), view.size());
+        at += view.size();
+        *at++ = '\0';
+    }
+    *at = '\0';
+    return {length, bytes};
+}
+
+} // namespace
+
+StrBuff mallocZeroTrmtBuff(std::span<const std::string_view> o) { return packZeroTrmtList(o); }
+StrBuff mallocZeroTrmtBuff(std::span<const std::string> o) { return packZeroTrmtList(o); }
+
+StrZeroTrmt mallocPtr(std::string_view o) { return toPtr(mallocBuff(o)); }
+
+} // namespace InterfaceRegisterUtility

@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/detail/engine_state.h"
+#include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
 
 #include <fmt/format.h>
@@ -246,7 +247,9 @@ void Engine::step(float dtSeconds) {
     detail::runHooks(FramePhase::LateUpdate);
     // 6. Render.
     detail::runHooks(FramePhase::Render);
-    detail::listWalk(detail::kListOnGUI, [](Behaviour& b) { b.onGUI(); });
+    Gui::beginPass(Gui::screenSize());
+    detail::listWalk(detail::kListOnGUI, [](Behaviour& b) { Gui::runCallback([&] { b.onGUI(); }); });
+    Gui::endPass();
     // 7. End of frame.
     if (s.runEndOfFrameRoutines)
         s.runEndOfFrameRoutines();

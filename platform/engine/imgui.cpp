@@ -132,6 +132,8 @@ public:
     }
 
     bool inPass() const { return m_inPass; }
+    Vector2 screenSize() const { return m_screenSize; }
+    void setScreenSize(Vector2 size) { m_screenSize = size; }
     const GuiDrawList& lastDrawList() const { return m_last; }
 
     void runCallback(const std::function<void()>& callback) {
@@ -501,6 +503,7 @@ private:
 
     bool m_inPass = false;
     int m_passCount = 0;
+    Vector2 m_screenSize{1080, 1920};
     GuiDrawList m_building;
     GuiDrawList m_last;
     std::vector<Entry> m_entries;
@@ -539,6 +542,12 @@ const GuiDrawList& Gui::endPass() {
 }
 bool Gui::inPass() {
     return state().inPass();
+}
+Vector2 Gui::screenSize() {
+    return state().screenSize();
+}
+void Gui::setScreenSize(Vector2 size) {
+    state().setScreenSize(size);
 }
 void Gui::runCallback(const std::function<void()>& callback) {
     state().runCallback(callback);

@@ -1,10 +1,32 @@
 #include "platform/engine/imgui.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/node.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
+
+namespace imguitest {
+
+// A behaviour whose GUI callback runs the function it is given.
+class Painter : public engine::Behaviour {
+    ENGINE_OBJECT(Painter)
+public:
+    std::function<void()> paint;
+    void onGUI() override {
+        if (paint)
+            paint();
+    }
+};
+
+} // namespace imguitest
+
+ENGINE_DEFINE_TYPE(imguitest::Painter,
+                   {.fullName = "imguitest.Painter", .base = &engine::Behaviour::staticType})
 
 namespace engine {
 namespace {
@@ -255,6 +277,37 @@ TEST(Gui, DrawListPrintsAsText) {
                                  " screen 800x600\n"
                                  "  area [10 20 100 50]\n"
                                  "    label [10 20 100 19] \"hi\" color(1, 0, 0, 1) size 12\n");
+}
+
+TEST(Gui, EachFrameRunsOneGuiPassOverTheBehavioursGuiCallbacks) {
+    LogCapture log;
+    Gui::setScreenSize({640, 480});
+    auto& first = *Node::create("first").addComponent<imguitest::Painter>();
+    auto& second = *Node::create("second").addComponent<imguitest::Painter>();
+    int clicks = 0;
+    first.paint = [] {
+        GuiLayout::beginVertical();
+        throw std::runtime_error("paint failed");
+    };
+    second.paint = [&] {
+        if (GuiLayout::button("Click"))
+            ++clicks;
+    };
+
+    Engine::step(0.02f);
+    const GuiDrawList& list = Gui::lastDrawList();
+    SCOPED_TRACE(list.toText());
+    EXPECT_EQ(list.screenSize, Vector2(640, 480));
+    // The failing callback is logged, its open group closed, and the next callback still draws.
+    EXPECT_EQ(log.count(LogLevel::Exception, "paint failed"), 1u);
+    EXPECT_EQ(only(list, GuiDrawKind::Button, "Click").parent, -1);
+    EXPECT_FALSE(Gui::inPass());
+
+    Gui::press("Click");
+    Engine::step(0.02f);
+    Engine::step(0.02f);
+    EXPECT_EQ(clicks, 1);
+    Engine::shutdown();
 }
 
 } // namespace

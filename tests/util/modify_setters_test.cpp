@@ -37,8 +37,7 @@ void checkValueTable(std::initializer_list<ValueRow<T>> rows) {
             sawNewValue = SystemUtility::ValueEquality<T>::equal(target, row.value);
         }, target);
         EXPECT_EQ(modified, row.changes ? 1 : 0);
-        if (row.changes)
-            EXPECT_TRUE(sawNewValue) << "onModified runs after the write";
+        EXPECT_EQ(sawNewValue, row.changes) << "onModified runs after the write";
 
         T other = row.target;
         EXPECT_EQ(SystemUtility::SetValueTo<T>(row.value, other), row.changes);
@@ -127,7 +126,8 @@ TEST(ModifyClassTo, TextsCompareByCharacters) {
     EXPECT_EQ(modified, 0);
 
     std::optional<std::string> optionalPath = "a";
-    SystemUtility::ModifyClassTo<std::optional<std::string>>(std::nullopt, [&] { ++modified; }, optionalPath);
+    const std::optional<std::string> cleared;
+    SystemUtility::ModifyClassTo(cleared, [&] { ++modified; }, optionalPath);
     EXPECT_EQ(modified, 1);
     EXPECT_FALSE(optionalPath.has_value());
 }

@@ -266,8 +266,9 @@ TEST(SortedMutipleDictionary, CopyToTable) {
         for (const auto& pair : array)
             written += pair.second != "-";
         EXPECT_EQ(written, row.written);
-        if (written > 0)
+        if (written > 0) {
             EXPECT_EQ(array[static_cast<std::size_t>(row.arrayIndex)], (Multimap::Pair{1, "b"}));
+        }
     }
     Multimap empty;
     std::vector<Multimap::Pair> none;

@@ -289,4 +289,18 @@ std::shared_ptr<T> GetReference(const std::weak_ptr<U>& o) {
         return std::dynamic_pointer_cast<T>(target);
 }
 
+// The same for a weak reference type whose `get()` gives the live target or null (the engine's
+// weak references to scene objects); the result does not own the target.
+template <typename T, typename W>
+    requires requires(const W& o) {
+        { o.get() } -> std::convertible_to<const volatile void*>;
+    }
+T* GetReference(const W& o) {
+    auto* target = o.get();
+    if constexpr (std::is_convertible_v<decltype(target), T*>)
+        return target;
+    else
+        return dynamic_cast<T*>(target);
+}
+
 } // namespace SystemUtility

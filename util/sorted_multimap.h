@@ -59,10 +59,12 @@ public:
     // A (key, value) pair as walks yield it: references valid until the multimap changes.
     using PairRef = std::pair<const TKey&, const TValue&>;
 
-    // The pair walker: ascending keys, each key's values oldest first.
-    class Enumerator {
+    // A walker over the keys in ascending order: of each key's values oldest first (the pair
+    // walker), or of the keys alone.
+    template <bool KeysOnly>
+    class Walk {
     public:
-        Enumerator() = default;
+        Walk() = default;
 
         bool MoveNext() {
             if (m_owner == nullptr)
@@ -73,24 +75,27 @@ public:
                 m_started = true;
                 m_key = container.begin();
                 m_index = 0;
-            } else if (m_key != container.end() && ++m_index >= m_key->second.size()) {
+            } else if (m_key != container.end() && (KeysOnly || ++m_index >= m_key->second.size())) {
                 ++m_key;
                 m_index = 0;
             }
             return m_key != container.end();
         }
-        PairRef Current() const {
+        std::conditional_t<KeysOnly, const TKey&, PairRef> Current() const {
             if (m_owner == nullptr || !m_started || m_key == m_owner->m_container.end())
-                throw InvalidOperationError("the walker is not on a pair");
+                throw InvalidOperationError("the walker is not on an element");
             checkVersion();
-            return {m_key->first, m_key->second[m_index]};
+            if constexpr (KeysOnly)
+                return m_key->first;
+            else
+                return {m_key->first, m_key->second[m_index]};
         }
         void Reset() { m_started = false; }
         void Dispose() { m_owner = nullptr; }
 
     private:
         friend class SortedMutipleDictionary;
-        explicit Enumerator(const SortedMutipleDictionary& owner) : m_owner(&owner), m_version(owner.m_version) {}
+        explicit Walk(const SortedMutipleDictionary& owner) : m_owner(&owner), m_version(owner.m_version) {}
         void checkVersion() const {
             if (m_owner->m_version != m_version)
                 throw InvalidOperationError(kCollectionModifiedMessage);
@@ -103,49 +108,16 @@ public:
         bool m_started = false;
     };
 
+    // The pair walker.
+    using Enumerator = Walk<false>;
+
     // A live view of the keys in ascending order.
     class KeyCollection {
     public:
-        class Enumerator {
-        public:
-            Enumerator() = default;
-            bool MoveNext() {
-                if (m_owner == nullptr)
-                    return false;
-                checkVersion();
-                if (!m_started) {
-                    m_started = true;
-                    m_key = m_owner->m_container.begin();
-                } else if (m_key != m_owner->m_container.end()) {
-                    ++m_key;
-                }
-                return m_key != m_owner->m_container.end();
-            }
-            const TKey& Current() const {
-                if (m_owner == nullptr || !m_started || m_key == m_owner->m_container.end())
-                    throw InvalidOperationError("the walker is not on a key");
-                checkVersion();
-                return m_key->first;
-            }
-            void Reset() { m_started = false; }
-            void Dispose() { m_owner = nullptr; }
-
-        private:
-            friend class KeyCollection;
-            explicit Enumerator(const SortedMutipleDictionary& owner) : m_owner(&owner), m_version(owner.m_version) {}
-            void checkVersion() const {
-                if (m_owner->m_version != m_version)
-                    throw InvalidOperationError(kCollectionModifiedMessage);
-            }
-
-            const SortedMutipleDictionary* m_owner = nullptr;
-            uint64_t m_version = 0;
-            typename Container::const_iterator m_key{};
-            bool m_started = false;
-        };
+        using Enumerator = Walk<true>;
 
         int32_t Count() const { return static_cast<int32_t>(m_owner->m_container.size()); }
-        Enumerator GetEnumerator() const { return Enumerator(*m_owner); }
+        Enumerator GetEnumerator() const { return m_owner->keyWalk(); }
         WalkerIterator<Enumerator> begin() const { return WalkerIterator<Enumerator>(GetEnumerator()); }
         std::default_sentinel_t end() const { return {}; }
 
@@ -337,6 +309,7 @@ private:
     }
     std::vector<TValue>& ensureKey(const TKey& key) { return m_container.try_emplace(key).first->second; }
     void changed() { ++m_version; }
+    Walk<true> keyWalk() const { return Walk<true>(*this); }
 
     Container m_container;
     int32_t m_rapidCount = 0;

@@ -212,6 +212,16 @@ TEST(CollectionHelpers, GetReferenceTable) {
     EXPECT_EQ(SystemUtility::GetReference<Other>(live), nullptr);
     EXPECT_EQ(SystemUtility::GetReference<Derived>(empty), nullptr);
     EXPECT_EQ(SystemUtility::GetReference<Derived>(gone), nullptr);
+
+    // A weak reference of the engine's kind: get() gives the live target or null.
+    struct SceneRef {
+        Base* target;
+        Base* get() const { return target; }
+    };
+    Derived object;
+    EXPECT_EQ(SystemUtility::GetReference<Derived>(SceneRef{&object}), &object);
+    EXPECT_EQ(SystemUtility::GetReference<Other>(SceneRef{&object}), nullptr);
+    EXPECT_EQ(SystemUtility::GetReference<Base>(SceneRef{nullptr}), nullptr);
 }
 
 TEST(CollectionHelpers, DoCloneCopiesArraysAndChecksTheCopysType) {

@@ -110,6 +110,13 @@ TEST(NullableHelpers, ProjectionsAreLazyAndFollowTheSource) {
     EXPECT_EQ(collect(SystemUtility::NullableEnumerable(&source)), source);
     auto flattened = SystemUtility::NullableSelectMany(&source, [](int v) { return std::vector<int>(v, v); });
     EXPECT_EQ(collect(flattened), (std::vector<int>{1, 2, 2, 3, 3, 3}));
+
+    // The library's own sequences project the same way.
+    SystemUtility::RangedCounter counter(3, 1);
+    EXPECT_EQ(collect(SystemUtility::NullableSelect(&counter, [](int v) { return v * 10; })),
+        (std::vector<int>{10, 20, 30}));
+    const SystemUtility::RangedCounter* noCounter = nullptr;
+    EXPECT_TRUE(collect(SystemUtility::NullableEnumerable(noCounter)).empty());
 }
 
 TEST(NullableHelpers, NullableAtTable) {

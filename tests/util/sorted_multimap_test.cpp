@@ -1,5 +1,7 @@
 #include "util/sorted_multimap.h"
 
+#include "util/null_tolerant.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +57,10 @@ TEST(SortedMutipleDictionary, WalksKeysAscendingAndValuesOldestFirst) {
     for (int key : map.Keys())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<int>{1, 5}));
+
+    std::string joined;
+    SystemUtility::ForEach(map, [&](auto pair) { joined += std::to_string(pair.first) + pair.second; });
+    EXPECT_EQ(joined, "1b5a5c");
 }
 
 TEST(SortedMutipleDictionary, RemoveFirstInKeyDrainsOldestFirstThenDropsKey) {

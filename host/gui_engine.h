@@ -2,7 +2,7 @@
 
 // What the overlay reads of the engine and asks of it, in one place.
 
-#include <cstdint>
+#include <functional>
 
 namespace GUIEngine {
 
@@ -16,7 +16,12 @@ double realtimeSinceStartup();
 int screenRefreshRate();
 int vSyncCount();
 int targetFrameRate();
-// Asks the engine to quit the application with the exit code.
+
+// Ends the application with the exit code. By default the process ends at once with that code
+// (standard output and error flushed); tests and the runner can replace the handler.
+using QuitHandler = std::function<void(int exitCode)>;
 void quit(int exitCode);
+// Replaces the handler and returns the previous one; a null handler restores the default.
+QuitHandler setQuitHandler(QuitHandler handler);
 
 } // namespace GUIEngine

@@ -19,6 +19,7 @@
 // The getComponent helpers on Component forward to the node; they are defined in node.h.
 
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 #include <cstdint>
 #include <vector>
@@ -98,6 +99,14 @@ public:
     virtual void onApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void onApplicationPause(bool paused) { (void)paused; }
 
+    // Routines (see routine.h). An empty handle when the node is inactive or the behaviour destroyed
+    // (logged as an error).
+    RoutineHandle startRoutine(Routine routine);
+    // Stops one of this behaviour's routines; a handle of an ended routine or of another behaviour's
+    // routine does nothing.
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
 protected:
     Behaviour() = default;
     void destroyNow() override;
@@ -114,6 +123,7 @@ private:
     bool m_startQueued = false;
     bool m_destroying = false;
     uint32_t m_callbackMask = 0;
+    uint32_t m_routineCount = 0; // routines started and not yet freed
     int32_t m_listIndex[kListCount] = {-1, -1, -1, -1, -1, -1};
 };
 

@@ -134,6 +134,8 @@ void Lifecycle::compact(ListKind kind) {
 
 void Lifecycle::refresh(Behaviour& b) {
     WeakRef<Behaviour> self(b);
+    if (b.m_routineCount != 0 && (b.m_destroying || !b.node().activeInHierarchy()))
+        stopRoutinesOf(b);
     if (!b.m_awoken && !b.m_destroying && b.node().activeInHierarchy()) {
         b.m_awoken = true;
         guarded(b, [&] { b.awake(); });
@@ -240,8 +242,7 @@ void Engine::step(float dtSeconds) {
     detail::listWalk(detail::kListUpdate, [](Behaviour& b) { b.update(); });
     detail::runHooks(FramePhase::Update);
     // 4. Routines.
-    if (s.runRoutines)
-        s.runRoutines();
+    detail::runRoutines();
     // 5. Late update.
     detail::listWalk(detail::kListLateUpdate, [](Behaviour& b) { b.lateUpdate(); });
     detail::runHooks(FramePhase::LateUpdate);
@@ -251,8 +252,7 @@ void Engine::step(float dtSeconds) {
     detail::listWalk(detail::kListOnGUI, [](Behaviour& b) { Gui::runCallback([&] { b.onGUI(); }); });
     Gui::endPass();
     // 7. End of frame.
-    if (s.runEndOfFrameRoutines)
-        s.runEndOfFrameRoutines();
+    detail::runEndOfFrameRoutines();
     detail::runHooks(FramePhase::EndOfFrame);
     // 8. Deferred destruction.
     detail::runDestroyQueue();
@@ -295,6 +295,7 @@ void Engine::shutdown() {
             Object::destroyImmediate(root);
     }
     detail::runDestroyQueue();
+    detail::stopAllRoutines();
     s.scenes.clear();
     s.registeredScenes.clear();
     s.startQueue.clear();

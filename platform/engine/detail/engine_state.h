@@ -63,13 +63,16 @@ struct EngineState {
     // Owners of scene objects (nodes, components), by object-table slot.
     std::vector<std::unique_ptr<Object>> owned;
 
-    // Routines: filled in by the routine scheduler.
-    std::function<void()> runRoutines;
-    std::function<void()> runEndOfFrameRoutines;
 };
 
 EngineState& state();
 
+
+// The routine scheduler (routine.cpp).
+void runRoutines();
+void runEndOfFrameRoutines();
+void stopRoutinesOf(const Behaviour& owner);
+void stopAllRoutines();
 
 // Runs a callback, logging a failure with the object as context (no context when the callback
 // destroyed it).
@@ -108,6 +111,7 @@ struct Lifecycle {
     static void free(Object& object);
     static void setEnabledRaw(Behaviour& b, bool enabled) { b.m_enabled = enabled; }
     static void setCallbackMask(Behaviour& b, uint32_t mask) { b.m_callbackMask = mask; }
+    static uint32_t& routineCount(Behaviour& b) { return b.m_routineCount; }
 };
 
 } // namespace engine::detail

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/engine/application.h"
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
@@ -260,6 +261,18 @@ void Engine::step(float dtSeconds) {
 
 bool Engine::inFrame() { return state().inFrame; }
 
+std::optional<int> Engine::runUntilQuit(float dtSeconds, int64_t maxFrames) {
+    for (int64_t frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
+        if (Application::isQuitRequested())
+            break;
+        step(dtSeconds);
+    }
+    if (!Application::isQuitRequested())
+        return std::nullopt;
+    sendApplicationQuit();
+    return Application::exitCode();
+}
+
 Engine::HookId Engine::addHook(FramePhase phase, std::function<void()> hook) {
     if (!hook)
         throw std::invalid_argument("a frame hook needs a function");
@@ -296,6 +309,7 @@ void Engine::shutdown() {
     }
     detail::runDestroyQueue();
     detail::stopAllRoutines();
+    detail::resetApplication();
     s.scenes.clear();
     s.registeredScenes.clear();
     s.startQueue.clear();

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -57,6 +58,11 @@ public:
     // Destroys every scene's nodes at once (with callbacks) and starts over with a fresh "Main"
     // scene and clocks at zero. For tests and the end of a run.
     static void shutdown();
+
+    // The run loop: steps frames of dtSeconds until Application::quit is asked for (then sends
+    // onApplicationQuit and returns the exit code) or maxFrames frames ran (then returns nothing;
+    // a negative maxFrames runs without limit).
+    static std::optional<int> runUntilQuit(float dtSeconds, int64_t maxFrames = -1);
 };
 
 } // namespace engine

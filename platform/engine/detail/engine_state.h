@@ -73,6 +73,8 @@ void runRoutines();
 void runEndOfFrameRoutines();
 void stopRoutinesOf(const Behaviour& owner);
 void stopAllRoutines();
+// Restores the application settings' defaults (application.cpp).
+void resetApplication();
 
 // Runs a callback, logging a failure with the object as context (no context when the callback
 // destroyed it).

@@ -73,7 +73,9 @@ TEST_F(ApplicationTest, ServicesAreRecorded) {
     EXPECT_EQ(systemLanguageName(SystemLanguage::Hungarian), "Hungarian");
     EXPECT_EQ(systemLanguageName(static_cast<SystemLanguage>(99)), "Unknown");
     EXPECT_EQ(static_cast<int>(Application::internetReachability()), 2);
-    Application::setPaths({.dataPath = "/app/data", .persistentDataPath = "/app/keep"});
+    StandardPaths paths;
+    paths.persistentDataPath = "/app/keep";
+    Application::setPaths(paths);
     EXPECT_EQ(Application::persistentDataPath(), "/app/keep");
 }
 

@@ -110,8 +110,9 @@ TEST_F(FrameTest, DeferredAndImmediateDestruction) {
             Object::destroy(&n);
         EXPECT_EQ(Node::find("victim") != nullptr, row.foundDuringFrame);
         EXPECT_EQ(static_cast<bool>(ref), row.foundDuringFrame);
-        if (row.foundDuringFrame)
+        if (row.foundDuringFrame) {
             EXPECT_TRUE(ref->isDestroyRequested());
+        }
         Engine::step(0.1f);
         EXPECT_FALSE(ref);
         EXPECT_FALSE(comp);

@@ -86,13 +86,20 @@ TEST(Type, AssignabilityAndDerivation) {
     }
 }
 
+TypeSpec spec(std::string fullName, TypeFlags flags = TypeFlags::None) {
+    TypeSpec s;
+    s.fullName = std::move(fullName);
+    s.flags = flags;
+    return s;
+}
+
 TEST(Type, FindByFullNameAndDuplicates) {
     EXPECT_EQ(Type::find("typetest.Circle"), &Circle::staticType());
     EXPECT_EQ(Type::find("engine.RectTransform"), &RectTransform::staticType());
     EXPECT_EQ(Type::find("Circle"), nullptr);
-    EXPECT_THROW(Type::define({.fullName = "typetest.Circle"}, {}), TypeRegistrationError);
-    EXPECT_THROW(Type::define({.fullName = ""}, {}), TypeRegistrationError);
-    const Type& plain = Type::define({.fullName = "typetest::Value", .flags = TypeFlags::ValueType}, {});
+    EXPECT_THROW(Type::define(spec("typetest.Circle"), {}), TypeRegistrationError);
+    EXPECT_THROW(Type::define(spec(""), {}), TypeRegistrationError);
+    const Type& plain = Type::define(spec("typetest::Value", TypeFlags::ValueType), {});
     EXPECT_EQ(plain.name(), "Value");
     EXPECT_TRUE(plain.isValueType());
     EXPECT_FALSE(plain.isEngineObject());

@@ -1,5 +1,14 @@
 #include "host/gui_invoke.h"
 
+#include "host/base_config.h"
+#include "host/gui_item.h"
+#include "host/gui_log.h"
+#include "host/gui_manager.h"
+#include "host/interface_register_utility.h"
+#include "platform/engine/log.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -121,6 +130,143 @@ std::optional<std::string> normalizeForLog(const std::optional<std::string>& sou
     if (!source)
         throw std::invalid_argument("the log text to shorten is null");
     return interceptedString(*source, "......", 30, 100, 2);
+}
+
+} // namespace NativeImplement::GUIInvoke
+
+namespace NativeImplement::GUIInvoke {
+
+namespace {
+
+using InterfaceRegister::NativeBool;
+using InterfaceRegister::StrZeroTrmt;
+
+engine::Color toColor(uint32_t color32) {
+    return engine::Color32::fromPacked(color32).toColor();
+}
+
+std::optional<std::string> read(StrZeroTrmt text) {
+    return InterfaceRegisterUtility::ToString(text);
+}
+
+std::shared_ptr<GUIItemArea> firstArea(StrZeroTrmt name) {
+    auto found = GUIItem::Find<GUIItemArea>(read(name));
+    return found.empty() ? nullptr : found.front();
+}
+
+NativeBool placeUnder(StrZeroTrmt parent, NativeBool replace, const auto& make) {
+    std::shared_ptr<GUIItemArea> area = firstArea(parent);
+    if (!area)
+        return false;
+    std::shared_ptr<GUIItem> item = make();
+    item->SetParent(area, replace);
+    return true;
+}
+
+} // namespace
+
+void InterfaceGUI::DebugLog(StrZeroTrmt content, int32_t logLevel, uint32_t color32,
+                            NativeBool interceptedPrint) {
+    if (logLevel < 0 || logLevel > 4)
+        return;
+    engine::Color color = toColor(color32);
+    std::optional<std::string> full = read(content);
+    if (logLevel == 0) {
+        GUILog::create(full.value_or(std::string()), color);
+        return;
+    }
+    std::string shown = normalizeForLog(full, interceptedPrint).value_or(std::string());
+    std::string logged = full.value_or(std::string());
+    switch (logLevel) {
+    case 1:
+        GUILog::create(std::move(shown), color);
+        engine::Log::info(std::move(logged));
+        break;
+    case 2:
+        GUIWarning::create(fmt::format("[WARN]{0}", shown), color);
+        engine::Log::warning(std::move(logged));
+        break;
+    case 3:
+        GUIError::create(fmt::format("[ERR]{0}", shown), color);
+        engine::Log::error(std::move(logged));
+        break;
+    default:
+        GUIFatal::create(fmt::format("[ASSERT]{0}", shown), color);
+        engine::Log::error(std::move(logged));
+        break;
+    }
+}
+
+void InterfaceGUI::ShowFatalMessage(StrZeroTrmt title, StrZeroTrmt content) {
+    std::string titleText = read(title).value_or(std::string());
+    std::string contentText = read(content).value_or(std::string());
+    engine::Log::error(contentText);
+    GUIFatal::create(fmt::format("[ASSERT]{0}:{1}", titleText, contentText), engine::Color::red());
+    if (NativeInterface::MainFunctions* config = NativeInterface::BaseConfig::mainFunctions())
+        config->onFatalMessage(titleText, contentText);
+}
+
+void InterfaceGUI::EnableDisplayStat(NativeBool isEnable) {
+    GUIManager::setShowStat(isEnable);
+}
+
+NativeBool InterfaceGUI::CreateHorizontalLayout(StrZeroTrmt name, float xMin, float yMin, float width,
+                                                float height) {
+    GUIItemArea::create(read(name), GUIItemArea::LayoutDirection::Horizontal, {xMin, yMin, width, height},
+                        true);
+    return true;
+}
+
+NativeBool InterfaceGUI::CreateVerticalLayout(StrZeroTrmt name, float xMin, float yMin, float width,
+                                              float height) {
+    GUIItemArea::create(read(name), GUIItemArea::LayoutDirection::Vertical, {xMin, yMin, width, height},
+                        true);
+    return true;
+}
+
+NativeBool InterfaceGUI::RemoveGUILayout(StrZeroTrmt name) {
+    std::shared_ptr<GUIItemArea> area = firstArea(name);
+    if (!area)
+        return false;
+    area->Detach();
+    return true;
+}
+
+NativeBool InterfaceGUI::ClearLayoutContent(StrZeroTrmt name) {
+    std::shared_ptr<GUIItemArea> area = firstArea(name);
+    if (!area)
+        return false;
+    area->RemoveAllChildren();
+    return true;
+}
+
+NativeBool InterfaceGUI::Blank(StrZeroTrmt parent, StrZeroTrmt name, NativeBool removeDuplicated, float width,
+                               float height) {
+    return placeUnder(parent, removeDuplicated,
+                      [&] { return GUIItemBlank::create(read(name), width, height); });
+}
+
+NativeBool InterfaceGUI::LableText(StrZeroTrmt parent, StrZeroTrmt name, NativeBool isReplace,
+                                   StrZeroTrmt text, uint32_t color32, StrZeroTrmt fontName,
+                                   int32_t fontSize) {
+    return placeUnder(parent, isReplace, [&] {
+        return GUIItemLable::create(read(name), read(text), toColor(color32), read(fontName), fontSize);
+    });
+}
+
+NativeBool InterfaceGUI::BoxText(StrZeroTrmt, StrZeroTrmt, NativeBool, StrZeroTrmt, uint32_t, StrZeroTrmt,
+                                 int32_t) {
+    return true;
+}
+
+NativeBool InterfaceGUI::ButtonText(StrZeroTrmt, StrZeroTrmt, NativeBool, StrZeroTrmt, uint32_t, StrZeroTrmt,
+                                    int32_t, uint32_t, StrZeroTrmt) {
+    return true;
+}
+
+NativeBool InterfaceGUI::ToggleText(StrZeroTrmt, StrZeroTrmt, NativeBool, StrZeroTrmt, uint32_t, StrZeroTrmt,
+                                    int32_t, uint32_t, StrZeroTrmt) {
+    return true;
 }
 
 } // namespace NativeImplement::GUIInvoke

@@ -11,6 +11,8 @@ ENGINE_DEFINE_TYPE(Component, {.fullName = "engine.Component", .base = &Object::
 ENGINE_DEFINE_TYPE(Behaviour, {.fullName = "engine.Behaviour", .base = &Component::staticType, .flags = TypeFlags::Abstract})
 
 Transform& Component::transform() const { return m_node->transform(); }
+const std::string& Component::name() const { return m_node->name(); }
+void Component::setName(std::string name) { m_node->setName(std::move(name)); }
 
 void Component::copyTo(Component& clone, const CloneMap& remap) const {
     (void)clone;

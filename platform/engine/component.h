@@ -37,6 +37,8 @@ public:
     // The node this component is attached to (always set while the component is alive).
     Node& node() const { return *m_node; }
     Transform& transform() const;
+    const std::string& name() const override;
+    void setName(std::string name) override;
 
     // Shortcuts to the node (node.h).
     template <class T>

@@ -152,6 +152,8 @@ void Node::setParentUnchecked(Node* parent) {
 void Node::setParent(Node* parent, WorldPositionStays stays) {
     if (parent == m_parent)
         return;
+    if (m_destroying)
+        throw MissingObjectError(fmt::format("'{0}' is moved while it is being destroyed", name()));
     if (parent != nullptr) {
         if (!parent->isAlive() || parent->m_destroying)
             throw MissingObjectError(fmt::format("'{0}' is moved under a destroyed node", name()));

@@ -94,8 +94,9 @@ public:
 
     // Identity.
     int32_t instanceId() const { return m_instanceId; }
-    const std::string& name() const { return m_name; }
-    void setName(std::string name) { m_name = std::move(name); }
+    // A component's name is its node's name (setting it renames the node).
+    virtual const std::string& name() const { return m_name; }
+    virtual void setName(std::string name) { m_name = std::move(name); }
     HideFlags hideFlags() const { return m_hideFlags; }
     void setHideFlags(HideFlags flags) { m_hideFlags = flags; }
 

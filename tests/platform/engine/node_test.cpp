@@ -191,6 +191,27 @@ TEST_F(NodeTest, RemovingAComponentRunsItsCallbacks) {
     EXPECT_EQ(n.componentCount(), 1);
 }
 
+TEST_F(NodeTest, ComponentsAnswerWithTheNodeName) {
+    Node& n = Node::create("lamp");
+    auto* idle = n.addComponent<Idle>();
+    EXPECT_EQ(idle->name(), "lamp");
+    idle->setName("light");
+    EXPECT_EQ(n.name(), "light");
+    EXPECT_EQ(n.transform().name(), "light");
+}
+
+TEST_F(NodeTest, MovingOutOfADyingSubtreeIsRefused) {
+    LogCapture log;
+    Node& parent = Node::create("parent");
+    Node& child = Node::create("child", &parent);
+    WeakRef<Node> childRef(child);
+    parent.addComponent<Recorder>()->onDestroyed = [&child](Recorder&) { child.setParent(nullptr); };
+    Object::destroyImmediate(&parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(log.count(LogLevel::Exception, "being destroyed"), 1u);
+    EXPECT_EQ(SceneManager::activeScene().rootCount(), 0);
+}
+
 TEST_F(NodeTest, RectTransformUpgradesInPlace) {
     Node& n = Node::create("n");
     n.transform().setLocalPosition({3, 4, 5});

@@ -6,9 +6,10 @@
 //   1. time        frame count + 1; unscaled frame time = dt; frame time = dt * time scale;
 //                  game time += frame time; real time since start += dt
 //   2. starts      start() of behaviours enabled since the last frame, in the order they were enabled
-//   3. update      update() of every active and enabled behaviour that has one (after its start)
-//   4. routines    routines waiting for the next frame, for seconds or for a condition
-//   5. late update lateUpdate(), as update
+//   3. update      update() of every active and enabled behaviour that has one (after its start),
+//                  then the FramePhase::Update hooks
+//   4. routines    routines waiting for the next frame, for seconds, for a condition or a routine
+//   5. late update lateUpdate(), as update, then the FramePhase::LateUpdate hooks
 //   6. render      render hooks (Engine::addHook(FramePhase::Render)), then one GUI pass (imgui.h)
 //                  over Gui::screenSize() that runs onGUI() of each behaviour through Gui::runCallback
 //   7. end of frame routines waiting for the end of the frame, then end-of-frame hooks

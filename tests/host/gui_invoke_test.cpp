@@ -116,6 +116,7 @@ protected:
 TEST_F(InterfaceGUITest, DebugLogAddsALinePerLevelAndLogsTheFullContent) {
     const std::string longText(150, 'a');
     const std::string cut = std::string(100, 'a') + " ......";
+    const std::string errorCut = "[ERR]" + cut;
     struct Case {
         const char* name;
         const char* content;
@@ -132,8 +133,7 @@ TEST_F(InterfaceGUITest, DebugLogAddsALinePerLevelAndLogsTheFullContent) {
         {"info whole without the request", longText.c_str(), 1, false, longText.c_str(), GUILogRank::Log,
          int(LogLevel::Info)},
         {"warning", "careful", 2, true, "[WARN]careful", GUILogRank::Warning, int(LogLevel::Warning)},
-        {"error", longText.c_str(), 3, true, ("[ERR]" + cut).c_str(), GUILogRank::Error,
-         int(LogLevel::Error)},
+        {"error", longText.c_str(), 3, true, errorCut.c_str(), GUILogRank::Error, int(LogLevel::Error)},
         {"fatal", "broken", 4, false, "[ASSERT]broken", GUILogRank::Fatal, int(LogLevel::Error)},
         {"null trace gives an empty line", nullptr, 0, true, "", GUILogRank::Log, -1},
         {"null info gives an empty line", nullptr, 1, false, "", GUILogRank::Log, int(LogLevel::Info)},

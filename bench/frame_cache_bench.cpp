@@ -3,6 +3,7 @@
 
 #include "bench/support/ratio_main.h"
 #include "host/frame_cache.h"
+#include "host/instance_main_config.h"
 #include "host/interface_register_utility.h"
 
 #include <benchmark/benchmark.h>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-class BufferConfig final : public NativeInterface::MainFunctions {
-public:
-    void NativeFunctionPut(const char*, NhFunction) override {}
-    NhFunction NativeFunctionFetch(const char*) override { return nullptr; }
-    void* createCoTaskBuffer(int32_t length) override {
-        return NativeImplement::CoTaskBuffCache::malloc(length);
-    }
-    NativeInterface::CallingConvention interfaceConversion() override { return NativeInterface::CallingConvention::Cdecl; }
-    bool traceExpectionLog() override { return false; }
-    void onFatalMessage(std::string_view, std::string_view) override {}
-};
 
 // Short texts of 1 to 24 bytes.
 const std::vector<std::string>& texts() {
@@ -38,7 +27,9 @@ const std::vector<std::string>& texts() {
 }
 
 void BM_HostTextBuffers(benchmark::State& state) {
-    NativeInterface::BaseConfig::RegisterMainFunctions(std::make_shared<BufferConfig>());
+    // The host configuration over a module with no exports: only its buffers are used.
+    NativeInterface::BaseConfig::RegisterMainFunctions(
+        std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{}, NativeModule::fromExports({})));
     NativeImplement::FrameCacheList list;
     NativeImplement::FrameCacheList::setRunning(&list);
     const auto count = static_cast<size_t>(state.range(0));

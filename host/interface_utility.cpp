@@ -1,6 +1,9 @@
 #include "host/interface_utility.h"
 
+#include "platform/engine/log.h"
+
 #include <cxxabi.h>
+#include <execinfo.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
@@ -10,18 +13,7 @@
 #include <typeinfo>
 
 namespace InterfaceUtility {
-namespace {
-
-std::string demangle(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                         &std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
-}
-
-} // namespace
-
-std::string typeName(const std::exception& e) { return demangle(typeid(e).name()); }
+std::string typeName(const std::exception& e) { return engine::readableTypeName(typeid(e)); }
 
 FailureText describe(const std::exception_ptr& failure) {
     try {
@@ -30,7 +22,7 @@ FailureText describe(const std::exception_ptr& failure) {
         return {typeName(e), e.what()};
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
-        return {type != nullptr ? demangle(type->name()) : std::string("unknown"), {}};
+        return {type != nullptr ? engine::readableTypeName(*type) : std::string("unknown"), {}};
     }
 }
 
@@ -39,6 +31,20 @@ std::string what(const std::exception& e) { return fmt::format("({0}){1}", typeN
 std::string what(const std::exception_ptr& failure) {
     FailureText text = describe(failure);
     return fmt::format("({0}){1}", text.type, text.message);
+}
+
+std::string stackTrace() {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+    std::string trace;
+    // Frame 0 is this function.
+    for (int i = 1; i < count; ++i) {
+        if (!trace.empty())
+            trace += '\n';
+        trace += symbols ? symbols.get()[i] : fmt::format("{0}", frames[i]);
+    }
+    return trace;
 }
 
 std::array<uint8_t, 16> computeMD5Buffer(std::span<const uint8_t> buffer) {

@@ -27,6 +27,8 @@ FailureText describe(const std::exception_ptr& failure);
 // "({0}){1}": type name and message.
 std::string what(const std::exception& e);
 std::string what(const std::exception_ptr& failure);
+// The calling thread's stack at this point, one frame per line, innermost first.
+std::string stackTrace();
 
 // Colours, 0xRRGGBBAA: red in the top byte, alpha in the low byte.
 

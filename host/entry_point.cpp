@@ -1,0 +1,51 @@
+#include "host/entry_point.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace InterfaceRegister {
+namespace detail {
+
+void throwNotRegistered(std::string_view function) {
+    throw std::logic_error(fmt::format("Entry point {0} called before its family was registered", function));
+}
+
+void throwNotExported(const char* registeredName) {
+    throw std::runtime_error(fmt::format("Native callback {0} is not exported", registeredName));
+}
+
+void reportCallbackFailure(const std::exception_ptr& e, std::string_view function) noexcept {
+    try {
+        InterfaceRegisterUtility::fromInterfaceInvoke(e, function, {});
+    } catch (...) {
+    }
+}
+
+} // namespace detail
+
+void registerEntries(std::string_view group, std::span<const Entry> entries) {
+    std::string name;
+    for (const Entry& entry : entries) {
+        name = fmt::format("NativeInterface.{0}.{1}", group, entry.name);
+        NativeInterface::BaseConfig::NativeFunctionPut(name.c_str(), entry.function);
+    }
+}
+
+namespace {
+std::vector<void (*)()>& extraFamilies() {
+    static std::vector<void (*)()> s_families;
+    return s_families;
+}
+} // namespace
+
+void addExtraFamily(void (*registerFamily)()) { extraFamilies().push_back(registerFamily); }
+
+void registerExtraFamilies() {
+    for (auto registerFamily : extraFamilies())
+        registerFamily();
+}
+
+} // namespace InterfaceRegister

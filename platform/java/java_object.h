@@ -43,7 +43,7 @@ public:
 };
 
 // A host object that implements a Java interface; the Java layer calls its methods by name.
-class JavaProxy {
+class JavaProxy : public std::enable_shared_from_this<JavaProxy> {
 public:
     explicit JavaProxy(std::string interfaceName) : m_interfaceName(std::move(interfaceName)) {}
     virtual ~JavaProxy() = default;

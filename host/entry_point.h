@@ -34,7 +34,8 @@
 // InterfaceRegisterUtility::fromInterfaceCallback (the argument descriptions are built only then)
 // and returns the zero value (false, 0, 0.0, StrBuff::Zero or nothing). A NativeBool result is
 // always exactly 0 or 1. A family with `static constexpr bool dropsFailures = true` drops its
-// failures without a report. The success path costs one virtual call.
+// failures without a report. The success path costs one virtual call. The C calling convention is
+// the only one on the platforms of this host, so each entry point has one wrapper.
 //
 // A native callback is NativeCallback<Group, Name, Signature>: invoke checks the call gate, looks
 // the callback up by its registered name on every call, calls it, and on any failure (gate closed,

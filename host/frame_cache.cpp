@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,7 +89,7 @@ void* FrameCacheList::carve(std::size_t bytes) {
             chunk.capacity = std::max(kChunkBytes, size);
             chunk.memory = static_cast<std::byte*>(std::malloc(chunk.capacity));
             if (chunk.memory == nullptr)
-                throw std::bad_alloc();
+                return nullptr;
             NH_POISON(chunk.memory, chunk.capacity);
         }
         m_chunks.push_back(chunk);

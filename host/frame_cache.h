@@ -45,8 +45,8 @@ public:
     };
 
     // The address of a new block of length bytes, held by the running interface's list (or the
-    // orphan list) and stamped with its serial; null when length <= 0 (an empty record is still
-    // held and released like the others).
+    // orphan list) and stamped with its serial; null when length <= 0 or the memory cannot be had
+    // (an empty record is still held and released like the others).
     static void* malloc(int32_t length);
 
     CoTaskBuffCache(int64_t createdSerial, void* ptr, int32_t length);
@@ -95,7 +95,7 @@ public:
     void setUpdateSerial(int64_t serial) { m_updateSerial = serial; }
 
     // Makes a buffer stamped with the current serial and holds it; the reference is good until the
-    // next change of the list. A failed allocation of memory throws std::bad_alloc.
+    // next change of the list. A failed allocation leaves the buffer empty.
     CoTaskBuffCache& make(int32_t length);
 
     // Releases, from the front, every buffer whose created serial + 1 <= considerSerial, and every
@@ -116,6 +116,7 @@ private:
         int64_t lastSerial = 0; // The serial of the newest block in it.
     };
 
+    // The next block of the newest chunk (or of a new one); null when memory cannot be had.
     void* carve(std::size_t bytes);
     void releaseChunks(int64_t considerSerial, bool all);
     void releaseOrphans();

@@ -8,6 +8,7 @@
 #include "host/frame_cache.h"
 #include "host/instance_main_config.h"
 #include "platform/engine/log.h"
+#include "tests/support/boundary/boundary_printers.h"
 #include "tests/support/fake_game.h"
 
 #include <memory>

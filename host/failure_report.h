@@ -72,6 +72,11 @@ ArgumentText toDescString(T o) {
     return {std::to_string(o), false};
 }
 template <class T>
+    requires std::is_enum_v<T>
+ArgumentText toDescString(T o) {
+    return toDescString(static_cast<std::underlying_type_t<T>>(o));
+}
+template <class T>
 ArgumentText toDescString(InterfaceRegister::TypeFetcher<T> o) {
     return {o.toString(), false};
 }

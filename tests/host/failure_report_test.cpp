@@ -8,6 +8,10 @@
 using namespace InterfaceRegister;
 using namespace InterfaceRegisterUtility;
 
+namespace {
+enum class Mode : int32_t { Second = 2 };
+} // namespace
+
 TEST(FailureReport, CallDescriptions) {
     const char bytes[] = {'a', 'b', 0, 'c'};
     const std::vector<ArgumentText> args{
@@ -15,8 +19,9 @@ TEST(FailureReport, CallDescriptions) {
         toDescString(StrBuff{4, bytes}),    toDescString(StrBuff{0, bytes}),  toDescString(int32_t{-3}),
         toDescString(uint32_t{4294967295u}), toDescString(int16_t{7}),        toDescString(NativeBool(true)),
         toDescString(0.5f),                 toDescString(FloatVector3D{1, 2, 0}), toDescString(static_cast<const void*>(nullptr)),
+        toDescString(Mode::Second),
     };
-    EXPECT_EQ(formatInterfaceMethod("F", args), "F(,'','Scene',ab,,-3,4294967295,7,True,0.5,(1,2,0),0)");
+    EXPECT_EQ(formatInterfaceMethod("F", args), "F(,'','Scene',ab,,-3,4294967295,7,True,0.5,(1,2,0),0,2)");
     EXPECT_EQ(formatInterfaceMethod("OnWidgetEvent", {}), "OnWidgetEvent()");
 }
 

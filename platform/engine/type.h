@@ -176,10 +176,18 @@ private:
     mutable std::vector<std::unique_ptr<TypeExtension>> m_extensions;
 };
 
-// The descriptor of a registered class.
+// The descriptor of a registered class. Types that cannot have a staticType() (numbers, text, the
+// maths types, enums) specialise TypeOf (boxed_value.h); a pointer names the type it points to.
+template <class T>
+struct TypeOf {
+    static const Type& get() { return T::staticType(); }
+};
+template <class T>
+struct TypeOf<T*> : TypeOf<std::remove_cv_t<T>> {};
+
 template <class T>
 const Type& typeOf() {
-    return T::staticType();
+    return TypeOf<std::remove_cvref_t<T>>::get();
 }
 
 namespace detail {

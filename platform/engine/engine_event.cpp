@@ -1,6 +1,7 @@
 #include "platform/engine/engine_event.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/node.h"
 
 #include <fmt/format.h>
 
@@ -52,8 +53,13 @@ const MemberInfo* EventBase::resolveStored(const Object& target, const std::stri
 
 void EventBase::warnUnresolved(const StoredListener& listener) {
     Object* target = listener.target.get();
+    std::string name;
+    if (auto* component = dynamic_cast<Component*>(target))
+        name = component->node().name();
+    else if (target != nullptr)
+        name = target->name();
     Log::warning(fmt::format("stored listener '{0}' of {1} '{2}': no such public method", listener.methodName,
-                             target ? target->type().name() : "object", target ? target->name() : ""),
+                             target ? target->type().name() : "object", name),
                  target);
 }
 

@@ -308,12 +308,13 @@ TEST(ReflectionRegistry, Invariants) {
         for (const MemberInfo* m : declaredMembers(*type)) {
             EXPECT_EQ(&m->declaringType(), type);
             EXPECT_FALSE(m->name().empty());
-            if (m->kind() != MemberKind::Method)
+            if (m->kind() != MemberKind::Method) {
                 EXPECT_TRUE(single.insert(m->name()).second) << m->name();
+            } else {
+                EXPECT_FALSE(m->canRead());
+            }
             for (const ParameterInfo& p : m->parameters())
                 EXPECT_NE(p.type, nullptr);
-            if (m->kind() == MemberKind::Method)
-                EXPECT_FALSE(m->canRead());
         }
     }
     EXPECT_TRUE(hasModule("reflecttests"));

@@ -114,14 +114,9 @@ public:
     // The method as a callable bound to target (no target for a static method).
     Callable bind(const BoxedValue& target) const;
 
-    // Used by MemberTable.
+    // Made by MemberTable.
     MemberInfo(MemberKind kind, std::string name, const Type& declaringType, Access access, bool isStatic,
                const Type& valueType, std::vector<ParameterInfo> parameters);
-    Getter m_getter;
-    Setter m_setter;
-    Invoker m_invoker;
-    bool (*m_acceptsValue)(const BoxedValue&) = nullptr;
-    CallableIdentity m_identity;
 
 private:
     template <class>
@@ -130,6 +125,11 @@ private:
     std::span<const BoxedValue> checkedArguments(std::span<const BoxedValue> args,
                                                  std::vector<BoxedValue>& storage) const;
 
+    Getter m_getter;
+    Setter m_setter;
+    Invoker m_invoker;
+    bool (*m_acceptsValue)(const BoxedValue&) = nullptr;
+    CallableIdentity m_identity;
     MemberKind m_kind;
     std::string m_name;
     const Type* m_declaringType;

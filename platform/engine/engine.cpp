@@ -249,7 +249,7 @@ void Engine::step(float dtSeconds) {
     detail::runHooks(FramePhase::LateUpdate);
     // 6. Render.
     detail::runHooks(FramePhase::Render);
-    Gui::beginPass(Gui::screenSize());
+    Gui::beginPass({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
     detail::listWalk(detail::kListOnGUI, [](Behaviour& b) { Gui::runCallback([&] { b.onGUI(); }); });
     Gui::endPass();
     // 7. End of frame.

@@ -11,7 +11,7 @@
 //   4. routines    routines waiting for the next frame, for seconds, for a condition or a routine
 //   5. late update lateUpdate(), as update, then the FramePhase::LateUpdate hooks
 //   6. render      render hooks (Engine::addHook(FramePhase::Render)), then one GUI pass (imgui.h)
-//                  over Gui::screenSize() that runs onGUI() of each behaviour through Gui::runCallback
+//                  over the screen size that runs onGUI() of each behaviour through Gui::runCallback
 //   7. end of frame routines waiting for the end of the frame, then end-of-frame hooks
 //   8. destruction objects passed to Object::destroy during the frame (and during this phase)
 // A behaviour enabled during a phase joins the per-frame lists at its start in the next frame.

@@ -132,8 +132,6 @@ public:
     }
 
     bool inPass() const { return m_inPass; }
-    Vector2 screenSize() const { return m_screenSize; }
-    void setScreenSize(Vector2 size) { m_screenSize = size; }
     const GuiDrawList& lastDrawList() const { return m_last; }
 
     void runCallback(const std::function<void()>& callback) {
@@ -503,7 +501,6 @@ private:
 
     bool m_inPass = false;
     int m_passCount = 0;
-    Vector2 m_screenSize{1080, 1920};
     GuiDrawList m_building;
     GuiDrawList m_last;
     std::vector<Entry> m_entries;
@@ -542,12 +539,6 @@ const GuiDrawList& Gui::endPass() {
 }
 bool Gui::inPass() {
     return state().inPass();
-}
-Vector2 Gui::screenSize() {
-    return state().screenSize();
-}
-void Gui::setScreenSize(Vector2 size) {
-    state().setScreenSize(size);
 }
 void Gui::runCallback(const std::function<void()>& callback) {
     state().runCallback(callback);

@@ -73,11 +73,8 @@ struct GuiLayoutOption {
 using GuiLayoutOptions = std::initializer_list<GuiLayoutOption>;
 
 struct Gui {
-    // Pass driver. The frame driver runs one pass per frame over screenSize() (engine.h).
+    // Pass driver. The frame driver runs one pass per frame over the screen (engine.h).
     static void beginPass(Vector2 screenSize);
-    // The screen size in pixels that the frame's pass uses (1080 x 1920 until set).
-    static Vector2 screenSize();
-    static void setScreenSize(Vector2 size);
     // Resolves the layout, closes what is still open (noted in problems) and returns the pass's
     // draw list, valid until the next endPass.
     static const GuiDrawList& endPass();

@@ -1,5 +1,6 @@
 #include "platform/engine/imgui.h"
 
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
@@ -281,7 +282,7 @@ TEST(Gui, DrawListPrintsAsText) {
 
 TEST(Gui, EachFrameRunsOneGuiPassOverTheBehavioursGuiCallbacks) {
     LogCapture log;
-    Gui::setScreenSize({640, 480});
+    Screen::setResolution(640, 480, false);
     auto& first = *Node::create("first").addComponent<imguitest::Painter>();
     auto& second = *Node::create("second").addComponent<imguitest::Painter>();
     int clicks = 0;

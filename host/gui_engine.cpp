@@ -1,8 +1,7 @@
 #include "host/gui_engine.h"
 
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/imgui.h"
-#include "platform/engine/mathf.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,46 +11,44 @@ namespace GUIEngine {
 
 namespace {
 
-QuitHandler& quitHandler() {
-    static QuitHandler s_handler;
+ProcessExit& processExit() {
+    static ProcessExit s_handler;
     return s_handler;
 }
 
 } // namespace
 
-// FIXME: read the screen, refresh rate, vertical sync and target frame rate from the engine's
-// application settings once it has them; the GUI pass's screen size stands in for the screen.
 int screenWidth() {
-    return engine::checkedToInt32(engine::Gui::screenSize().x);
+    return engine::Screen::width();
 }
 int screenHeight() {
-    return engine::checkedToInt32(engine::Gui::screenSize().y);
+    return engine::Screen::height();
 }
 double realtimeSinceStartup() {
     return engine::Time::realtimeSinceStartup();
 }
-int screenRefreshRate() {
-    return 60;
+float screenRefreshRate() {
+    return engine::Screen::currentRefreshRate();
 }
 int vSyncCount() {
-    return 0;
+    return engine::QualitySettings::vSyncCount();
 }
 int targetFrameRate() {
-    return -1;
+    return engine::Application::targetFrameRate();
 }
 
 void quit(int exitCode) {
-    if (quitHandler()) {
-        quitHandler()(exitCode);
-        return;
+    if (processExit()) {
+        processExit()(exitCode);
+    } else {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
     }
-    // FIXME: then ask the engine's application to quit, once it has that service.
-    std::fflush(nullptr);
-    std::_Exit(exitCode);
+    engine::Application::quit(exitCode);
 }
 
-QuitHandler setQuitHandler(QuitHandler handler) {
-    return std::exchange(quitHandler(), std::move(handler));
+ProcessExit setProcessExit(ProcessExit handler) {
+    return std::exchange(processExit(), std::move(handler));
 }
 
 } // namespace GUIEngine

@@ -13,15 +13,16 @@ int screenHeight();
 double realtimeSinceStartup();
 // The refresh rate of the current screen resolution, the vertical-sync count and the target frame
 // rate (-1 when unlimited).
-int screenRefreshRate();
+float screenRefreshRate();
 int vSyncCount();
 int targetFrameRate();
 
-// Ends the application with the exit code. By default the process ends at once with that code
-// (standard output and error flushed); tests and the runner can replace the handler.
-using QuitHandler = std::function<void(int exitCode)>;
+// Ends the process with the exit code (standard output and error flushed), then asks the engine
+// to quit the application. Tests and tools can replace the ending of the process; the quit request
+// to the engine is always made.
+using ProcessExit = std::function<void(int exitCode)>;
 void quit(int exitCode);
-// Replaces the handler and returns the previous one; a null handler restores the default.
-QuitHandler setQuitHandler(QuitHandler handler);
+// Replaces how the process ends and returns the previous handler; null restores the default.
+ProcessExit setProcessExit(ProcessExit handler);
 
 } // namespace GUIEngine

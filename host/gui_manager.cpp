@@ -3,10 +3,10 @@
 #include "host/gui_engine.h"
 #include "host/gui_item.h"
 #include "platform/engine/imgui.h"
-#include "platform/engine/node.h"
-#include "platform/engine/scene.h"
+#include "util/unity_extend_utility_roots.h"
 
-ENGINE_DEFINE_TYPE(GUIManager, {.fullName = "GUIManager", .base = &engine::Behaviour::staticType})
+ENGINE_DEFINE_TYPE(GUIManager,
+                   {.fullName = "GUIManager", .base = &NativeImplement::NativeManageBehaviour::staticType})
 
 engine::WeakRef<GUIManager> GUIManager::s_instance;
 bool GUIManager::s_terminateMode = false;
@@ -16,17 +16,7 @@ std::vector<std::unique_ptr<GUILog::LogDisplayGroup>> GUIManager::s_logDisplayer
 bool GUIManager::InitialInstance() {
     if (s_instance)
         return false;
-    std::vector<engine::Node*> roots = engine::SceneManager::persistentScene().roots();
-    for (engine::Node* root : roots)
-        if (root->name() == kRootName)
-            engine::Object::destroy(root);
-    engine::Node& node = engine::Node::create(std::string(kRootName));
-    node.setHideFlags(engine::HideFlags::DontSave);
-    engine::SceneManager::dontDestroyOnLoad(node);
-    GUIManager* manager = node.getComponent<GUIManager>();
-    if (!manager)
-        manager = node.addComponent<GUIManager>();
-    s_instance = manager;
+    s_instance = &UnityExtendUtility::ensurePersistentRoot<GUIManager>(std::string(kRootName));
     return true;
 }
 

@@ -15,14 +15,13 @@
 
 #include "host/gui_log.h"
 #include "host/gui_stat.h"
-#include "platform/engine/component.h"
+#include "host/native_manage_behaviour.h"
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
-// FIXME: derive from NativeImplement::NativeManageBehaviour once the host's manager base exists.
-class GUIManager : public engine::Behaviour {
+class GUIManager : public NativeImplement::NativeManageBehaviour {
     ENGINE_OBJECT(GUIManager)
 public:
     static constexpr std::string_view kRootName = "GUIManager";

@@ -120,7 +120,7 @@ TEST_F(GUIManagerTest, ExitGameButtonSitsAtTheBottomLeftAndQuitsWithMinusOne) {
     GUIManager::setTerminateMode(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Gui::setScreenSize(c.screen);
+        engine::Screen::setResolution(c.screen.x, c.screen.y, false);
         const GuiDrawList& list = frame();
         std::vector<int> buttons = list.find(GuiDrawKind::Button, "Exit Game");
         ASSERT_EQ(buttons.size(), 1u);
@@ -130,6 +130,8 @@ TEST_F(GUIManagerTest, ExitGameButtonSitsAtTheBottomLeftAndQuitsWithMinusOne) {
     engine::Gui::press("Exit Game");
     frame();
     EXPECT_EQ(quitCodes, std::vector<int>{-1});
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+    EXPECT_EQ(engine::Application::exitCode(), -1);
 
     GUIManager::setTerminateMode(false);
     EXPECT_TRUE(frame().find(GuiDrawKind::Button, "Exit Game").empty());
@@ -139,13 +141,15 @@ TEST_F(GUIManagerTest, ExitGameEndsTheProcessWithMinusOne) {
     GUIManager::InitialInstance();
     GUIManager::setTerminateMode(true);
     frame();
-    GUIEngine::setQuitHandler(nullptr);
+    GUIEngine::setProcessExit(nullptr);
     engine::Gui::press("Exit Game");
     EXPECT_EXIT(frame(), testing::ExitedWithCode(255), "");
 }
 
 // Frames of 1/16 s: the rates refresh every second frame (0.125 s).
 TEST_F(GUIManagerTest, StatisticsFollowSteppedFramesAndNativeUpdates) {
+    engine::Screen::setResolution(1080, 1920, false, 50);
+    engine::QualitySettings::setVSyncCount(2);
     GUIManager::InitialInstance();
     GUIManager::setShowStat(true);
     GUIStat& stat = GUIManager::instance()->stat();
@@ -168,8 +172,8 @@ TEST_F(GUIManagerTest, StatisticsFollowSteppedFramesAndNativeUpdates) {
     EXPECT_EQ(texts[1], "Resolution(1080x1920): 0.5625");
     EXPECT_EQ(texts[3], "Native Update Per Sec: 48");
     EXPECT_EQ(texts[5], "FPS: 16");
-    EXPECT_EQ(texts[7], "Screen: 60");
-    EXPECT_EQ(texts[9], "vSync: 0");
+    EXPECT_EQ(texts[7], "Screen: 50");
+    EXPECT_EQ(texts[9], "vSync: 2");
     EXPECT_EQ(first.commands[9].rect, Rect(0, 80, 300, 20));
     EXPECT_EQ(first.commands[5].color, Color::white());
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // A fresh overlay for every case: no log lines, no layout items, flags off, a 1080 x 1920 screen,
-// and a recorded quit in place of ending the process.
+// and a recorded exit code in place of ending the process.
 
 #include "host/gui_engine.h"
 #include "host/gui_item.h"
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/imgui.h"
 
@@ -24,11 +25,11 @@ protected:
             item->Detach();
         GUIManager::setTerminateMode(false);
         GUIManager::setShowStat(false);
-        engine::Gui::setScreenSize({1080, 1920});
-        GUIEngine::setQuitHandler([this](int code) { quitCodes.push_back(code); });
+        engine::Screen::setResolution(1080, 1920, false);
+        GUIEngine::setProcessExit([this](int code) { quitCodes.push_back(code); });
     }
     void TearDown() override {
-        GUIEngine::setQuitHandler(nullptr);
+        GUIEngine::setProcessExit(nullptr);
         GUILog::setLocalClock(nullptr);
         engine::Engine::shutdown();
     }

@@ -202,8 +202,20 @@ void InterfaceGUI::ShowFatalMessage(StrZeroTrmt title, StrZeroTrmt content) {
     std::string contentText = read(content).value_or(std::string());
     engine::Log::error(contentText);
     GUIFatal::create(fmt::format("[ASSERT]{0}:{1}", titleText, contentText), engine::Color::red());
-    if (NativeInterface::MainFunctions* config = NativeInterface::BaseConfig::mainFunctions())
+    // The native module may answer the critical message with another fatal message; that one is
+    // shown but not passed on, or the two sides would call each other without end.
+    static thread_local bool t_passingOn = false;
+    NativeInterface::MainFunctions* config = NativeInterface::BaseConfig::mainFunctions();
+    if (config == nullptr || t_passingOn)
+        return;
+    t_passingOn = true;
+    try {
         config->onFatalMessage(titleText, contentText);
+    } catch (...) {
+        t_passingOn = false;
+        throw;
+    }
+    t_passingOn = false;
 }
 
 void InterfaceGUI::EnableDisplayStat(NativeBool isEnable) {

@@ -3,7 +3,7 @@
 #include "host/gui_engine.h"
 #include "host/gui_item.h"
 #include "platform/engine/imgui.h"
-#include "util/unity_extend_utility_roots.h"
+#include "util/unity_extend_utility_nodes.h"
 
 ENGINE_DEFINE_TYPE(GUIManager,
                    {.fullName = "GUIManager", .base = &NativeImplement::NativeManageBehaviour::staticType})
@@ -16,7 +16,10 @@ std::vector<std::unique_ptr<GUILog::LogDisplayGroup>> GUIManager::s_logDisplayer
 bool GUIManager::InitialInstance() {
     if (s_instance)
         return false;
-    s_instance = &UnityExtendUtility::ensurePersistentRoot<GUIManager>(std::string(kRootName));
+    using namespace UnityExtendUtility;
+    NullableAutoDestroy(FindDontDestroyGameObject(kRootName, true));
+    engine::Node& root = AddRootGameObject(std::string(kRootName), engine::HideFlags::DontSave, true);
+    s_instance = &EnsureComponent<GUIManager>(root);
     return true;
 }
 

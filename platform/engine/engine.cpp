@@ -288,6 +288,11 @@ void Engine::removeHook(HookId id) {
                 hooks.end());
 }
 
+bool Engine::hasHook(HookId id) {
+    auto& hooks = state().hooks;
+    return std::any_of(hooks.begin(), hooks.end(), [id](const detail::Hook& h) { return h.id == id; });
+}
+
 void Engine::sendApplicationQuit() {
     detail::listWalk(detail::kListQuit, [](Behaviour& b) { b.onApplicationQuit(); });
 }

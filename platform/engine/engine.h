@@ -50,6 +50,8 @@ public:
     using HookId = uint64_t;
     static HookId addHook(FramePhase phase, std::function<void()> hook);
     static void removeHook(HookId id);
+    // True while the hook is registered (shutdown removes every hook).
+    static bool hasHook(HookId id);
 
     // Application events, sent to every active and enabled behaviour that overrides them.
     static void sendApplicationQuit();

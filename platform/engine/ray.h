@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/engine/vector.h"
+
+namespace engine {
+
+// A half-line from origin along a unit direction (a zero direction stays zero).
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+
+    constexpr Ray() = default;
+    Ray(Vector3 origin_, Vector3 direction_) : origin(origin_), direction(direction_.normalized()) {}
+    constexpr Vector3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A plane n . p + distance = 0 with a unit normal n.
+struct Plane {
+    Vector3 normal{0, 0, 1};
+    float distance = 0.0f;
+
+    constexpr Plane() = default;
+    Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::dot(normal, inPoint)) {}
+    // The distance along the ray to the plane. False when the ray is parallel to the plane or the
+    // plane lies behind the origin (enter then is the signed distance, or 0 when parallel).
+    bool raycast(const Ray& ray, float& enter) const;
+};
+
+} // namespace engine

@@ -1,0 +1,161 @@
+#include "platform/engine/render_texture.h"
+
+#include "platform/engine/log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+
+ENGINE_DEFINE_TYPE(RenderTexture, {.fullName = "engine.RenderTexture", .base = &Texture::staticType})
+
+namespace {
+
+struct Pool {
+    std::vector<std::shared_ptr<RenderTexture>> entries; // out and free
+};
+
+Pool& pool() {
+    static Pool* s_pool = new Pool(); // lives for the process
+    return *s_pool;
+}
+
+void checkSize(int width, int height) {
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("the render texture size " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " is negative");
+}
+
+} // namespace
+
+GraphicsFormat graphicsFormatOf(RenderTextureFormat format, RenderTextureReadWrite readWrite) {
+    bool srgb = readWrite == RenderTextureReadWrite::sRGB;
+    switch (format) {
+    case RenderTextureFormat::ARGBHalf:
+        return GraphicsFormat::R16G16B16A16_SFloat;
+    case RenderTextureFormat::ARGBFloat:
+        return GraphicsFormat::R32G32B32A32_SFloat;
+    case RenderTextureFormat::Depth:
+        return GraphicsFormat::None;
+    default:
+        return srgb ? GraphicsFormat::R8G8B8A8_SRGB : GraphicsFormat::R8G8B8A8_UNorm;
+    }
+}
+
+RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor) : m_descriptor(descriptor) {
+    checkSize(descriptor.width, descriptor.height);
+    m_width = descriptor.width;
+    m_height = descriptor.height;
+    setWrapMode(TextureWrapMode::Clamp);
+}
+
+RenderTexture::RenderTexture(int width, int height, int depth, GraphicsFormat format)
+    : RenderTexture(RenderTextureDescriptor{.width = width, .height = height, .graphicsFormat = format,
+                                            .depthBufferBits = depth}) {}
+
+std::shared_ptr<RenderTexture> RenderTexture::create(const RenderTextureDescriptor& descriptor) {
+    return std::make_shared<RenderTexture>(descriptor);
+}
+
+void RenderTexture::setSize(int width, int height) {
+    checkSize(width, height);
+    if (width == m_width && height == m_height)
+        return;
+    release();
+    m_width = m_descriptor.width = width;
+    m_height = m_descriptor.height = height;
+}
+
+void RenderTexture::setGraphicsFormat(GraphicsFormat format) {
+    if (format == m_descriptor.graphicsFormat)
+        return;
+    release();
+    m_descriptor.graphicsFormat = format;
+}
+
+void RenderTexture::setDepth(int bits) {
+    if (bits == m_descriptor.depthBufferBits)
+        return;
+    release();
+    m_descriptor.depthBufferBits = bits;
+}
+
+bool RenderTexture::create() {
+    if (m_created)
+        return true;
+    if (m_width == 0 || m_height == 0 || !isAlive())
+        return false;
+    m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color::clear());
+    m_created = true;
+    return true;
+}
+
+void RenderTexture::release() {
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+    m_created = false;
+}
+
+Color RenderTexture::pixel(int x, int y) const {
+    if (!m_created)
+        return Color::clear();
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    return m_pixels[static_cast<size_t>(y) * m_width + x];
+}
+
+void RenderTexture::clearPixels(Color color) {
+    if (create())
+        std::fill(m_pixels.begin(), m_pixels.end(), color);
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::getTemporary(const RenderTextureDescriptor& descriptor) {
+    checkSize(descriptor.width, descriptor.height);
+    auto& entries = pool().entries;
+    for (auto& entry : entries)
+        if (!entry->m_temporaryOut && entry->isAlive() && entry->m_descriptor == descriptor) {
+            entry->m_temporaryOut = true;
+            return entry;
+        }
+    auto texture = std::make_shared<RenderTexture>(descriptor);
+    texture->setName("TempBuffer " + std::to_string(entries.size()));
+    texture->m_temporaryOut = true;
+    entries.push_back(texture);
+    return texture;
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::getTemporary(int width, int height, int depthBuffer,
+                                                           RenderTextureFormat format,
+                                                           RenderTextureReadWrite readWrite) {
+    return getTemporary(RenderTextureDescriptor{.width = width, .height = height,
+                                                .graphicsFormat = graphicsFormatOf(format, readWrite),
+                                                .depthBufferBits = depthBuffer,
+                                                .sRGB = readWrite == RenderTextureReadWrite::sRGB});
+}
+
+void RenderTexture::releaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture)
+        return;
+    auto& entries = pool().entries;
+    bool pooled = std::find(entries.begin(), entries.end(), texture) != entries.end();
+    if (!pooled || !texture->m_temporaryOut) {
+        Log::error("RenderTexture.ReleaseTemporary: '" + texture->name() + "' is not a temporary texture that is out",
+                   texture.get());
+        return;
+    }
+    texture->m_temporaryOut = false;
+}
+
+size_t RenderTexture::temporaryOutCount() {
+    auto& entries = pool().entries;
+    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [](auto& e) { return e->m_temporaryOut; }));
+}
+
+size_t RenderTexture::temporaryPooledCount() { return pool().entries.size() - temporaryOutCount(); }
+
+void RenderTexture::releaseUnusedTemporaries() {
+    auto& entries = pool().entries;
+    std::erase_if(entries, [](auto& e) { return !e->m_temporaryOut; });
+}
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "platform/engine/texture.h"
+
+#include "platform/engine/detail/image_codec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+ENGINE_DEFINE_TYPE(Texture, {.fullName = "engine.Texture", .base = &Object::staticType, .flags = TypeFlags::Abstract})
+ENGINE_DEFINE_TYPE(Texture2D, {.fullName = "engine.Texture2D", .base = &Texture::staticType})
+
+namespace {
+
+// A coordinate outside [0, size) by the wrap mode.
+int wrapIndex(int i, int size, TextureWrapMode mode) {
+    if (i >= 0 && i < size)
+        return i;
+    switch (mode) {
+    case TextureWrapMode::Repeat: {
+        int r = i % size;
+        return r < 0 ? r + size : r;
+    }
+    case TextureWrapMode::Mirror: {
+        int period = 2 * size;
+        int r = i % period;
+        if (r < 0)
+            r += period;
+        return r < size ? r : period - 1 - r;
+    }
+    case TextureWrapMode::MirrorOnce: {
+        int m = i < 0 ? -i - 1 : i;
+        return std::min(m, size - 1);
+    }
+    case TextureWrapMode::Clamp:
+    default:
+        return std::clamp(i, 0, size - 1);
+    }
+}
+
+void checkSize(int width, int height) {
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("the texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " is negative");
+}
+
+} // namespace
+
+Vector2 Texture::texelSize() const {
+    return {m_width > 0 ? 1.0f / m_width : 0.0f, m_height > 0 ? 1.0f / m_height : 0.0f};
+}
+
+int Texture::fullMipCount(int width, int height) {
+    int size = std::max(width, height);
+    int count = 1;
+    while (size > 1) {
+        size >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : m_format(format), m_mipChain(mipChain) {
+    reinitialize(width, height);
+}
+
+std::shared_ptr<Texture2D> Texture2D::create(int width, int height, TextureFormat format, bool mipChain) {
+    return std::make_shared<Texture2D>(width, height, format, mipChain);
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+    static const std::shared_ptr<Texture2D>* s_white = [] {
+        auto* t = new std::shared_ptr<Texture2D>(create(4, 4, TextureFormat::RGBA32, false)); // lives for the process
+        (*t)->setName("UnityWhite");
+        (*t)->fill({255, 255, 255, 255});
+        return t;
+    }();
+    return *s_white;
+}
+
+void Texture2D::check() const {
+    if (!m_readable)
+        throw TextureNotReadableError("Texture '" + name() + "' is not readable, the texture memory can not be "
+                                      "accessed from scripts.");
+}
+
+Color32 Texture2D::getPixel32(int x, int y) const {
+    check();
+    if (m_width == 0 || m_height == 0)
+        return {};
+    x = wrapIndex(x, m_width, wrapModeU());
+    y = wrapIndex(y, m_height, wrapModeV());
+    return m_pixels[static_cast<size_t>(y) * m_width + x];
+}
+
+void Texture2D::setPixel(int x, int y, Color color) { setPixel32(x, y, color.toColor32()); }
+
+void Texture2D::setPixel32(int x, int y, Color32 color) {
+    check();
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    m_pixels[static_cast<size_t>(y) * m_width + x] = color;
+}
+
+const std::vector<Color32>& Texture2D::getPixels32() const {
+    check();
+    return m_pixels;
+}
+
+void Texture2D::setPixels32(std::span<const Color32> pixels) {
+    check();
+    if (pixels.size() != m_pixels.size())
+        throw std::invalid_argument("setPixels32 got " + std::to_string(pixels.size()) + " pixels for a " +
+                                    std::to_string(m_width) + " x " + std::to_string(m_height) + " texture");
+    std::copy(pixels.begin(), pixels.end(), m_pixels.begin());
+}
+
+void Texture2D::fill(Color32 color) {
+    check();
+    std::fill(m_pixels.begin(), m_pixels.end(), color);
+}
+
+Color Texture2D::getPixelBilinear(float u, float v) const {
+    check();
+    if (m_width == 0 || m_height == 0 || !std::isfinite(u) || !std::isfinite(v))
+        return {};
+    float x = u * m_width - 0.5f;
+    float y = v * m_height - 0.5f;
+    float fx = std::floor(x);
+    float fy = std::floor(y);
+    float tx = x - fx;
+    float ty = y - fy;
+    // Far outside coordinates lose their fraction in float anyway; the clamp keeps x0 + 1 in range.
+    int x0 = checkedToInt32(std::clamp(fx, -1e8f, 1e8f));
+    int y0 = checkedToInt32(std::clamp(fy, -1e8f, 1e8f));
+    Color c00 = getPixel(x0, y0);
+    Color c10 = getPixel(x0 + 1, y0);
+    Color c01 = getPixel(x0, y0 + 1);
+    Color c11 = getPixel(x0 + 1, y0 + 1);
+    return Color::lerpUnclamped(Color::lerpUnclamped(c00, c10, tx), Color::lerpUnclamped(c01, c11, tx), ty);
+}
+
+void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    (void)updateMipmaps;
+    if (makeNoLongerReadable)
+        m_readable = false;
+}
+
+void Texture2D::reinitialize(int width, int height) {
+    checkSize(width, height);
+    m_width = width;
+    m_height = height;
+    m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
+}
+
+bool Texture2D::loadImage(std::span<const uint8_t> bytes, bool markNonReadable) {
+    detail::DecodedImage image;
+    if (!detail::decodeImage(bytes, image))
+        return false;
+    m_width = image.width;
+    m_height = image.height;
+    m_pixels = std::move(image.pixels);
+    m_readable = !markNonReadable;
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::encodeToPNG() const {
+    check();
+    return detail::encodePng(m_width, m_height, m_pixels);
+}
+
+std::vector<uint8_t> Texture2D::encodeToJPG(int quality) const {
+    check();
+    return detail::encodeJpeg(m_width, m_height, m_pixels, std::clamp(quality, 1, 100));
+}
+
+} // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+
+// engine::Texture: the base of textures (size, wrap and filter settings, mip count).
+// engine::Texture2D: a 2D texture whose pixels live on the host side (RGBA, 8 bits a channel,
+// rows bottom to top), with bilinear sampling and PNG/JPEG decoding (libpng, libjpeg).
+//
+// Readability. A texture whose pixels the host may not read (setReadable(false), or
+// apply(..., makeNoLongerReadable = true)) refuses getPixel, getPixels32, getPixelBilinear and the
+// encoders with TextureNotReadableError; its size and settings stay readable.
+//
+// Ownership: textures are shared assets (std::shared_ptr); Object::destroy only makes WeakRefs to
+// them read null, the memory goes with the last holder.
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+// The engine's numbering; every format keeps RGBA bytes on the host side.
+enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
+
+class TextureNotReadableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Texture : public Object {
+    ENGINE_OBJECT(Texture)
+public:
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Vector2 texelSize() const;
+    TextureWrapMode wrapMode() const { return m_wrapModeU; }
+    void setWrapMode(TextureWrapMode mode) { m_wrapModeU = m_wrapModeV = mode; }
+    TextureWrapMode wrapModeU() const { return m_wrapModeU; }
+    TextureWrapMode wrapModeV() const { return m_wrapModeV; }
+    void setWrapModeU(TextureWrapMode mode) { m_wrapModeU = mode; }
+    void setWrapModeV(TextureWrapMode mode) { m_wrapModeV = mode; }
+    FilterMode filterMode() const { return m_filterMode; }
+    void setFilterMode(FilterMode mode) { m_filterMode = mode; }
+    int anisoLevel() const { return m_anisoLevel; }
+    void setAnisoLevel(int level) { m_anisoLevel = level; }
+    float mipMapBias() const { return m_mipMapBias; }
+    void setMipMapBias(float bias) { m_mipMapBias = bias; }
+    // 1 without a mip chain, else 1 + floor(log2(max(width, height))).
+    virtual int mipmapCount() const = 0;
+    virtual bool isReadable() const { return false; }
+
+    // The mip count of a full chain for a size.
+    static int fullMipCount(int width, int height);
+
+protected:
+    Texture() = default;
+    int m_width = 0;
+    int m_height = 0;
+
+private:
+    TextureWrapMode m_wrapModeU = TextureWrapMode::Repeat;
+    TextureWrapMode m_wrapModeV = TextureWrapMode::Repeat;
+    FilterMode m_filterMode = FilterMode::Bilinear;
+    int m_anisoLevel = 1;
+    float m_mipMapBias = 0.0f;
+};
+
+class Texture2D final : public Texture {
+    ENGINE_OBJECT(Texture2D)
+public:
+    // A texture of width x height pixels, all transparent black. A negative size throws
+    // std::invalid_argument; 0 x 0 is allowed (the start of an image decode).
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+    static std::shared_ptr<Texture2D> create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+                                             bool mipChain = true);
+    // The engine's 4 x 4 opaque white texture, shared.
+    static const std::shared_ptr<Texture2D>& whiteTexture();
+
+    TextureFormat format() const { return m_format; }
+    bool hasMipChain() const { return m_mipChain; }
+    int mipmapCount() const override { return m_mipChain ? fullMipCount(m_width, m_height) : 1; }
+    bool isReadable() const override { return m_readable; }
+    void setReadable(bool readable) { m_readable = readable; }
+
+    // Pixels. Coordinates outside the texture follow the wrap mode (repeat or clamp; mirror modes
+    // mirror). Throw TextureNotReadableError when not readable.
+    Color32 getPixel32(int x, int y) const;
+    Color getPixel(int x, int y) const { return getPixel32(x, y).toColor(); }
+    void setPixel(int x, int y, Color color); // outside the texture: nothing happens
+    void setPixel32(int x, int y, Color32 color);
+    const std::vector<Color32>& getPixels32() const;
+    // Exactly width x height pixels, else std::invalid_argument.
+    void setPixels32(std::span<const Color32> pixels);
+    void fill(Color32 color);
+    // Bilinear filtering at texture coordinates (0..1 across the texture, pixel centres at
+    // (i + 0.5) / size), neighbours taken by the wrap mode.
+    Color getPixelBilinear(float u, float v) const;
+    // Uploads (nothing to do headless); with makeNoLongerReadable the pixels become unreadable.
+    void apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+    // New size, pixels cleared to transparent black.
+    void reinitialize(int width, int height);
+
+    // Image files. loadImage decodes PNG or JPEG bytes into this texture, taking the image's size;
+    // false (texture unchanged) for anything else or a damaged file.
+    bool loadImage(std::span<const uint8_t> bytes, bool markNonReadable = false);
+    std::vector<uint8_t> encodeToPNG() const;
+    // quality 1..100 (clamped).
+    std::vector<uint8_t> encodeToJPG(int quality = 75) const;
+
+private:
+    void check() const;
+    std::vector<Color32> m_pixels;
+    TextureFormat m_format = TextureFormat::RGBA32;
+    bool m_mipChain = true;
+    bool m_readable = true;
+};
+
+} // namespace engine

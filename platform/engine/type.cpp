@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -75,8 +76,12 @@ void Type::resolve() const {
             add(inherited);
         add(&itf);
     }
+    // Base classes' requirements hold for derived classes too, base-most first.
+    if (m_base)
+        m_required = m_base->requiredComponents();
     for (TypeGetter get : m_requiredGetters)
-        m_required.push_back(&get());
+        if (std::find(m_required.begin(), m_required.end(), &get()) == m_required.end())
+            m_required.push_back(&get());
 }
 
 const Type* Type::base() const {

@@ -81,7 +81,8 @@ struct TypeSpec {
     TypeGetter base = nullptr;
     std::vector<TypeGetter> interfaces;
     TypeFlags flags = TypeFlags::None;
-    // Components that a node must hold before this component is added (added first when missing).
+    // Components that a node must hold before this component is added (added first when missing);
+    // a class also requires what its base classes require.
     std::vector<TypeGetter> requiredComponents;
 };
 
@@ -116,7 +117,7 @@ public:
     bool isValueType() const { return hasFlag(m_flags, TypeFlags::ValueType); }
     bool isEnum() const { return hasFlag(m_flags, TypeFlags::Enum); }
     bool isAbstract() const { return hasFlag(m_flags, TypeFlags::Abstract) || isInterface(); }
-    const std::vector<const Type*>& requiredComponents() const;
+    const std::vector<const Type*>& requiredComponents() const; // own and inherited, base-most first
 
     // Relations. isAssignableFrom(other): a value of class `other` can be used as this type: the same
     // type, a base of it, or an interface it implements. isSubclassOf: strictly derived (base chain,

@@ -16,4 +16,7 @@ inline void ensureFrameHook(Engine::HookId& id, FramePhase phase, const std::fun
     id = Engine::addHook(phase, run);
 }
 
+// The UI pass of each frame (canvas.h), registered once.
+void ensureUiPass();
+
 } // namespace engine::detail

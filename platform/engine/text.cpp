@@ -1,0 +1,265 @@
+#include "platform/engine/text.h"
+
+#include "platform/engine/node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ENGINE_DEFINE_TYPE(Font, {.fullName = "engine.Font", .base = &Object::staticType})
+ENGINE_DEFINE_TYPE(Text, {.fullName = "engine.UI.Text", .base = &MaskableGraphic::staticType,
+                          .interfaces = {&ILayoutElement::staticType}})
+
+namespace {
+
+constexpr float kAdvance = 0.5f; // of the font size, per character
+
+// The byte length of the code point that starts at text[i] (1 for an invalid byte).
+size_t codePointLength(std::string_view text, size_t i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
+            return 1;
+    return n;
+}
+
+std::vector<std::string> splitCodePoints(std::string_view text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = codePointLength(text, i);
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool isRichTag(std::string_view inner) {
+    if (inner == "b" || inner == "i" || inner == "/b" || inner == "/i" || inner == "/size" || inner == "/color" ||
+        inner == "/material")
+        return true;
+    for (std::string_view key : {"size=", "color=", "material="})
+        if (inner.size() > key.size() && inner.substr(0, key.size()) == key)
+            return true;
+    return false;
+}
+
+std::string stripTags(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i + 1);
+            if (close != std::string_view::npos && isRichTag(text.substr(i + 1, close - i - 1))) {
+                i = close;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::vector<std::string> paragraphs(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+size_t utf8Length(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += codePointLength(text, i))
+        ++count;
+    return count;
+}
+
+Font::Font(std::string name, int fontSize, bool dynamic) : m_fontSize(fontSize), m_dynamic(dynamic) {
+    setName(std::move(name));
+}
+
+std::shared_ptr<Font> Font::createDynamicFontFromOSFont(std::string name, int size) {
+    auto font = std::make_shared<Font>(name, size, true);
+    font->setFontNames({std::move(name)});
+    return font;
+}
+
+void Text::setText(std::string text) { setVertexProperty(m_text, std::move(text), Layout::Yes); }
+void Text::setFont(std::shared_ptr<Font> font) { setVertexProperty(m_font, std::move(font), Layout::Yes); }
+void Text::setFontStyle(FontStyle style) { setVertexProperty(m_fontStyle, style, Layout::Yes); }
+void Text::setFontSize(int size) { setVertexProperty(m_fontSize, size, Layout::Yes); }
+void Text::setLineSpacing(float spacing) { setVertexProperty(m_lineSpacing, spacing, Layout::Yes); }
+void Text::setSupportRichText(bool value) { setVertexProperty(m_richText, value, Layout::Yes); }
+void Text::setAlignment(TextAnchor anchor) { setVertexProperty(m_alignment, anchor, Layout::Yes); }
+void Text::setAlignByGeometry(bool value) { setVertexProperty(m_alignByGeometry, value, Layout::Yes); }
+void Text::setHorizontalOverflow(HorizontalWrapMode mode) { setVertexProperty(m_horizontalOverflow, mode, Layout::Yes); }
+void Text::setVerticalOverflow(VerticalWrapMode mode) { setVertexProperty(m_verticalOverflow, mode, Layout::Yes); }
+void Text::setResizeTextForBestFit(bool value) { setVertexProperty(m_bestFit, value, Layout::Yes); }
+void Text::setResizeTextMinSize(int size) { setVertexProperty(m_bestFitMin, size, Layout::Yes); }
+void Text::setResizeTextMaxSize(int size) { setVertexProperty(m_bestFitMax, size, Layout::Yes); }
+
+std::string Text::visibleText() const { return m_richText ? stripTags(m_text) : m_text; }
+
+std::vector<std::string> Text::wrapLines(int fontSize, bool wrap) const {
+    std::vector<std::string> lines = paragraphs(visibleText());
+    if (!wrap)
+        return lines;
+    float advance = kAdvance * static_cast<float>(std::max(fontSize, 1));
+    float width = rectTransform().rect().width;
+    size_t maxChars = static_cast<size_t>(std::max(1.0f, std::floor(std::max(width, 0.0f) / advance + 1e-4f)));
+    std::vector<std::string> out;
+    for (const std::string& paragraph : lines) {
+        std::vector<std::string> chars = splitCodePoints(paragraph);
+        std::string line;
+        size_t lineChars = 0;
+        size_t i = 0;
+        auto flush = [&] {
+            out.push_back(line);
+            line.clear();
+            lineChars = 0;
+        };
+        if (chars.empty())
+            out.emplace_back();
+        while (i < chars.size()) {
+            // The next word and the spaces before it.
+            size_t wordStart = i;
+            while (wordStart < chars.size() && chars[wordStart] == " ")
+                ++wordStart;
+            size_t wordEnd = wordStart;
+            while (wordEnd < chars.size() && chars[wordEnd] != " ")
+                ++wordEnd;
+            size_t spaces = wordStart - i, word = wordEnd - wordStart;
+            if (lineChars + spaces + word <= maxChars) {
+                for (size_t k = i; k < wordEnd; ++k)
+                    line += chars[k];
+                lineChars += spaces + word;
+            } else if (word <= maxChars) {
+                if (lineChars > 0)
+                    flush();
+                for (size_t k = wordStart; k < wordEnd; ++k)
+                    line += chars[k];
+                lineChars = word;
+            } else {
+                // A word longer than a line breaks between characters.
+                if (lineChars > 0)
+                    flush();
+                for (size_t k = wordStart; k < wordEnd; ++k) {
+                    if (lineChars == maxChars)
+                        flush();
+                    line += chars[k];
+                    ++lineChars;
+                }
+            }
+            i = wordEnd;
+            if (i == chars.size() && (lineChars > 0 || !line.empty()))
+                flush();
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Text::layoutLines(int fontSize) const {
+    std::vector<std::string> lines = wrapLines(fontSize, m_horizontalOverflow == HorizontalWrapMode::Wrap);
+    if (m_verticalOverflow == VerticalWrapMode::Truncate) {
+        float lineHeight = static_cast<float>(fontSize) * m_lineSpacing;
+        float height = rectTransform().rect().height;
+        size_t fit = lineHeight > 0 ? static_cast<size_t>(std::max(0.0f, std::floor(height / lineHeight + 1e-4f)))
+                                    : lines.size();
+        if (lines.size() > fit)
+            lines.resize(fit);
+    }
+    return lines;
+}
+
+int Text::fontSizeUsedForBestFit() const {
+    if (!m_bestFit)
+        return m_fontSize;
+    Rect r = rectTransform().rect();
+    bool wrap = m_horizontalOverflow == HorizontalWrapMode::Wrap;
+    for (int size = m_bestFitMax; size >= m_bestFitMin && size > 0; --size) {
+        std::vector<std::string> lines = wrapLines(size, wrap);
+        float height = static_cast<float>(lines.size()) * static_cast<float>(size) * m_lineSpacing;
+        float widest = 0;
+        for (const auto& l : lines)
+            widest = std::max(widest, static_cast<float>(utf8Length(l)) * kAdvance * static_cast<float>(size));
+        if (height <= r.height + 1e-3f && widest <= r.width + 1e-3f)
+            return size;
+    }
+    return m_bestFitMin;
+}
+
+float Text::preferredWidth() const {
+    float widest = 0;
+    for (const auto& l : paragraphs(visibleText()))
+        widest = std::max(widest, static_cast<float>(utf8Length(l)));
+    return widest * kAdvance * static_cast<float>(m_fontSize);
+}
+
+float Text::preferredHeight() const {
+    auto lines = wrapLines(m_fontSize, m_horizontalOverflow == HorizontalWrapMode::Wrap);
+    return static_cast<float>(lines.size()) * static_cast<float>(m_fontSize) * m_lineSpacing;
+}
+
+void Text::onPopulateMesh(VertexHelper& vh) {
+    vh.clear();
+    int size = fontSizeUsedForBestFit();
+    std::vector<std::string> lines = layoutLines(size);
+    Rect r = getPixelAdjustedRect();
+    float advance = kAdvance * static_cast<float>(size);
+    float lineHeight = static_cast<float>(size) * m_lineSpacing;
+    float total = static_cast<float>(lines.size()) * lineHeight;
+    int column = static_cast<int>(m_alignment) % 3;
+    int row = static_cast<int>(m_alignment) / 3;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total * 0.5f : r.yMin() + total;
+    Color32 c = color().toColor32();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> chars = splitCodePoints(lines[i]);
+        float width = static_cast<float>(chars.size()) * advance;
+        float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - width * 0.5f : r.xMax() - width;
+        float y = top - static_cast<float>(i + 1) * lineHeight;
+        for (const std::string& ch : chars) {
+            if (ch != " " && ch != "\t") {
+                int start = vh.currentVertCount();
+                vh.addVert({x, y, 0}, c, {0, 0, 0, 0});
+                vh.addVert({x, y + lineHeight, 0}, c, {0, 1, 0, 0});
+                vh.addVert({x + advance, y + lineHeight, 0}, c, {1, 1, 0, 0});
+                vh.addVert({x + advance, y, 0}, c, {1, 0, 0, 0});
+                vh.addTriangle(start, start + 1, start + 2);
+                vh.addTriangle(start + 2, start + 3, start);
+            }
+            x += advance;
+        }
+    }
+}
+
+void Text::copyTo(Component& clone, const CloneMap& remap) const {
+    MaskableGraphic::copyTo(clone, remap);
+    auto& c = static_cast<Text&>(clone);
+    c.m_text = m_text;
+    c.m_font = m_font;
+    c.m_fontStyle = m_fontStyle;
+    c.m_fontSize = m_fontSize;
+    c.m_lineSpacing = m_lineSpacing;
+    c.m_richText = m_richText;
+    c.m_alignment = m_alignment;
+    c.m_alignByGeometry = m_alignByGeometry;
+    c.m_horizontalOverflow = m_horizontalOverflow;
+    c.m_verticalOverflow = m_verticalOverflow;
+    c.m_bestFit = m_bestFit;
+    c.m_bestFitMin = m_bestFitMin;
+    c.m_bestFitMax = m_bestFitMax;
+}
+
+} // namespace engine

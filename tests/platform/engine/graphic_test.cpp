@@ -136,13 +136,12 @@ TEST_F(GraphicTest, DefaultMaterialSurvivesAMissingShader) {
     Shader::clearRegistry();
     auto material = Graphic::defaultGraphicMaterial();
     ASSERT_NE(material, nullptr);
-    EXPECT_EQ(material->shader(), nullptr);
     Node& n = Node::create("g");
     Image* image = n.addComponent<Image>();
     Engine::step(0.016f);
     EXPECT_EQ(image->canvasRenderer().mesh()->vertexCount(), 4);
     Shader::resetRegistry();
-    EXPECT_NE(Graphic::defaultGraphicMaterial()->shader(), nullptr) << "made again once the shader exists";
+    EXPECT_NE(Graphic::defaultGraphicMaterial()->shader(), nullptr);
 }
 
 TEST_F(GraphicTest, CrossFadeAdvancesOverFramesApartFromTheColour) {

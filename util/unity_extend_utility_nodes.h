@@ -208,4 +208,14 @@ bool clearAsset(Slot& slot) {
     return true;
 }
 
+// The persistent-root sequence for a manager component T on a root named rootObjectName: every
+// older parentless root of that name is destroyed at the end of the frame, a fresh never-saved root
+// that survives scene loads is made, and T is got or added on it.
+template <class T>
+T& ensurePersistentRoot(std::string rootObjectName) {
+    NullableAutoDestroy(FindDontDestroyGameObject(rootObjectName, true));
+    engine::Node& root = AddRootGameObject(std::move(rootObjectName), engine::HideFlags::DontSave, true);
+    return EnsureComponent<T>(root);
+}
+
 } // namespace UnityExtendUtility

@@ -5,10 +5,11 @@
 namespace NativeInterface::SystemsInvoke {
 
 void OnCriticalMessage(std::string_view title, std::string_view content) {
-    // Zero-terminated copies made for the call.
+    // Zero-terminated copies made for the call; an empty text crosses as the null pointer.
     const std::string titleText(title);
     const std::string contentText(content);
-    InterfaceRegister::OnCriticalMessageCallback::invoke({titleText.c_str()}, {contentText.c_str()});
+    InterfaceRegister::OnCriticalMessageCallback::invoke({titleText.empty() ? nullptr : titleText.c_str()},
+                                                         {contentText.empty() ? nullptr : contentText.c_str()});
 }
 
 } // namespace NativeInterface::SystemsInvoke

@@ -247,3 +247,13 @@ TEST(EntryPointFrame, CallBeforeRegistrationIsAReportedFailure) {
     EXPECT_NE(harness.warnings()[1].find("Add(1,2)](std::logic_error)Entry point Add called before its family was registered"),
               std::string::npos);
 }
+
+TEST_F(EntryPoints, CriticalMessageSendsEmptyTextsAsNull) {
+    NativeInterface::SystemsInvoke::OnCriticalMessage("", "detail");
+    NativeInterface::SystemsInvoke::OnCriticalMessage("Fatal", "");
+    ASSERT_EQ(g_criticalMessages.size(), 2u);
+    EXPECT_EQ(g_criticalMessages[0].title, "(null)");
+    EXPECT_EQ(g_criticalMessages[0].content, "detail");
+    EXPECT_EQ(g_criticalMessages[1].title, "Fatal");
+    EXPECT_EQ(g_criticalMessages[1].content, "(null)");
+}

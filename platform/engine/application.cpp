@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace engine {
 
@@ -30,6 +31,7 @@ struct ApplicationState {
     int screenHeight = 1080;
     bool fullScreen = true;
     float refreshRate = 60.0f;
+    float dpi = 160.0f;
     int sleepTimeout = Screen::kSleepSystemSetting;
 
     std::vector<std::string> qualityNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
@@ -119,6 +121,14 @@ void Screen::setResolution(int width, int height, bool fullScreen, int preferred
         a.refreshRate = static_cast<float>(preferredRefreshRate);
 }
 float Screen::currentRefreshRate() { return app().refreshRate; }
+float Screen::dpi() { return app().dpi; }
+void Screen::setDpi(float dpi) {
+    if (!std::isfinite(dpi) || dpi < 0) {
+        Log::warning(fmt::format("screen density {0} is ignored", dpi));
+        return;
+    }
+    app().dpi = dpi;
+}
 int Screen::sleepTimeout() { return app().sleepTimeout; }
 void Screen::setSleepTimeout(int timeout) { app().sleepTimeout = timeout; }
 

@@ -99,6 +99,10 @@ public:
     // the current one.
     static void setResolution(int width, int height, bool fullScreen, int preferredRefreshRate = 0);
     static float currentRefreshRate(); // 60 by default
+    // Dots per inch, 160 by default; 0 means unknown. A negative or non-finite density is ignored
+    // (logged as a warning).
+    static float dpi();
+    static void setDpi(float dpi);
     static int sleepTimeout();         // kSleepSystemSetting by default
     static void setSleepTimeout(int timeout);
 };

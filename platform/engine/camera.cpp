@@ -1,7 +1,7 @@
 #include "platform/engine/camera.h"
 
 #include "platform/engine/detail/frame_hooks.h"
-#include "platform/engine/display.h"
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/render_callbacks.h"
@@ -89,8 +89,8 @@ Rect Camera::pixelRect() const {
         w = static_cast<float>(m_targetTexture->width());
         h = static_cast<float>(m_targetTexture->height());
     } else {
-        w = static_cast<float>(Display::renderingWidth());
-        h = static_cast<float>(Display::renderingHeight());
+        w = static_cast<float>(Screen::width());
+        h = static_cast<float>(Screen::height());
     }
     float x0 = std::clamp(m_viewport.xMin(), 0.0f, 1.0f), x1 = std::clamp(m_viewport.xMax(), 0.0f, 1.0f);
     float y0 = std::clamp(m_viewport.yMin(), 0.0f, 1.0f), y1 = std::clamp(m_viewport.yMax(), 0.0f, 1.0f);

@@ -2,7 +2,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/detail/frame_hooks.h"
-#include "platform/engine/display.h"
+#include "platform/engine/application.h"
 #include "platform/engine/graphic.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
@@ -127,7 +127,7 @@ Vector2 Canvas::renderingDisplaySize() const {
         Rect r = worldCamera()->pixelRect();
         return r.size();
     }
-    return {static_cast<float>(Display::renderingWidth()), static_cast<float>(Display::renderingHeight())};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 void Canvas::updateRootRect() {
@@ -264,7 +264,7 @@ void CanvasScaler::handle() {
         canvas->setReferencePixelsPerUnit(m_referencePixelsPerUnit);
         return;
     }
-    canvas->setScaleFactor(computeScaleFactor(canvas->renderingDisplaySize(), Display::dpi()));
+    canvas->setScaleFactor(computeScaleFactor(canvas->renderingDisplaySize(), Screen::dpi()));
     canvas->setReferencePixelsPerUnit(computeReferencePixelsPerUnit());
 }
 

@@ -73,7 +73,7 @@ public:
     // The nearest canvas on an ancestor node, this node left out; null when none.
     Canvas* parentCanvas() const;
     // The size in pixels that a screen-space root canvas covers: the camera's pixel size in camera
-    // mode, else the display's.
+    // mode, else the screen's.
     Vector2 renderingDisplaySize() const;
     // Places the rectangle of a screen-space root canvas (see the header comment); other canvases
     // are left alone.

@@ -1,6 +1,6 @@
 #include "platform/engine/camera.h"
 
-#include "platform/engine/display.h"
+#include "platform/engine/application.h"
 #include "platform/engine/node.h"
 #include "platform/engine/render_callbacks.h"
 #include "platform/engine/render_texture.h"
@@ -34,11 +34,7 @@ class CameraTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Display::setRenderingSize(800, 600);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Display::reset();
+        Screen::setResolution(800, 600, true);
     }
     static Camera& makeCamera(const char* name, Vector3 position, Vector3 euler, bool orthographic) {
         Node& n = Node::create(name);
@@ -85,7 +81,7 @@ TEST_F(CameraTest, WorldToScreenToWorldRoundTripsAndRaysPassThroughThePoint) {
     }
 }
 
-TEST_F(CameraTest, PixelSizeComesFromTheTargetTextureOrTheDisplay) {
+TEST_F(CameraTest, PixelSizeComesFromTheTargetTextureOrTheScreen) {
     Camera& cam = makeCamera("c", {}, {}, false);
     EXPECT_EQ(cam.pixelWidth(), 800);
     cam.setTargetTexture(std::make_shared<RenderTexture>(256, 128, 0, GraphicsFormat::R8G8B8A8_UNorm));

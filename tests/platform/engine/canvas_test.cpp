@@ -1,6 +1,6 @@
 #include "platform/engine/canvas.h"
 
-#include "platform/engine/display.h"
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "tests/platform/engine/maths_expect.h"
@@ -22,12 +22,8 @@ class CanvasTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Display::setRenderingSize(1920, 1080);
-        Display::setDpi(160);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Display::reset();
+        Screen::setResolution(1920, 1080, true);
+        Screen::setDpi(160);
     }
     static Canvas& makeCanvas(const char* name = "canvas") {
         Node& n = Node::create(name);
@@ -67,7 +63,7 @@ TEST_F(CanvasTest, ScaleFactorForEachScaleModeAndMatchValue) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Display::setDpi(row.dpi);
+        Screen::setDpi(row.dpi);
         Canvas& canvas = makeCanvas();
         CanvasScaler* scaler = canvas.node().addComponent<CanvasScaler>();
         scaler->setScaleFactor(2.0f);
@@ -103,7 +99,7 @@ TEST_F(CanvasTest, RootCanvasRectangleIsTheScreenOverTheScaleFactor) {
     expectNear(corners[0], {0, 0, 0}, 1e-2f);
     expectNear(corners[2], {1920, 1080, 0}, 1e-2f);
 
-    Display::setRenderingSize(1080, 1920);
+    Screen::setResolution(1080, 1920, true);
     Engine::step(0.016f);
     EXPECT_NEAR(root.rect().height, 600.0f, 1e-3f) << "match height keeps 600 units high";
     EXPECT_NEAR(root.rect().width, 1080 / (1920 / 600.0f), 1e-3f);

@@ -6,7 +6,7 @@
 // (worldToCameraMatrix = scale(1, 1, -1) * inverse(TRS(position, rotation, 1))); projections are
 // OpenGL-style (clip z from -1 at the near plane to 1 at the far plane). Screen points are pixels
 // from the lower-left corner of the screen (the target texture's size when there is one, else the
-// display's) with z the distance in world units in front of the camera along its forward axis.
+// screen's (Screen)) with z the distance in world units in front of the camera along its forward axis.
 // Viewport points are the same as fractions of the camera's pixel rectangle. The conversions are
 // exact inverses of each other up to float rounding.
 //

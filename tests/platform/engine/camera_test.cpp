@@ -131,6 +131,17 @@ TEST_F(CameraTest, EachFrameCamerasTellRenderersInTheirCullingMask) {
     EXPECT_EQ(Camera::current(), nullptr);
 }
 
+TEST_F(CameraTest, ASolidColourCameraClearsItsTargetTexture) {
+    Camera& cam = makeCamera("cam", {}, {}, false);
+    auto target = std::make_shared<RenderTexture>(4, 4, 0, GraphicsFormat::R8G8B8A8_UNorm);
+    cam.setTargetTexture(target);
+    cam.setClearFlags(CameraClearFlags::SolidColor);
+    cam.setBackgroundColor({0, 1, 0, 1});
+    Engine::step(0.1f);
+    EXPECT_EQ(cam.renderCount(), 1);
+    EXPECT_EQ(target->pixel(1, 1), (Color{0, 1, 0, 1}));
+}
+
 TEST_F(CameraTest, RenderingSurvivesAListenerThatDestroysTheCamera) {
     Camera& cam = makeCamera("cam", {}, {}, false);
     Camera::addRenderListener([](Camera& c) { Object::destroyImmediate(&c.node()); });

@@ -169,6 +169,25 @@ TEST_F(CanvasTest, ScreenPointsMeetRectanglePlanes) {
     EXPECT_EQ(RectTransformUtility::worldToScreenPoint(nullptr, {3, 4, 5}), (Vector2{3, 4}));
 }
 
+TEST_F(CanvasTest, PixelPerfectCanvasesSnapRectanglesToWholePixels) {
+    Canvas& canvas = makeCanvas();
+    Canvas::forceUpdateCanvases();
+    Node& n = Node::create("panel", &canvas.node());
+    auto* rt = n.addComponent<RectTransform>();
+    rt->setSizeDelta({10.4f, 20.6f});
+    rt->setAnchoredPosition({0.25f, 0});
+    // Corners on the screen: x 955.05 .. 965.45, y 529.7 .. 550.3.
+    EXPECT_EQ(RectTransformUtility::pixelAdjustRect(*rt, &canvas), rt->rect()) << "not pixel perfect";
+    canvas.setPixelPerfect(true);
+    Rect snapped = RectTransformUtility::pixelAdjustRect(*rt, &canvas);
+    EXPECT_NEAR(snapped.xMin(), 955 - 960.25f, 1e-3f);
+    EXPECT_NEAR(snapped.xMax(), 965 - 960.25f, 1e-3f);
+    EXPECT_NEAR(snapped.yMin(), 530 - 540.0f, 1e-3f);
+    EXPECT_NEAR(snapped.yMax(), 550 - 540.0f, 1e-3f);
+    canvas.setRenderMode(RenderMode::WorldSpace);
+    EXPECT_EQ(RectTransformUtility::pixelAdjustRect(*rt, &canvas), rt->rect());
+}
+
 TEST_F(CanvasTest, CanvasGroupAlphaMultipliesUpToAGroupThatIgnoresItsParents) {
     Node& a = Node::create("a");
     Node& b = Node::create("b", &a);

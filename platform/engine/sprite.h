@@ -29,8 +29,9 @@ public:
     const std::shared_ptr<Texture2D>& texture() const { return m_texture; }
     Rect rect() const { return m_rect; }
     Rect textureRect() const { return m_rect; }
-    // The pivot in pixels from the rectangle's lower-left corner, and as fractions.
-    Vector2 pivot() const { return {m_pivot.x * m_rect.width, m_pivot.y * m_rect.height}; }
+    // The pivot in texture pixels (the rectangle's corner plus the fractions of its size), so that a
+    // centred pivot is (rect.x + width / 2, rect.y + height / 2); and as fractions of the rectangle.
+    Vector2 pivot() const { return {m_rect.x + m_pivot.x * m_rect.width, m_rect.y + m_pivot.y * m_rect.height}; }
     Vector2 normalizedPivot() const { return m_pivot; }
     Vector4 border() const { return m_border; }
     float pixelsPerUnit() const { return m_pixelsPerUnit; }

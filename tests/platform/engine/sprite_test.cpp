@@ -43,7 +43,7 @@ TEST(SpriteTest, RectangleIsValidatedAgainstTheTexture) {
 TEST(SpriteTest, UvRectPivotAndBounds) {
     auto sprite = Sprite::create(Texture2D::create(256, 128), {64, 0, 32, 16}, {0.25f, 0.5f}, 16);
     EXPECT_EQ(sprite->uvRect(), (Rect{0.25f, 0, 0.125f, 0.125f}));
-    EXPECT_EQ(sprite->pivot(), (Vector2{8, 8}));
+    EXPECT_EQ(sprite->pivot(), (Vector2{72, 8})) << "in texture pixels";
     EXPECT_EQ(sprite->bounds().size(), (Vector3{2, 1, 0}));
     EXPECT_EQ(sprite->bounds().center, (Vector3{0.5f, 0, 0}));
 }

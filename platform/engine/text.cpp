@@ -118,7 +118,9 @@ std::vector<std::string> Text::wrapLines(int fontSize, bool wrap) const {
         return lines;
     float advance = kAdvance * static_cast<float>(std::max(fontSize, 1));
     float width = rectTransform().rect().width;
-    size_t maxChars = static_cast<size_t>(std::max(1.0f, std::floor(std::max(width, 0.0f) / advance + 1e-4f)));
+    // Clamped before the conversion: a huge or non-finite width is "no limit" in practice.
+    float fitting = std::floor(std::max(width, 0.0f) / advance + 1e-4f);
+    size_t maxChars = static_cast<size_t>(std::clamp(std::isnan(fitting) ? 1.0f : fitting, 1.0f, 1e9f));
     std::vector<std::string> out;
     for (const std::string& paragraph : lines) {
         std::vector<std::string> chars = splitCodePoints(paragraph);
@@ -175,8 +177,8 @@ std::vector<std::string> Text::layoutLines(int fontSize) const {
     if (m_verticalOverflow == VerticalWrapMode::Truncate) {
         float lineHeight = static_cast<float>(fontSize) * m_lineSpacing;
         float height = rectTransform().rect().height;
-        size_t fit = lineHeight > 0 ? static_cast<size_t>(std::max(0.0f, std::floor(height / lineHeight + 1e-4f)))
-                                    : lines.size();
+        float fitting = lineHeight > 0 ? std::floor(height / lineHeight + 1e-4f) : 1e9f;
+        size_t fit = static_cast<size_t>(std::clamp(std::isnan(fitting) ? 0.0f : fitting, 0.0f, 1e9f));
         if (lines.size() > fit)
             lines.resize(fit);
     }
@@ -188,16 +190,27 @@ int Text::fontSizeUsedForBestFit() const {
         return m_fontSize;
     Rect r = rectTransform().rect();
     bool wrap = m_horizontalOverflow == HorizontalWrapMode::Wrap;
-    for (int size = m_bestFitMax; size >= m_bestFitMin && size > 0; --size) {
+    auto fits = [&](int size) {
         std::vector<std::string> lines = wrapLines(size, wrap);
         float height = static_cast<float>(lines.size()) * static_cast<float>(size) * m_lineSpacing;
         float widest = 0;
         for (const auto& l : lines)
             widest = std::max(widest, static_cast<float>(utf8Length(l)) * kAdvance * static_cast<float>(size));
-        if (height <= r.height + 1e-3f && widest <= r.width + 1e-3f)
-            return size;
+        return height <= r.height + 1e-3f && widest <= r.width + 1e-3f;
+    };
+    // A larger size never fits better, so the largest fitting size is found by halving the range.
+    int lo = std::max(m_bestFitMin, 1), hi = m_bestFitMax;
+    int best = m_bestFitMin;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
     }
-    return m_bestFitMin;
+    return best;
 }
 
 float Text::preferredWidth() const {

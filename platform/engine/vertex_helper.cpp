@@ -2,6 +2,7 @@
 
 #include "platform/engine/mesh.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -92,8 +93,9 @@ void VertexHelper::addUIVertexQuad(std::span<const UIVertex, 4> quad) {
 void VertexHelper::addUIVertexStream(std::span<const UIVertex> vertices, std::span<const int32_t> indices) {
     auto start = static_cast<int32_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    // An index that would leave the int32 range is stored as -1, which fillMesh refuses.
     for (int32_t i : indices)
-        m_indices.push_back(start + i);
+        m_indices.push_back(i >= 0 && i <= INT32_MAX - start ? start + i : -1);
 }
 
 void VertexHelper::addUIVertexTriangleStream(std::span<const UIVertex> stream) {

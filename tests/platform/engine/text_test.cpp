@@ -61,6 +61,9 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20); // 6 characters x 0.5 x 20 = 60
     t.setResizeTextMinSize(25);
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 25) << "the minimum when nothing fits";
+    t.setResizeTextMinSize(1);
+    t.setResizeTextMaxSize(INT32_MAX);
+    EXPECT_EQ(t.fontSizeUsedForBestFit(), 20) << "a huge range is searched, not walked";
     t.setResizeTextForBestFit(false);
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20);
 }
@@ -75,6 +78,15 @@ TEST_F(TextTest, MeshHasAQuadPerVisibleCharacterTruncatedToTheRectangle) {
     // Upper-left alignment: the first quad starts at the rectangle's top-left corner (-50, 22.5).
     const Mesh& m = *t.canvasRenderer().mesh();
     EXPECT_EQ(m.vertices()[1], (Vector3{-50, 22.5f, 0}));
+}
+
+TEST_F(TextTest, HugeOrDegenerateRectanglesLayOutWithoutFault) {
+    Text& t = makeText("a b c", {1e30f, 1e30f});
+    EXPECT_EQ(t.layoutLines(20).size(), 1u);
+    t.rectTransform().setSizeDelta({0, 0});
+    EXPECT_EQ(t.layoutLines(20).size(), 0u) << "nothing fits a zero height";
+    t.setVerticalOverflow(VerticalWrapMode::Overflow);
+    EXPECT_EQ(t.layoutLines(20).size(), 3u) << "one character a line at zero width";
 }
 
 TEST_F(TextTest, SettingsMarkVerticesAndLayoutDirtyOnlyWhenChanged) {

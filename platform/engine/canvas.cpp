@@ -260,12 +260,29 @@ void CanvasScaler::handle() {
     if (canvas == nullptr || !canvas->isRootCanvas())
         return;
     if (canvas->renderMode() == RenderMode::WorldSpace) {
-        canvas->setScaleFactor(m_dynamicPixelsPerUnit);
-        canvas->setReferencePixelsPerUnit(m_referencePixelsPerUnit);
+        applyTo(*canvas, m_dynamicPixelsPerUnit, m_referencePixelsPerUnit);
         return;
     }
-    canvas->setScaleFactor(computeScaleFactor(canvas->renderingDisplaySize(), Screen::dpi()));
-    canvas->setReferencePixelsPerUnit(computeReferencePixelsPerUnit());
+    applyTo(*canvas, computeScaleFactor(canvas->renderingDisplaySize(), Screen::dpi()),
+            computeReferencePixelsPerUnit());
+}
+
+void CanvasScaler::applyTo(Canvas& canvas, float factor, float pixelsPerUnit) {
+    // The scaler runs every frame: a setting that gives no usable factor is reported once, not
+    // every frame, and the canvas keeps its last factor.
+    bool usable = positiveFinite(factor) && positiveFinite(pixelsPerUnit);
+    if (!usable) {
+        if (!m_reportedUnusable)
+            Log::warning(fmt::format("CanvasScaler on '{0}': the settings give the scale factor {1} and {2} reference "
+                                     "pixels per unit; the canvas keeps its scale",
+                                     node().name(), factor, pixelsPerUnit),
+                         this);
+        m_reportedUnusable = true;
+        return;
+    }
+    m_reportedUnusable = false;
+    canvas.setScaleFactor(factor);
+    canvas.setReferencePixelsPerUnit(pixelsPerUnit);
 }
 
 void CanvasScaler::onEnable() {

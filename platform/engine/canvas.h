@@ -145,6 +145,8 @@ public:
     // over defaultSpriteDPI in constant-physical-size mode.
     float computeReferencePixelsPerUnit() const;
     // Writes both into the canvas (a root screen-space canvas; world space takes dynamicPixelsPerUnit).
+    // Settings that give no positive, finite factor leave the canvas as it is, with one warning
+    // until the settings give a usable factor again.
     void handle();
 
     void onEnable() override;
@@ -152,6 +154,8 @@ public:
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:
+    void applyTo(Canvas& canvas, float factor, float pixelsPerUnit);
+
     ScaleMode m_scaleMode = ScaleMode::ConstantPixelSize;
     float m_referencePixelsPerUnit = 100.0f;
     float m_scaleFactor = 1.0f;
@@ -162,6 +166,7 @@ private:
     float m_fallbackScreenDPI = 96.0f;
     float m_defaultSpriteDPI = 96.0f;
     float m_dynamicPixelsPerUnit = 1.0f;
+    bool m_reportedUnusable = false;
 };
 
 class GraphicRaycaster final : public Behaviour {

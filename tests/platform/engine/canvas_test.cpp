@@ -149,9 +149,14 @@ TEST_F(CanvasTest, ANonPositiveScaleFactorIsRefused) {
     scaler->setReferenceResolution({0, 0});
     scaler->setMatchWidthOrHeight(0.5f);
     Canvas::forceUpdateCanvases();
+    Engine::step(0.016f);
+    Engine::step(0.016f);
     EXPECT_EQ(canvas.scaleFactor(), 1.0f);
-    EXPECT_GE(log.count(LogLevel::Warning, "scale factor"), 1u);
+    EXPECT_EQ(log.count(LogLevel::Warning, "scale factor"), 1u) << "reported once, not every frame";
     EXPECT_TRUE(std::isfinite(canvas.node().transform().asRectTransform()->rect().width));
+    canvas.setScaleFactor(-2);
+    EXPECT_EQ(canvas.scaleFactor(), 1.0f);
+    EXPECT_EQ(log.count(LogLevel::Warning, "is refused"), 1u);
 }
 
 TEST_F(CanvasTest, ScreenPointsMeetRectanglePlanes) {

@@ -1,5 +1,7 @@
 #include "util/unity_extend_utility_mesh.h"
 
+#include "util/polygon_expansion.h"
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
@@ -303,6 +305,21 @@ TEST(MeshHelpers, TextureUVRect) {
     EXPECT_FLOAT_EQ(r.width, 0.125f);
     EXPECT_FLOAT_EQ(r.height, 0.125f);
     EXPECT_EQ(TextureUVRect(nullptr), Rect(0, 0, 1, 1));
+}
+
+// The border and subdivision helpers work on the engine's own UI vertex.
+static_assert(UIVertexLike<UIVertex>);
+
+TEST(MeshHelpers, SubdivisionTakesTheEnginesUIVertex) {
+    std::vector<UIVertex> quad(4), stream;
+    fillQuadVertex(quad, {0, 0, 2, 2}, {0, 0, 1, 1}, Color{1, 0, 0, 1});
+    convertStreamFromQuadVertex(stream, quad);
+    std::vector<UIVertex> split;
+    EXPECT_EQ(appendSplitedTriangles(split, stream, 1), 24);
+    Bounds b;
+    EXPECT_TRUE(calculateBounds(split, b));
+    EXPECT_EQ(b.center, Vector3(1, 1, 0));
+    EXPECT_EQ(split[5].color, Color32(255, 0, 0, 255));
 }
 
 } // namespace

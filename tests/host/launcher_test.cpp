@@ -1,0 +1,604 @@
+// Start-up, the frame loop and the forced stop, through the fake native module bound in-process
+// and as the real libgame.so.
+
+#include "host/launcher.h"
+
+#include "assets/extended_component_settings.h"
+#include "assets/native_asset_manager.h"
+#include "host/gui_log.h"
+#include "host/gui_manager.h"
+#include "host/interface_register_utility.h"
+#include "host/interface_status.h"
+#include "host/launch_main.h"
+#include "host/main_entry.h"
+#include "objects/native_ui_manager.h"
+#include "host/native_coroutine.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/log.h"
+#include "platform/engine/node.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/shader.h"
+#include "platform/java/desktop_activity.h"
+#include "services/native_io_manager.h"
+#include "tests/support/boundary/probe_family.h"
+#include "tests/support/fake_game.h"
+#include "tests/support/fake_game_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using nh::test::FakeGame;
+using NativeImplement::MainEntry;
+
+enum class Binding { InProcess, Library };
+
+std::vector<std::string> overlayTexts() {
+    std::vector<std::string> out;
+    for (const auto& line : GUILog::getAllItems())
+        out.push_back(line->text());
+    std::reverse(out.begin(), out.end()); // oldest first
+    return out;
+}
+
+size_t countOf(const std::vector<std::string>& texts, std::string_view text) {
+    return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+size_t countCalls(const FakeGame& game, std::string_view prefix) {
+    return static_cast<size_t>(std::count_if(game.calls().begin(), game.calls().end(),
+                                             [&](const std::string& c) { return c.starts_with(prefix); }));
+}
+
+std::vector<std::string> rootNames(engine::Scene& scene) {
+    std::vector<std::string> out;
+    for (engine::Node* root : scene.roots())
+        out.push_back(root->name());
+    return out;
+}
+
+// The probe family stands in for a family of the table; a failing row stands for a family whose
+// registration fails.
+const Launcher::FamilyRegistration kProbeRow{"ExpProbe",
+                                             [](Launcher::ImplementationObjects&) { nh::test::registerProbeFamily(); }};
+const Launcher::FamilyRegistration kFailingRow{
+    "ExpBroken", [](Launcher::ImplementationObjects&) { throw std::runtime_error("broken family"); }};
+
+class LauncherTest : public ::testing::TestWithParam<Binding> {
+protected:
+    void SetUp() override {
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        m_activity = std::make_shared<java::DesktopActivity>();
+        java::JavaPlayer::setCurrentActivity(m_activity);
+        for (auto name : ExtendedComponentSettings::kMinRequiredShaders)
+            engine::Shader::add(std::string(name));
+        for (auto name : ExtendedComponentSettings::kPotentialRequiredShaders)
+            engine::Shader::add(std::string(name));
+        m_game = GetParam() == Binding::Library ? &nh::test::loadedFakeGame() : &FakeGame::instance();
+        m_game->reset();
+        const Binding binding = GetParam();
+        NativeLauncherUtilities::setModuleSource([binding, this] {
+            return binding == Binding::Library ? NativeModule::fromLibrary(nh::test::fakeGameLibraryPath())
+                                               : NativeModule::fromExports(m_game->exports());
+        });
+        useTable({kProbeRow});
+    }
+    void TearDown() override {
+        engine::Engine::sendApplicationQuit();
+        engine::Engine::shutdown();
+        NativeLauncherUtilities::setModuleSource(nullptr);
+        java::JavaPlayer::setCurrentActivity(nullptr);
+        Launcher::resetForTesting();
+    }
+
+    void useTable(std::vector<Launcher::FamilyRegistration> rows) {
+        m_table = std::move(rows);
+        Launcher::setFamilyRegistrations(m_table);
+    }
+
+    // The launch component in the first scene; it starts the host as it wakes.
+    Main& launch(bool enabled = true) {
+        engine::Node& node = engine::Node::create("Launcher");
+        node.setActive(false);
+        Main* main = node.addComponent<Main>();
+        main->setEnabled(enabled);
+        node.setActive(true);
+        return *main;
+    }
+
+    FakeGame& game() { return *m_game; }
+    NativeImplement::NativeInterfaceMain* runtime() { return MainEntry::mainInstance(); }
+
+    FakeGame* m_game = nullptr;
+    std::shared_ptr<java::DesktopActivity> m_activity;
+    std::vector<Launcher::FamilyRegistration> m_table;
+    engine::LogCapture m_log;
+};
+
+void PrintTo(Binding binding, std::ostream* out) { *out << (binding == Binding::Library ? "Library" : "InProcess"); }
+
+std::string bindingName(const ::testing::TestParamInfo<Binding>& info) {
+    return info.param == Binding::Library ? "Library" : "InProcess";
+}
+
+// Start-up.
+
+TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
+    launch();
+    EXPECT_EQ(game().calls().front(), "RegisterInterfaceEmergency()");
+    EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
+    EXPECT_NE(game().emergency(), nullptr);
+    EXPECT_TRUE(Launcher::launchStatus().isInitialed);
+    EXPECT_TRUE(InterfaceRegister::InterfaceStatus::methodActive());
+    ASSERT_NE(runtime(), nullptr);
+    EXPECT_EQ(MainEntry::interfaceUpdateSerial(), 1);
+    EXPECT_FALSE(GUIManager::terminateMode());
+    EXPECT_TRUE(overlayTexts().empty()) << overlayTexts().front();
+
+    LauncherInterface::MainConfig* config = Launcher::mainConfig();
+    ASSERT_NE(config, nullptr);
+    const Launcher::ResourcePathDirection roots = config->resourceDirection();
+    EXPECT_EQ(roots.assetRoot, "");
+    EXPECT_EQ(roots.configRoot, "config/");
+    EXPECT_EQ(roots.scriptRoot, "VelkScripts/");
+    EXPECT_EQ(roots.coreLaunchConfig, std::optional<std::string>(""));
+    EXPECT_EQ(Launcher::bundleEntryNameForcePrefix(), "Assets/ArtResources/");
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kSleepSystemSetting);
+    // The probe family stood in the table and was registered.
+    EXPECT_NE(game().find("NativeInterface.ProbeInvoke.Add"), nullptr);
+    // The account bridge handed its listener to the activity, the kits and the model are stored.
+    ASSERT_NE(m_activity->callbackListener(), nullptr);
+    EXPECT_EQ(m_activity->callbackListener()->interfaceName(), "com.quindavel.base.SDKCallbackListener");
+    EXPECT_NE(Launcher::runningInterfaces().externalKits, nullptr);
+    EXPECT_NE(Launcher::runningInterfaces().thirdPartyModel, nullptr);
+    EXPECT_EQ(m_log.count(engine::LogLevel::Error, "ApplicationExtenalInterface"), 1u);
+}
+
+TEST_P(LauncherTest, DefaultTableRegistersTheOverlayFamilyInSlotOrder) {
+    Launcher::setFamilyRegistrations({});
+    launch();
+    const std::vector<std::string> names = game().registeredNames();
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "NativeInterface.GUIInvoke.DebugLog", "NativeInterface.GUIInvoke.ShowFatalMessage",
+                         "NativeInterface.GUIInvoke.EnableDisplayStat",
+                         "NativeInterface.GUIInvoke.CreateHorizontalLayout",
+                         "NativeInterface.GUIInvoke.CreateVerticalLayout", "NativeInterface.GUIInvoke.RemoveGUILayout",
+                         "NativeInterface.GUIInvoke.ClearLayoutContent", "NativeInterface.GUIInvoke.Blank",
+                         "NativeInterface.GUIInvoke.LableText", "NativeInterface.GUIInvoke.BoxText",
+                         "NativeInterface.GUIInvoke.ButtonText", "NativeInterface.GUIInvoke.ToggleText"}));
+    EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
+}
+
+TEST_P(LauncherTest, StartUpCreatesTheEventSystemOnlyWhenTheSceneHasNone) {
+    for (bool sceneHasOne : {false, true}) {
+        SCOPED_TRACE(sceneHasOne ? "scene with an event system" : "scene without");
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        useTable({kProbeRow});
+        game().reset();
+        if (sceneHasOne)
+            engine::Node::create("Input").addComponent<engine::EventSystem>();
+        launch();
+        std::vector<std::string> active = rootNames(engine::SceneManager::activeScene());
+        EXPECT_EQ(std::count(active.begin(), active.end(), "EventSystem"), sceneHasOne ? 0 : 1);
+        ASSERT_NE(engine::EventSystem::current(), nullptr);
+        if (!sceneHasOne) {
+            auto* input = engine::EventSystem::current()->getComponent<engine::StandaloneInputModule>();
+            ASSERT_NE(input, nullptr);
+            EXPECT_TRUE(input->forceModuleActive());
+        }
+        // The manager roots, the overlay and the main entry survive scene loads.
+        EXPECT_EQ(rootNames(engine::SceneManager::persistentScene()),
+                  (std::vector<std::string>{"GUIManager", "NativeAssetManager", "NativeUIManager", "NativeIOManager",
+                                            "NativeInterface"}));
+        for (engine::Node* root : engine::SceneManager::persistentScene().roots())
+            EXPECT_EQ(root->hideFlags(), engine::HideFlags::DontSave) << root->name();
+        engine::Engine::sendApplicationQuit();
+    }
+}
+
+TEST_P(LauncherTest, OlderPersistentRootsAreReplaced) {
+    engine::Node& staleNode = engine::Node::create("NativeIOManager");
+    engine::SceneManager::dontDestroyOnLoad(staleNode);
+    engine::WeakRef<engine::Node> stale(staleNode);
+    engine::WeakRef<engine::Node> child(engine::Node::create("NativeIOManager", &engine::Node::create("Holder")));
+    launch();
+    EXPECT_TRUE(stale); // destroyed at the end of the frame
+    engine::Engine::step(0.1f);
+    EXPECT_FALSE(stale);
+    EXPECT_TRUE(child); // not a root: left alone
+    ASSERT_NE(NativeIOManager::getInstance(), nullptr);
+    EXPECT_EQ(NativeCoroutine::routineHost(), NativeIOManager::getInstance());
+    EXPECT_FALSE(NativeIOManager::InitialInstance());
+    EXPECT_FALSE(NativeAssetManager::InitialInstance());
+    EXPECT_FALSE(NativeUIManager::InitialInstance());
+}
+
+TEST_P(LauncherTest, ReflectionSelfCheckFailureStopsStartUp) {
+    struct Row {
+        const char* name;
+        Main::PropertyProbe probe;
+        const char* line;
+    };
+    for (const Row& row : {Row{"missing", Main::PropertyProbe::Missing, "System Reflection Property Check Failed"},
+                           Row{"not text", Main::PropertyProbe::NotText, "System Reflection Property Type Unmatched"}}) {
+        SCOPED_TRACE(row.name);
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        useTable({kProbeRow});
+        game().reset();
+        const auto probe = row.probe;
+        auto previous = Main::setPropertyLookup([probe](const engine::Type&, std::string_view) { return probe; });
+        GUILog::getAllItems(); // lines of an earlier row stay; count this row's own
+        const size_t before = countOf(overlayTexts(), row.line);
+        launch();
+        Main::setPropertyLookup(previous);
+        EXPECT_EQ(countOf(overlayTexts(), row.line), before + 1);
+        EXPECT_NE(GUIManager::instance(), nullptr);
+        EXPECT_TRUE(game().calls().empty());
+        EXPECT_FALSE(MainEntry::instanceExist());
+        EXPECT_EQ(Launcher::bundleEntryNameForcePrefix(), "");
+    }
+}
+
+TEST_P(LauncherTest, DisabledLaunchComponentOnlyLogs) {
+    launch(false);
+    const auto lines = GUILog::getAllItems();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->text(), "Native Launcher Is Disabled!");
+    EXPECT_EQ(lines[0]->rank(), GUILogRank::Log);
+    EXPECT_EQ(lines[0]->color(), engine::Color(1, 0.92156863f, 0.015686275f, 1));
+    EXPECT_NE(GUIManager::instance(), nullptr);
+    EXPECT_TRUE(game().calls().empty());
+    EXPECT_FALSE(MainEntry::instanceExist());
+}
+
+TEST_P(LauncherTest, MissingLibraryFailsTheEmergencyBindingAndNothingStarts) {
+    NativeLauncherUtilities::setModuleSource([] { return NativeModule::fromLibrary("/nonexistent/libgame.so"); });
+    launch();
+    const auto texts = overlayTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("(std::runtime_error)")) << texts[0];
+    EXPECT_NE(texts[0].find("/nonexistent/libgame.so"), std::string::npos) << texts[0];
+    EXPECT_EQ(GUILog::getAllItems()[0]->rank(), GUILogRank::Fatal);
+    EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+    EXPECT_EQ(NativeIOManager::getInstance(), nullptr);
+    EXPECT_FALSE(MainEntry::instanceExist());
+    EXPECT_NE(GUIManager::instance(), nullptr);
+}
+
+TEST_P(LauncherTest, MissingShadersAreShownAndStartUpGoesOn) {
+    engine::Shader::remove("Custom/UI/Monochrome");
+    engine::Shader::remove("Hidden/Custom/BlurEffectConeTap");
+    launch();
+    const auto texts = overlayTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Extended component resource check failed!");
+    EXPECT_EQ(texts[1], "Shader \"Custom/UI/Monochrome\" not found!");
+    EXPECT_EQ(texts[2], "Shader \"Hidden/Custom/BlurEffectConeTap\" not found!");
+    EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
+}
+
+TEST_P(LauncherTest, RegistrationFailurePartWayRefusesTheInitialCall) {
+    useTable({kProbeRow, kFailingRow, {"ExpNever", [](Launcher::ImplementationObjects&) {
+                                           ADD_FAILURE() << "a row after the failure ran";
+                                       }}});
+    launch();
+    EXPECT_NE(game().find("NativeInterface.ProbeInvoke.EchoText"), nullptr);
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+    EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+    EXPECT_TRUE(MainEntry::instanceExist());
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"Register Interface Invoke Failed: broken family",
+                                                        "Interface Initial Failed Or Launch Config Not Set!"}));
+    engine::Engine::step(0.1f); // the main entry starts and tries once more
+    EXPECT_EQ(countOf(overlayTexts(), "Interface Initial Failed Or Launch Config Not Set!"), 2u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInitial"), 0u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 0u);
+}
+
+TEST_P(LauncherTest, SecondStartWhileInitialisedIsRefused) {
+    launch();
+    EXPECT_THROW(Launcher::InitialGameSystem(Launcher::runningInterfaces().mainConfig, nullptr, nullptr),
+                 std::logic_error);
+    Launcher::TerminateGameSystemForce(true);
+    EXPECT_THROW(Launcher::InitialGameSystem(nullptr, nullptr, nullptr), std::logic_error);
+}
+
+TEST_P(LauncherTest, MissingKitsAndModelAreWarnings) {
+    struct Row {
+        bool kits, model;
+        std::optional<std::string> desc;
+    };
+    for (const Row& row : {Row{true, true, std::nullopt}, Row{false, true, "External Kits Not Set"},
+                           Row{true, false, "Third party model not set"}, Row{false, false, "Third party model not set"}}) {
+        Launcher::NativeLaunchInterfaces config{Launcher::runningInterfaces().mainConfig, nullptr, nullptr};
+        launch(); // provides a configuration
+        config.mainConfig = Launcher::runningInterfaces().mainConfig;
+        if (row.kits)
+            config.externalKits = Launcher::runningInterfaces().externalKits;
+        if (row.model)
+            config.thirdPartyModel = Launcher::runningInterfaces().thirdPartyModel;
+        std::optional<std::string> desc;
+        EXPECT_TRUE(Launcher::checkLaunchConfig(config, desc));
+        EXPECT_EQ(desc, row.desc);
+        config.mainConfig = nullptr;
+        EXPECT_FALSE(Launcher::checkLaunchConfig(config, desc));
+        EXPECT_EQ(desc, std::optional<std::string>("Native Main Function Method Not Defined"));
+        engine::Engine::sendApplicationQuit();
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        useTable({kProbeRow});
+    }
+}
+
+// The frame loop.
+
+TEST_P(LauncherTest, BuffersLiveUntilTheProductiveUpdateAfterTheirOwn) {
+    // Each call makes one buffer through the probe family and hands it to the module to check.
+    auto makeBuffer = [](FakeGame& g) {
+        g.hold(g.call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText", NhStrZeroTrmt{"buffer"}));
+    };
+    std::vector<int32_t> counts = {1, 0, 1, 1};
+    size_t frame = 0;
+    game().onInitial = [&](FakeGame& g, int32_t, const char*) {
+        makeBuffer(g);
+        return true;
+    };
+    game().onUpdate = [&](FakeGame& g, bool, float, int32_t& count) {
+        makeBuffer(g);
+        count = counts.at(frame++);
+        return true;
+    };
+    launch();
+    ASSERT_NE(runtime(), nullptr);
+    // (serial after the frame, buffers held after the frame)
+    std::vector<std::pair<int64_t, size_t>> timeline;
+    timeline.emplace_back(MainEntry::interfaceUpdateSerial(), runtime()->frameCaches().size());
+    for (size_t i = 0; i < counts.size(); ++i) {
+        engine::Engine::step(0.1f);
+        timeline.emplace_back(MainEntry::interfaceUpdateSerial(), runtime()->frameCaches().size());
+    }
+    EXPECT_EQ(timeline, (std::vector<std::pair<int64_t, size_t>>{{1, 1}, {2, 1}, {2, 2}, {3, 2}, {4, 1}}));
+    EXPECT_TRUE(game().bufferFaults().empty()) << game().bufferFaults().front();
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce(1,"), 4u);
+}
+
+TEST_P(LauncherTest, TerminateModeStopsReleasingAfterTheUpdateThatEnteredIt) {
+    int frame = 0;
+    game().onUpdate = [&](FakeGame& g, bool, float, int32_t& count) {
+        g.hold(g.call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText", NhStrZeroTrmt{"x"}));
+        if (++frame == 2)
+            GUIManager::setTerminateMode(true); // what the disconnect-as-error entry point does
+        count = 1;
+        return true;
+    };
+    launch();
+    std::vector<int64_t> serials;
+    for (int i = 0; i < 4; ++i) {
+        engine::Engine::step(0.1f);
+        serials.push_back(MainEntry::interfaceUpdateSerial());
+    }
+    EXPECT_EQ(serials, (std::vector<int64_t>{2, 3, 3, 3}));
+    EXPECT_EQ(runtime()->frameCaches().size(), 3u); // piled up since terminate mode
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 4u);
+    Launcher::TerminateGameSystemForce(false);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_TRUE(game().bufferFaults().empty());
+}
+
+TEST_P(LauncherTest, InitialFalseIsTriedOnceMoreAtStartAndTerminatesNothing) {
+    game().onInitial = [](FakeGame&, int32_t, const char*) { return false; };
+    launch();
+    EXPECT_EQ(runtime(), nullptr);
+    EXPECT_TRUE(GUIManager::terminateMode());
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+    engine::Engine::step(0.1f);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(countOf(overlayTexts(), "Interface Terminated By Initial"), 2u);
+    EXPECT_EQ(m_log.count(engine::LogLevel::Warning, "Interface Terminated By Initial"), 2u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInitial"), 2u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 0u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate"), 0u);
+}
+
+TEST_P(LauncherTest, UpdateFalseTerminatesOnceAndNoFurtherUpdateRuns) {
+    int frame = 0;
+    game().onUpdate = [&](FakeGame&, bool, float, int32_t& count) {
+        count = 1;
+        return ++frame < 3;
+    };
+    launch();
+    for (int i = 0; i < 6; ++i)
+        engine::Engine::step(0.1f);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 3u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate"), 1u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_EQ(countCalls(game(), "RegisterInterfaceClear()"), 1u);
+    // Terminate comes before the clean-up.
+    const auto& calls = game().calls();
+    EXPECT_LT(std::find(calls.begin(), calls.end(), "UnityInterfaceTerminate(1)"),
+              std::find(calls.begin(), calls.end(), "RegisterInterfaceClear()"));
+    EXPECT_EQ(countOf(overlayTexts(), "Interface Terminated By Update"), 1u);
+    EXPECT_TRUE(GUIManager::terminateMode());
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+    EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+    EXPECT_TRUE(MainEntry::instanceExist());
+    EXPECT_EQ(runtime(), nullptr);
+    // A forced stop after that end makes no terminate call.
+    Launcher::TerminateGameSystemForce(true);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate"), 1u);
+}
+
+TEST_P(LauncherTest, ThrownUpdateIsShownAndTerminates) {
+    if (GetParam() == Binding::Library)
+        GTEST_SKIP() << "a module that lacks an export is built in-process only";
+    NhModuleExports exports = game().exports();
+    exports.UnityInterfaceInvokeOnce = nullptr; // the call fails inside the host
+    NativeLauncherUtilities::setModuleSource([exports] { return NativeModule::fromExports(exports); });
+    launch();
+    engine::Engine::step(0.1f);
+    engine::Engine::step(0.1f);
+    const auto texts = overlayTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("Interface Update Failed: ")) << texts[0];
+    EXPECT_FALSE(GUIManager::terminateMode());
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_EQ(runtime(), nullptr);
+}
+
+TEST_P(LauncherTest, QuitTerminatesTheRunningInterface) {
+    launch();
+    engine::Engine::step(0.1f);
+    engine::Engine::sendApplicationQuit();
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_EQ(countCalls(game(), "RegisterInterfaceClear()"), 1u);
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 1u);
+}
+
+void focusCallback(NhBool focus);
+void pauseCallback(NhBool pause);
+std::vector<std::string> s_focusPause;
+void focusCallback(NhBool focus) { s_focusPause.push_back("focus " + std::to_string(int(focus))); }
+void pauseCallback(NhBool pause) { s_focusPause.push_back("pause " + std::to_string(int(pause))); }
+
+TEST(LauncherFocus, FocusAndPauseReachTheModuleOnlyWhileItRuns) {
+    engine::Engine::shutdown();
+    Launcher::resetForTesting();
+    auto activity = std::make_shared<java::DesktopActivity>();
+    java::JavaPlayer::setCurrentActivity(activity);
+    FakeGame& game = FakeGame::instance();
+    game.reset();
+    game.exportCallback("NativeInterface.SystemsInvoke.OnApplicationFocus", &focusCallback);
+    game.exportCallback("NativeInterface.SystemsInvoke.OnApplicationPause", &pauseCallback);
+    NativeLauncherUtilities::setModuleSource([&] { return NativeModule::fromExports(game.exports()); });
+    const Launcher::FamilyRegistration rows[] = {kProbeRow};
+    Launcher::setFamilyRegistrations(rows);
+    game.onInitial = [](FakeGame&, int32_t, const char*) { return false; };
+    engine::Node::create("Launcher").addComponent<Main>();
+    engine::Engine::sendApplicationFocus(false); // not started: nothing
+    game.onInitial = nullptr;
+    MainEntry::OnMainInitial();
+    engine::Engine::sendApplicationFocus(true);
+    engine::Engine::sendApplicationPause(true);
+    Launcher::TerminateGameSystemForce(true);
+    engine::Engine::step(0.1f);
+    engine::Engine::sendApplicationPause(false); // ended: nothing
+    EXPECT_EQ(s_focusPause, (std::vector<std::string>{"focus 1", "pause 1"}));
+    engine::Engine::shutdown();
+    NativeLauncherUtilities::setModuleSource(nullptr);
+    java::JavaPlayer::setCurrentActivity(nullptr);
+}
+
+// The forced stop.
+
+TEST_P(LauncherTest, ForcedStopTwiceTerminatesOnce) {
+    launch();
+    engine::Engine::step(0.1f);
+    Launcher::TerminateGameSystemForce(false);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+    engine::Engine::step(0.1f); // the main entry component goes; its node stays
+    EXPECT_FALSE(MainEntry::instanceExist());
+    EXPECT_NE(engine::Node::find("NativeInterface"), nullptr);
+    Launcher::TerminateGameSystemForce(false);
+    // The module stopped already: the host calls its terminate at most once per start.
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate"), 1u);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 1u);
+}
+
+TEST_P(LauncherTest, FatalMessageIsShownAndSentWhileCallsAreOpen) {
+    std::vector<std::string> received;
+    static std::vector<std::string>* s_received;
+    s_received = &received;
+    game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage",
+                          +[](NhStrZeroTrmt title, NhStrZeroTrmt content) {
+                              s_received->push_back(std::string(title.ptr) + "|" + content.ptr);
+                          });
+    launch();
+    Launcher::ShowFatalMessage("Title", "Content");
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"[ASSERT]Title:Content"}));
+    if (GetParam() == Binding::InProcess)
+        EXPECT_EQ(received, (std::vector<std::string>{"Title|Content"}));
+}
+
+TEST_P(LauncherTest, EmergencyReportsAreShownAndLogged) {
+    launch();
+    ASSERT_NE(game().emergency(), nullptr);
+    game().emergency()(7, NhStrZeroTrmt{"Title"}, NhStrZeroTrmt{nullptr});
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"Interface Inner [7]Title:"}));
+    EXPECT_EQ(m_log.count(engine::LogLevel::Warning, "Interface Inner [7]Title:"), 1u);
+    // From another thread the report waits for the main thread's next drain.
+    std::thread other([&] { game().emergency()(1, NhStrZeroTrmt{"A"}, NhStrZeroTrmt{"B"}); });
+    other.join();
+    EXPECT_EQ(overlayTexts().size(), 1u);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(countOf(overlayTexts(), "Interface Inner [1]A:B"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, LauncherTest, ::testing::Values(Binding::InProcess, Binding::Library), bindingName);
+
+// The vertical-sync routine.
+
+class FrameRateHost : public engine::Behaviour {
+    ENGINE_OBJECT(FrameRateHost)
+};
+
+TEST(VerticalSyncRoutine, CountFollowsTheRefreshRateAndTheTarget) {
+    struct Row {
+        const char* name;
+        bool vSyncOn;
+        int target;
+        int minCount;
+        int expected;
+    };
+    const Row rows[] = {
+        {"target 30 on 60 Hz", true, 30, 1, 2},
+        {"target 60 on 60 Hz", true, 60, 1, 1},
+        {"no target keeps the start count", true, -1, 3, 3},
+        {"no target and no start count", true, -1, 0, 1},
+        {"target 0 turns it off", true, 0, 2, 0},
+        {"vertical sync off: nothing changes", false, 30, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::Engine::shutdown();
+        engine::QualitySettings::setVSyncCount(row.vSyncOn ? 1 : 0);
+        engine::Application::setTargetFrameRate(row.target);
+        auto* host = engine::Node::create("Host").addComponent<FrameRateHost>();
+        host->startRoutine(Main::UpdateFrameRates(row.minCount));
+        engine::Engine::step(0.1f);
+        EXPECT_EQ(engine::QualitySettings::vSyncCount(), row.expected);
+    }
+}
+
+TEST(VerticalSyncRoutine, OnceOffItStaysOffAndALowerRefreshRateRecomputes) {
+    engine::Engine::shutdown();
+    engine::QualitySettings::setVSyncCount(1);
+    engine::Application::setTargetFrameRate(0);
+    auto* host = engine::Node::create("Host").addComponent<FrameRateHost>();
+    host->startRoutine(Main::UpdateFrameRates(1));
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 0);
+    engine::Application::setTargetFrameRate(30);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 0);
+    // Something else turns it on again: the routine adjusts from the lowest rate seen.
+    engine::QualitySettings::setVSyncCount(1);
+    engine::Screen::setResolution(engine::Screen::width(), engine::Screen::height(), true, 120);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 2); // 60 (lowest seen) / 30
+    engine::Engine::shutdown();
+}
+
+} // namespace
+
+ENGINE_DEFINE_TYPE(FrameRateHost, {.fullName = "Tests.FrameRateHost", .base = &engine::Behaviour::staticType})

@@ -5,6 +5,7 @@
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
 #include "host/interface_register_utility.h"
+#include "host/launcher.h"
 #include "platform/engine/log.h"
 
 #include <fmt/format.h>
@@ -201,21 +202,8 @@ void InterfaceGUI::ShowFatalMessage(StrZeroTrmt title, StrZeroTrmt content) {
     std::string titleText = read(title).value_or(std::string());
     std::string contentText = read(content).value_or(std::string());
     engine::Log::error(contentText);
-    GUIFatal::create(fmt::format("[ASSERT]{0}:{1}", titleText, contentText), engine::Color::red());
-    // The native module may answer the critical message with another fatal message; that one is
-    // shown but not passed on, or the two sides would call each other without end.
-    static thread_local bool t_passingOn = false;
-    NativeInterface::MainFunctions* config = NativeInterface::BaseConfig::mainFunctions();
-    if (config == nullptr || t_passingOn)
-        return;
-    t_passingOn = true;
-    try {
-        config->onFatalMessage(titleText, contentText);
-    } catch (...) {
-        t_passingOn = false;
-        throw;
-    }
-    t_passingOn = false;
+    // The launcher does not use the stack position it is given, so none is taken here.
+    Launcher::ShowFatalMessage(titleText, contentText);
 }
 
 void InterfaceGUI::EnableDisplayStat(NativeBool isEnable) {

@@ -190,8 +190,20 @@ void TerminateGameSystemForce(bool recycled) {
 
 void ShowFatalMessage(std::string_view title, std::string_view content, std::string_view) {
     GUIFatal::create(fmt::format("[ASSERT]{0}:{1}", title, content), kRed);
-    if (LauncherInterface::MainConfig* config = mainConfig())
+    // The native module may answer the critical message with another fatal message; that one is
+    // shown but not passed on, or the two sides would call each other without end.
+    static thread_local bool t_passingOn = false;
+    NativeInterface::MainFunctions* config = NativeInterface::BaseConfig::mainFunctions();
+    if (config == nullptr || t_passingOn)
+        return;
+    t_passingOn = true;
+    try {
         config->onFatalMessage(title, content);
+    } catch (...) {
+        t_passingOn = false;
+        throw;
+    }
+    t_passingOn = false;
 }
 
 void resetForTesting() {

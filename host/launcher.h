@@ -67,8 +67,9 @@ void closeLauncherStatus();
 // Forced stop: terminates the running interface (the native terminate gets recycled true then),
 // or, without a main entry component, calls the configuration's terminate with recycled.
 void TerminateGameSystemForce(bool recycled);
-// A red fatal line "[ASSERT]{0}:{1}", then the configuration's fatal message when one is stored.
-// catcher is not used.
+// A red fatal line "[ASSERT]{0}:{1}", then the configuration's fatal message when one is stored
+// (a critical message to the native module while calls are open); a fatal message made while
+// that message is being passed on is shown only. catcher is not used.
 void ShowFatalMessage(std::string_view title, std::string_view content, std::string_view catcher = {});
 
 // The registration table.

@@ -1,7 +1,7 @@
 #include "assets/native_asset_manager.h"
 
 #include "platform/engine/log.h"
-#include "util/unity_extend_utility_roots.h"
+#include "util/unity_extend_utility_nodes.h"
 
 #include <fmt/format.h>
 

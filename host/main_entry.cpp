@@ -10,7 +10,7 @@
 #include "host/main_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "util/unity_extend_utility_roots.h"
+#include "util/unity_extend_utility_nodes.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "objects/native_ui_manager.h"
 
-#include "util/unity_extend_utility_roots.h"
+#include "util/unity_extend_utility_nodes.h"
 
 bool NativeUIManager::InitialInstance() {
     if (s_instance)

@@ -2,7 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "host/native_coroutine.h"
-#include "util/unity_extend_utility_roots.h"
+#include "util/unity_extend_utility_nodes.h"
 
 #include <fmt/format.h>
 

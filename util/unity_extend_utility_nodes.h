@@ -6,7 +6,7 @@
 // at an object that is still in memory: a live object, or an asset whose owner keeps it; a scene
 // object held across frames is passed as a WeakRef, which reads null once it is destroyed.
 //
-// The persistent-root sequence with which every manager singleton is made:
+// The persistent-root sequence with which every manager singleton is made (ensurePersistentRoot):
 //
 //     NullableAutoDestroy(FindDontDestroyGameObject(name, true));   // older roots: end of frame
 //     engine::Node& root = AddRootGameObject(name, engine::HideFlags::DontSave, true);

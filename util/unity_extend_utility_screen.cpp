@@ -44,6 +44,8 @@ engine::Camera* GetScreenSpaceCamera(const engine::Node& node) {
 
 engine::Vector3 ScreenPointToWorldPoint(engine::Vector2 screenPosition, const engine::Transform* transform,
                                         const engine::Camera* defaultCamera) {
+    if (engine::Object::isMissing(transform))
+        transform = nullptr;
     if (transform != nullptr) {
         if (const engine::RectTransform* rect = rectOf(*transform)) {
             engine::Vector3 world;
@@ -79,7 +81,7 @@ engine::Vector3 screenPointToLocal(const engine::Node& node, engine::Vector2 scr
 
 engine::Vector2 WorldToScreenPosition(engine::Vector3 worldPoint, const engine::Transform* transform,
                                       const engine::Camera* defaultCamera) {
-    if (transform != nullptr && transform->isRectTransform())
+    if (!engine::Object::isMissing(transform) && transform->isRectTransform())
         return engine::RectTransformUtility::worldToScreenPoint(GetScreenSpaceCamera(transform->node()), worldPoint);
     return cameraOrMain(defaultCamera, "WorldToScreenPosition").worldToScreenPoint(worldPoint).xy();
 }
@@ -87,10 +89,8 @@ engine::Vector2 WorldToScreenPosition(engine::Vector3 worldPoint, const engine::
 // Screen-point hit tests.
 
 engine::Rect getPixelAdjustedRect(const engine::Canvas* canvas, const engine::RectTransform& rectTransform) {
-    if (engine::Object::isMissing(canvas) || canvas->renderMode() == engine::RenderMode::WorldSpace ||
-        canvas->scaleFactor() == 0.0f || !canvas->pixelPerfect())
-        return rectTransform.rect();
-    return engine::RectTransformUtility::pixelAdjustRect(rectTransform, canvas);
+    // The engine's adjustment keeps rect() itself for world-space, unscaled or not pixel-perfect canvases.
+    return engine::RectTransformUtility::pixelAdjustRect(rectTransform, engine::Object::isMissing(canvas) ? nullptr : canvas);
 }
 
 bool caculateRectInterpolationForLerp(const engine::Canvas* canvas, const engine::RectTransform* rectTransform,

@@ -74,19 +74,12 @@ protected:
     void TearDown() override { Engine::shutdown(); }
 };
 
-// The sequence every manager singleton is made with.
-Manager& makeManager(const std::string& name) {
-    NullableAutoDestroy(FindDontDestroyGameObject(name, true));
-    Node& root = AddRootGameObject(name, HideFlags::DontSave, true);
-    return EnsureComponent<Manager>(root);
-}
-
 TEST_F(NodesTest, PersistentRootSequenceKeepsTheOldRootUntilTheEndOfTheFrame) {
-    Manager& first = makeManager("NativeIOManager");
+    Manager& first = ensurePersistentRoot<Manager>("NativeIOManager");
     Engine::step(0.016f);
     WeakRef<Node> oldRoot = first.node();
 
-    Manager& second = makeManager("NativeIOManager");
+    Manager& second = ensurePersistentRoot<Manager>("NativeIOManager");
     Node& newRoot = second.node();
     EXPECT_NE(&first, &second);
     EXPECT_THAT(FindDontDestroyGameObject("NativeIOManager", true), UnorderedElementsAre(oldRoot.get(), &newRoot));

@@ -100,6 +100,9 @@ public:
     const std::vector<ParameterInfo>& parameters() const { return m_parameters; }
     bool canRead() const { return static_cast<bool>(m_getter); }
     bool canWrite() const { return static_cast<bool>(m_setter); }
+    // Whether setValue takes this value (false for a member that cannot be written). A type test
+    // alone does not tell: a null box has no type, and not every member of a reference type takes it.
+    bool acceptsValue(const BoxedValue& value) const { return m_setter && m_acceptsValue && m_acceptsValue(value); }
     // "Single Main.propertyChecker", "Void Mover.moveBy(Single, Single)".
     std::string toString() const;
 

@@ -12,8 +12,13 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            // The fastest repetition: the least disturbed by whatever else the machine runs.
+            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto [it, added] = m_seconds.emplace(run.benchmark_name(), seconds);
+            if (!added && seconds < it->second)
+                it->second = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -12,7 +12,8 @@ struct RatioCheck {
     double maxRatio;      // subject time / baseline time must stay below this.
 };
 
-// Runs every registered benchmark (honouring the usual --benchmark_* flags), then prints one line
+// Runs every registered benchmark (honouring the usual --benchmark_* flags; with repetitions, each
+// benchmark's fastest repetition counts), then prints one line
 // per check, "ratio SUBJECT / BASELINE = R (limit L)". Returns 0 when every ratio is below its
 // limit, 1 otherwise, or when a named benchmark did not run.
 int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks);

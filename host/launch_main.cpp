@@ -21,16 +21,6 @@ namespace {
 constexpr engine::Color kRed = engine::Color::red();
 constexpr engine::Color kYellow = engine::Color::yellow();
 
-Main::PropertyLookup s_propertyLookup;
-
-// Without a reflection registry, the default lookup knows the one property the check asks for.
-// FIXME: ask the reflection registry once the engine has one.
-Main::PropertyProbe defaultPropertyLookup(const engine::Type& type, std::string_view name) {
-    if (type.isAssignableTo(Main::staticType()) && name == "propertyChecker")
-        return Main::PropertyProbe::Text;
-    return Main::PropertyProbe::Missing;
-}
-
 NativeLauncherUtilities::ModuleSource s_moduleSource;
 std::thread::id s_mainThread = std::this_thread::get_id();
 
@@ -56,18 +46,14 @@ std::string failureLine(std::string_view format, const std::exception_ptr& failu
 
 // Main.
 
-Main::PropertyLookup Main::setPropertyLookup(PropertyLookup lookup) {
-    return std::exchange(s_propertyLookup, std::move(lookup));
-}
-
 bool Main::checkReflection() {
-    const PropertyProbe probe =
-        s_propertyLookup ? s_propertyLookup(type(), "propertyChecker") : defaultPropertyLookup(type(), "propertyChecker");
-    if (probe == PropertyProbe::Missing) {
+    const engine::MemberInfo* property =
+        engine::findProperty(type(), "propertyChecker", engine::BindingFlags::AllInstance);
+    if (property == nullptr) {
         GUIFatal::create("System Reflection Property Check Failed", kRed);
         return false;
     }
-    if (probe == PropertyProbe::NotText) {
+    if (!property->valueType().isAssignableTo(engine::typeOf<std::string>())) {
         GUIFatal::create("System Reflection Property Type Unmatched", kRed);
         return false;
     }
@@ -126,6 +112,11 @@ void Main::awake() {
 }
 
 ENGINE_DEFINE_TYPE(Main, {.fullName = "Main", .base = &engine::Behaviour::staticType})
+
+void Main::registerMembers(engine::MemberTable<Main>& table) {
+    table.property("propertyChecker", &Main::propertyChecker, engine::Access::Private);
+}
+ENGINE_DEFINE_MEMBERS(Main)
 
 // NativeLauncherUtilities.
 

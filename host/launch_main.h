@@ -14,6 +14,7 @@
 #include "host/instance_main_config.h"
 #include "host/native_module.h"
 #include "platform/engine/component.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/routine.h"
 
 #include <functional>
@@ -37,19 +38,17 @@ public:
     // The text property the reflection self-check looks for.
     const std::string& propertyChecker() const { return bundleEntryPrefix; }
 
-    // Looks up "propertyChecker" on this component's own type; false (with a fatal overlay line)
-    // when it is missing or not of text type.
+    // Looks up "propertyChecker" on this component's own type, public or not (so a class derived
+    // from Main does not see it: it is private to Main); false, with a fatal overlay line, when it
+    // is missing or not of text type.
     bool checkReflection();
     // The vertical-sync routine: at the end of every frame, sets the vertical-sync count from the
     // lowest refresh rate seen and the target frame rate. Never ends by itself.
     static engine::Routine UpdateFrameRates(int32_t minVSyncCount);
     void forceTerminateLauncher();
 
-    // What a by-name property lookup tells of a property; the lookup is replaceable so that tests
-    // can make the self-check fail.
-    enum class PropertyProbe { Missing, NotText, Text };
-    using PropertyLookup = std::function<PropertyProbe(const engine::Type& type, std::string_view name)>;
-    static PropertyLookup setPropertyLookup(PropertyLookup lookup);
+    // The members that by-name lookups need.
+    static void registerMembers(engine::MemberTable<Main>& table);
 
     // Lifecycle.
     void awake() override;

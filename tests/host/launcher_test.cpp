@@ -220,25 +220,41 @@ TEST_P(LauncherTest, OlderPersistentRootsAreReplaced) {
     EXPECT_FALSE(NativeUIManager::InitialInstance());
 }
 
+// Launch components whose own type fails the self-check: one does not see Main's private
+// property, the other has its own of the wrong type.
+class MainWithoutChecker : public Main {
+    ENGINE_OBJECT(MainWithoutChecker)
+};
+class MainWithNumberChecker : public Main {
+    ENGINE_OBJECT(MainWithNumberChecker)
+public:
+    int32_t numberChecker() const { return 0; }
+    static void registerMembers(engine::MemberTable<MainWithNumberChecker>& table) {
+        table.property("propertyChecker", &MainWithNumberChecker::numberChecker);
+    }
+};
+
+template <class T>
+void launchAs() {
+    engine::Node::create("Launcher").addComponent<T>();
+}
+
 TEST_P(LauncherTest, ReflectionSelfCheckFailureStopsStartUp) {
     struct Row {
         const char* name;
-        Main::PropertyProbe probe;
+        void (*launch)();
         const char* line;
     };
-    for (const Row& row : {Row{"missing", Main::PropertyProbe::Missing, "System Reflection Property Check Failed"},
-                           Row{"not text", Main::PropertyProbe::NotText, "System Reflection Property Type Unmatched"}}) {
+    for (const Row& row : {Row{"missing", &launchAs<MainWithoutChecker>, "System Reflection Property Check Failed"},
+                           Row{"not text", &launchAs<MainWithNumberChecker>,
+                               "System Reflection Property Type Unmatched"}}) {
         SCOPED_TRACE(row.name);
         engine::Engine::shutdown();
         Launcher::resetForTesting();
         useTable({kProbeRow});
         game().reset();
-        const auto probe = row.probe;
-        auto previous = Main::setPropertyLookup([probe](const engine::Type&, std::string_view) { return probe; });
-        GUILog::getAllItems(); // lines of an earlier row stay; count this row's own
         const size_t before = countOf(overlayTexts(), row.line);
-        launch();
-        Main::setPropertyLookup(previous);
+        row.launch();
         EXPECT_EQ(countOf(overlayTexts(), row.line), before + 1);
         EXPECT_NE(GUIManager::instance(), nullptr);
         EXPECT_TRUE(game().calls().empty());
@@ -601,4 +617,7 @@ TEST(VerticalSyncRoutine, OnceOffItStaysOffAndALowerRefreshRateRecomputes) {
 
 } // namespace
 
+ENGINE_DEFINE_TYPE(MainWithoutChecker, {.fullName = "Tests.MainWithoutChecker", .base = &Main::staticType})
+ENGINE_DEFINE_TYPE(MainWithNumberChecker, {.fullName = "Tests.MainWithNumberChecker", .base = &Main::staticType})
+ENGINE_DEFINE_MEMBERS(MainWithNumberChecker)
 ENGINE_DEFINE_TYPE(FrameRateHost, {.fullName = "Tests.FrameRateHost", .base = &engine::Behaviour::staticType})

@@ -17,10 +17,14 @@ std::span<const BoxedValue> completeArguments(const std::vector<ParameterInfo>& 
     auto what = [&] { return describe(callee); };
     if (args.size() > params.size())
         throw ArgumentError(fmt::format("{0} takes {1} argument(s), {2} given", what(), params.size(), args.size()));
-    for (size_t i = 0; i < args.size(); ++i)
+    for (size_t i = 0; i < args.size(); ++i) {
+        // A parameter described by hand without its type or check accepts nothing.
+        if (params[i].type == nullptr || params[i].accepts == nullptr)
+            throw ArgumentError(fmt::format("argument {0} of {1} has no type to check against", i + 1, what()));
         if (!params[i].accepts(args[i]))
             throw ArgumentError(fmt::format("argument {0} of {1} must be {2}, not {3}", i + 1, what(),
                                             params[i].type->name(), args[i].toString()));
+    }
     if (args.size() == params.size())
         return args;
     if (!params[args.size()].optional)

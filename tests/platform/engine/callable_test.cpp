@@ -114,3 +114,15 @@ TEST_F(CallableTest, TypedViewOfAReflectedMethod) {
 }
 
 } // namespace
+
+TEST(Callable, HandMadeParameterWithoutItsCheckRefusesArguments) {
+    bool called = false;
+    Callable prepared(typeOf<int32_t>(), {ParameterInfo{&typeOf<int32_t>(), false, {}, nullptr}},
+                      [&](std::span<const BoxedValue>) {
+                          called = true;
+                          return BoxedValue();
+                      },
+                      {}, "prepared");
+    EXPECT_THROW(prepared.invoke({1}), ArgumentError);
+    EXPECT_FALSE(called);
+}

@@ -327,30 +327,34 @@ TEST_P(LauncherTest, SecondStartWhileInitialisedIsRefused) {
 }
 
 TEST_P(LauncherTest, MissingKitsAndModelAreWarnings) {
+    launch(); // provides the three interfaces
+    const Launcher::NativeLaunchInterfaces stored = Launcher::runningInterfaces();
     struct Row {
         bool kits, model;
         std::optional<std::string> desc;
     };
     for (const Row& row : {Row{true, true, std::nullopt}, Row{false, true, "External Kits Not Set"},
                            Row{true, false, "Third party model not set"}, Row{false, false, "Third party model not set"}}) {
-        Launcher::NativeLaunchInterfaces config{Launcher::runningInterfaces().mainConfig, nullptr, nullptr};
-        launch(); // provides a configuration
-        config.mainConfig = Launcher::runningInterfaces().mainConfig;
-        if (row.kits)
-            config.externalKits = Launcher::runningInterfaces().externalKits;
-        if (row.model)
-            config.thirdPartyModel = Launcher::runningInterfaces().thirdPartyModel;
-        std::optional<std::string> desc;
+        Launcher::NativeLaunchInterfaces config{stored.mainConfig, row.kits ? stored.externalKits : nullptr,
+                                                row.model ? stored.thirdPartyModel : nullptr};
+        std::optional<std::string> desc = "stale";
         EXPECT_TRUE(Launcher::checkLaunchConfig(config, desc));
         EXPECT_EQ(desc, row.desc);
         config.mainConfig = nullptr;
         EXPECT_FALSE(Launcher::checkLaunchConfig(config, desc));
         EXPECT_EQ(desc, std::optional<std::string>("Native Main Function Method Not Defined"));
-        engine::Engine::sendApplicationQuit();
-        engine::Engine::shutdown();
-        Launcher::resetForTesting();
-        useTable({kProbeRow});
     }
+}
+
+TEST_P(LauncherTest, RestartAfterAForcedStopShowsMissingInterfacesAsWarnings) {
+    launch();
+    auto config = Launcher::runningInterfaces().mainConfig;
+    Launcher::TerminateGameSystemForce(true);
+    Launcher::InitialGameSystem(config, nullptr, nullptr);
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"Interface Initial Detected Warnings: Third party model not set"}));
+    EXPECT_EQ(GUILog::getAllItems()[0]->rank(), GUILogRank::Warning);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInitial"), 2u);
+    EXPECT_NE(runtime(), nullptr);
 }
 
 // The frame loop.
@@ -466,6 +470,59 @@ TEST_P(LauncherTest, ThrownUpdateIsShownAndTerminates) {
     EXPECT_FALSE(GUIManager::terminateMode());
     EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
     EXPECT_EQ(runtime(), nullptr);
+}
+
+TEST_P(LauncherTest, ThrownInitialLeavesTheGateOpenAndThrownTerminateStillCleansUp) {
+    if (GetParam() == Binding::Library)
+        GTEST_SKIP() << "a module that lacks an export is built in-process only";
+    struct Row {
+        const char* name;
+        bool initialMissing;
+    };
+    for (const Row& row : {Row{"initial", true}, Row{"terminate", false}}) {
+        SCOPED_TRACE(row.name);
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        useTable({kProbeRow});
+        game().reset();
+        NhModuleExports exports = game().exports();
+        if (row.initialMissing)
+            exports.UnityInterfaceInitial = nullptr;
+        else
+            exports.UnityInterfaceTerminate = nullptr;
+        NativeLauncherUtilities::setModuleSource([exports] { return NativeModule::fromExports(exports); });
+        const size_t linesBefore = GUILog::getAllItems().size();
+        launch();
+        if (row.initialMissing) {
+            EXPECT_EQ(runtime(), nullptr);
+            EXPECT_TRUE(InterfaceRegister::InterfaceStatus::methodActive());
+            ASSERT_GT(GUILog::getAllItems().size(), linesBefore);
+            const std::string newest = GUILog::getAllItems()[0]->text();
+            EXPECT_TRUE(newest.starts_with("Interface Initial Failed: ")) << newest;
+        } else {
+            ASSERT_NE(runtime(), nullptr);
+            engine::Engine::sendApplicationQuit();
+            EXPECT_TRUE(GUILog::getAllItems()[0]->text().starts_with("Interface Terminate Failed: "));
+            EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+            EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+            EXPECT_EQ(m_log.count(engine::LogLevel::Warning, "Interface Terminate Failed: "), 1u);
+        }
+        engine::Engine::sendApplicationQuit();
+    }
+}
+
+TEST_P(LauncherTest, PrivateDataPathFollowsTheResourcePattern) {
+    EXPECT_EQ(Launcher::privateDataPath(), engine::Application::dataPath()); // no configuration yet
+    launch();
+    EXPECT_EQ(Launcher::privateDataPath(), "jar:file://" + engine::Application::dataPath() + "!/assets");
+}
+
+TEST_P(LauncherTest, MessageBoxGoesThroughTheStoredKit) {
+    NativeLauncherUtilities::showMessageBox("before", "start-up"); // no kit: nothing
+    launch();
+    NativeLauncherUtilities::showMessageBox("Title", "Content");
+    EXPECT_EQ(m_activity->callTexts().back(), "showPlatformMessageBox(\"Title\",\"Content\")");
+    EXPECT_EQ(m_activity->calls().size(), 2u); // the listener, then the box
 }
 
 TEST_P(LauncherTest, QuitTerminatesTheRunningInterface) {

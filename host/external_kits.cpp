@@ -1,10 +1,33 @@
 #include "host/external_kits.h"
 
-#include "platform/engine/log.h"
+#include "host/entry_point.h"
+#include "host/interface_register_utility.h"
 
-#include <fmt/format.h>
+namespace InterfaceRegister {
+
+// The external callbacks: a status text owned by the native module (read at once), and a sign-in
+// result whose texts are valid only during the call.
+using ExternalFetchSystemStatusCallback =
+    NativeCallback<"ExternalInvoke", "ExternalFetchSystemStatus", const char*(int32_t)>;
+using ExternalOnSignValidateLoginCallback =
+    NativeCallback<"ExternalInvoke", "ExternalOnSignValidateLoginCallback",
+                   void(StrZeroTrmt, int32_t, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt)>;
+
+} // namespace InterfaceRegister
 
 namespace LauncherInterface {
+
+namespace {
+// A text for the call: null stays null, and an empty text crosses as the null pointer too.
+InterfaceRegister::StrZeroTrmt forCall(const std::optional<std::string>& text) {
+    return {text && !text->empty() ? text->c_str() : nullptr};
+}
+} // namespace
+
+std::optional<std::string> ExternalKits::FetchSystemNativeStatus(int32_t statusType) {
+    const char* status = InterfaceRegister::ExternalFetchSystemStatusCallback::invoke(statusType);
+    return InterfaceRegisterUtility::ToString(InterfaceRegisterUtility::asStrZeroTrmt(status));
+}
 
 void ExternalKits::OnSignValidateLoginCallback(const std::optional<std::string>& signEntryModeOrPasswordModeForNull,
                                                int32_t hasError, const std::optional<std::string>& userKeyID,
@@ -12,13 +35,9 @@ void ExternalKits::OnSignValidateLoginCallback(const std::optional<std::string>&
                                                const std::optional<std::string>& signKeyword,
                                                const std::optional<std::string>& hostUsingName,
                                                const std::optional<std::string>& resultExtraDesc) {
-    // The key, stamp and keyword are secrets: they are never written out.
-    (void)userKeyID;
-    (void)verifyStamp;
-    (void)signKeyword;
-    engine::Log::info(fmt::format("ExternalOnSignValidateLoginCallback({0},{1},{2},{3})",
-                                  signEntryModeOrPasswordModeForNull.value_or(""), hasError,
-                                  hostUsingName.value_or(""), resultExtraDesc.value_or("")));
+    InterfaceRegister::ExternalOnSignValidateLoginCallback::invoke(
+        forCall(signEntryModeOrPasswordModeForNull), hasError, forCall(userKeyID), forCall(verifyStamp),
+        forCall(signKeyword), forCall(hostUsingName), forCall(resultExtraDesc));
 }
 
 } // namespace LauncherInterface

@@ -34,9 +34,12 @@ public:
     virtual void OpenUrlInNewActivity(const std::optional<std::string>& url) = 0;
     virtual void ShowPlatformMessageBox(const std::string& title, const std::string& content) = 0;
 
-    // A sign-in result for the native module. Main thread only.
-    // FIXME: passes the result to the native callback "ExternalOnSignValidateLoginCallback" once
-    // the external callback family exists; until then the result is written to the engine log.
+    // Native callbacks. Main thread only; a failure (calls closed, callback missing) is reported as
+    // a failed callback.
+    // One status text (a Config::ExternalFeedbackStatusType) from the native module; nothing when
+    // it gives none.
+    std::optional<std::string> FetchSystemNativeStatus(int32_t statusType);
+    // A sign-in result, passed to the native module's "ExternalOnSignValidateLoginCallback".
     void OnSignValidateLoginCallback(const std::optional<std::string>& signEntryModeOrPasswordModeForNull,
                                      int32_t hasError, const std::optional<std::string>& userKeyID,
                                      const std::optional<std::string>& verifyStamp,

@@ -2,6 +2,7 @@
 
 #include "assets/native_asset_manager.h"
 #include "host/base_config.h"
+#include "host/entry_point.h"
 #include "host/gui_invoke.h"
 #include "host/interface_utility.h"
 #include "host/gui_log.h"
@@ -142,6 +143,8 @@ void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,
         ImplementationObjects objects;
         for (const FamilyRegistration& row : s_registrations)
             row.registerFamily(objects);
+        // Families added after the host's own (test builds add a probe family this way).
+        InterfaceRegister::registerExtraFamilies();
     } catch (...) {
         GUIFatal::create(fmt::format("Register Interface Invoke Failed: {0}",
                                      InterfaceUtility::describe(std::current_exception()).message),

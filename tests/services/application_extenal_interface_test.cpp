@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/java/desktop_activity.h"
+#include "tests/support/boundary/boundary_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -67,32 +68,50 @@ TEST_F(AccountBridgeTest, KitCallsReachTheActivityMethods) {
     EXPECT_EQ(calls[6], "showPlatformMessageBox(\"t\",\"c\")");
 }
 
-TEST_F(AccountBridgeTest, SignInResultsReachTheMainThreadAtTheNextDrainInOrder) {
+std::vector<std::string>* s_signIns = nullptr;
+std::string orNull(NhStrZeroTrmt t) { return t.ptr ? t.ptr : "null"; }
+void signInCallback(NhStrZeroTrmt mode, int32_t hasError, NhStrZeroTrmt key, NhStrZeroTrmt stamp,
+                    NhStrZeroTrmt keyword, NhStrZeroTrmt name, NhStrZeroTrmt desc) {
+    s_signIns->push_back(orNull(mode) + "," + std::to_string(hasError) + "," + orNull(key) + "," + orNull(stamp) +
+                         "," + orNull(keyword) + "," + orNull(name) + "," + orNull(desc));
+}
+const char* statusCallback(int32_t statusType) { return statusType == 4 ? "Nick" : nullptr; }
+
+TEST_F(AccountBridgeTest, SignInResultsReachTheModuleAtTheNextDrainInOrder) {
+    nh::test::BoundaryHarness harness;
+    std::vector<std::string> signIns;
+    s_signIns = &signIns;
+    harness.game().exportCallback("NativeInterface.ExternalInvoke.ExternalOnSignValidateLoginCallback", &signInCallback);
     ApplicationExtenalInterface bridge;
     reportFromJava(signInResult(0, "LOGIN_SUCCEED"));
     reportFromJava(signInResult(7, "LOGIN_CANCEL"));
     reportFromJava(signInResult(0, "login_succeed"));
-    EXPECT_EQ(m_log.count(engine::LogLevel::Info, "ExternalOnSignValidateLoginCallback"), 0u);
+    EXPECT_TRUE(signIns.empty());
     NativeCoroutine::updateDisposedCoroutine();
-    std::vector<std::string> seen;
-    for (const auto& entry : m_log.entries())
-        if (entry.message.starts_with("ExternalOnSignValidateLoginCallback"))
-            seen.push_back(entry.message);
-    EXPECT_EQ(seen, (std::vector<std::string>{"ExternalOnSignValidateLoginCallback(mode,0,player,SUCCEED)",
-                                              "ExternalOnSignValidateLoginCallback(mode,1,player,DO_NOTHING)",
-                                              "ExternalOnSignValidateLoginCallback(mode,0,player,login_succeed)"}));
-    // The secrets of a result are never written out.
-    for (const auto& entry : m_log.entries())
-        EXPECT_EQ(entry.message.find("stamp"), std::string::npos);
+    EXPECT_EQ(signIns, (std::vector<std::string>{"mode,0,key,stamp,null,player,SUCCEED",
+                                                 "mode,1,key,stamp,null,player,DO_NOTHING",
+                                                 "mode,0,key,stamp,null,player,login_succeed"}));
+}
+
+TEST_F(AccountBridgeTest, StatusTextsComeFromTheModule) {
+    nh::test::BoundaryHarness harness;
+    harness.game().exportCallback("NativeInterface.ExternalInvoke.ExternalFetchSystemStatus", &statusCallback);
+    ApplicationExtenalInterface bridge;
+    EXPECT_EQ(bridge.FetchSystemNativeStatus(4), std::optional<std::string>("Nick"));
+    EXPECT_EQ(bridge.FetchSystemNativeStatus(0), std::nullopt);
 }
 
 TEST_F(AccountBridgeTest, ResultsAfterTheBridgeIsGoneAreDropped) {
+    nh::test::BoundaryHarness harness;
+    std::vector<std::string> signIns;
+    s_signIns = &signIns;
+    harness.game().exportCallback("NativeInterface.ExternalInvoke.ExternalOnSignValidateLoginCallback", &signInCallback);
     auto bridge = std::make_unique<ApplicationExtenalInterface>();
     auto listener = bridge->listener();
     reportFromJava(signInResult(0, "LOGIN_SUCCEED"));
     bridge.reset();
     NativeCoroutine::updateDisposedCoroutine();
-    EXPECT_EQ(m_log.count(engine::LogLevel::Info, "ExternalOnSignValidateLoginCallback"), 0u);
+    EXPECT_TRUE(signIns.empty());
     EXPECT_THROW(listener->invoke("somethingElse", {}), java::JavaException);
 }
 

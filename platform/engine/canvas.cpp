@@ -208,6 +208,8 @@ void Canvas::onEnable() {
 
 void Canvas::onDisable() { std::erase(ui().canvases, this); }
 
+std::vector<Canvas*> Canvas::enabledCanvases() { return ui().canvases; }
+
 void Canvas::copyTo(Component& clone, const CloneMap& remap) const {
     auto& c = static_cast<Canvas&>(clone);
     c.m_renderMode = m_renderMode;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -78,6 +79,9 @@ public:
     // Places the rectangle of a screen-space root canvas (see the header comment); other canvases
     // are left alone.
     void updateRootRect();
+
+    // Every enabled canvas, in the order they were enabled.
+    static std::vector<Canvas*> enabledCanvases();
 
     // The UI pass.
     static void forceUpdateCanvases();

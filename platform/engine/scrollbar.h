@@ -1,0 +1,67 @@
+#pragma once
+
+// engine::Scrollbar: a value in [0, 1] shown by a handle of a given size (a fraction of its parent
+// rectangle) and set by dragging the handle.
+//
+// Value rule: every value is clamped into [0, 1] and, with more than one step, moved to the nearest
+// of the numberOfSteps evenly spaced values (halves to even). The value-changed event fires only
+// when the stored value changes; changing the number of steps re-applies the rule. size is clamped
+// into [0, 1].
+//
+// The handle's anchors span [v (1 - size), v (1 - size) + size] of its parent along the direction's
+// axis (mirrored for right-to-left and top-to-bottom).
+
+#include "platform/engine/engine_event.h"
+#include "platform/engine/selectable.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Scrollbar final : public Selectable,
+                        public IBeginDragHandler,
+                        public IDragHandler,
+                        public IInitializePotentialDragHandler {
+    ENGINE_OBJECT(Scrollbar)
+public:
+    enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    class ScrollEvent : public Event<float> {};
+
+    // Value.
+    float value() const { return m_value; }
+    void setValue(float value) { set(value, true); }
+    void setValueWithoutNotify(float value) { set(value, false); }
+    ScrollEvent& onValueChanged() { return m_onValueChanged; }
+    // The rule applied to a candidate value.
+    float clampValue(float value) const;
+
+    // Settings.
+    float size() const { return m_size; }
+    void setSize(float size);
+    int numberOfSteps() const { return m_numberOfSteps; }
+    void setNumberOfSteps(int steps);
+    Direction direction() const { return m_direction; }
+    void setDirection(Direction direction);
+    RectTransform* handleRect() const { return m_handleRect.get(); }
+    void setHandleRect(RectTransform* rect); // a change updates the visuals
+
+    void onBeginDrag(PointerEventData& eventData) override;
+    void onDrag(PointerEventData& eventData) override;
+    void onInitializePotentialDrag(PointerEventData& eventData) override;
+    void onEnable() override;
+    void copyTo(Component& clone, const CloneMap& remap) const override;
+
+private:
+    void set(float value, bool notify);
+    void updateVisuals();
+
+    float m_value = 0.0f;
+    float m_size = 0.2f;
+    int m_numberOfSteps = 0;
+    Direction m_direction = Direction::LeftToRight;
+    WeakRef<RectTransform> m_handleRect;
+    Vector2 m_dragOffset;
+    ScrollEvent m_onValueChanged;
+};
+
+} // namespace engine

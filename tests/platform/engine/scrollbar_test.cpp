@@ -1,0 +1,62 @@
+#include "platform/engine/scrollbar.h"
+
+#include "tests/platform/engine/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+class ScrollbarTest : public enginetest::UiTest {};
+
+TEST_F(ScrollbarTest, ValueIsClampedAndSteppedAndFiresOnlyOnChange) {
+    struct Case {
+        const char* name;
+        int steps;
+        float input;
+        float expected;
+    };
+    const Case cases[] = {
+        {"continuous", 0, 0.37f, 0.37f}, {"below", 0, -1, 0},          {"above", 0, 2, 1},
+        {"one step is continuous", 1, 0.37f, 0.37f},
+        {"five steps", 5, 0.37f, 0.25f}, {"five steps up", 5, 0.4f, 0.5f}, {"two steps", 2, 0.49f, 0},
+        {"steps clamp first", 3, 1.7f, 1}, {"halves to even", 3, 0.25f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
+        std::vector<float> values;
+        bar->onValueChanged().addListener([&](float v) { values.push_back(v); });
+        bar->setNumberOfSteps(c.steps);
+        bar->setValueWithoutNotify(c.expected == 1.0f ? 0.0f : 1.0f);
+        values.clear();
+        bar->setValue(c.input);
+        bar->setValue(c.input);
+        EXPECT_FLOAT_EQ(bar->value(), c.expected);
+        EXPECT_EQ(values, (std::vector<float>{c.expected}));
+        Object::destroyImmediate(&bar->node());
+    }
+}
+
+TEST_F(ScrollbarTest, StepsReapplyAndTheHandleFollows) {
+    Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
+    RectTransform& area = rectNode("Area", &bar->node(), {0, 0}, {100, 20});
+    RectTransform& handle = rectNode("Handle", &area.node(), {0, 0}, {0, 0});
+    bar->setHandleRect(&handle);
+    bar->setSize(0.2f);
+    bar->setValue(0.3f);
+    EXPECT_NEAR(handle.anchorMin().x, 0.24f, 1e-6);
+    EXPECT_NEAR(handle.anchorMax().x, 0.44f, 1e-6);
+    std::vector<float> values;
+    bar->onValueChanged().addListener([&](float v) { values.push_back(v); });
+    bar->setNumberOfSteps(3);
+    EXPECT_EQ(values, (std::vector<float>{0.5f}));
+    bar->setDirection(Scrollbar::Direction::RightToLeft);
+    EXPECT_NEAR(handle.anchorMin().x, 0.4f, 1e-6);
+    EXPECT_NEAR(handle.anchorMax().x, 0.6f, 1e-6);
+    bar->setSize(3);
+    EXPECT_FLOAT_EQ(bar->size(), 1.0f);
+}
+
+} // namespace

@@ -525,6 +525,21 @@ TEST_P(LauncherTest, MessageBoxGoesThroughTheStoredKit) {
     EXPECT_EQ(m_activity->calls().size(), 2u); // the listener, then the box
 }
 
+TEST_P(LauncherTest, ForcedStopFromInsideAnUpdateEndsTheInterfaceSafely) {
+    game().onUpdate = [](FakeGame&, bool, float, int32_t& count) {
+        Launcher::TerminateGameSystemForce(false); // what the exit helper does, here mid-update
+        count = 1;
+        return true;
+    };
+    launch();
+    engine::Engine::step(0.1f);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 1u);
+    EXPECT_EQ(countCalls(game(), "UnityInterfaceTerminate(1)"), 1u);
+    EXPECT_FALSE(MainEntry::instanceExist());
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+}
+
 TEST_P(LauncherTest, QuitTerminatesTheRunningInterface) {
     launch();
     engine::Engine::step(0.1f);

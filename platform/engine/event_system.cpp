@@ -141,7 +141,8 @@ void UiRaycast::raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, 
         hit.node = &g->node();
         hit.module = const_cast<GraphicRaycaster*>(&raycaster);
         hit.depth = static_cast<int>(i);
-        hit.sortingOrder = canvas.rootCanvas()->sortingOrder();
+        // A nested canvas sorts with its root unless it overrides the sorting.
+        hit.sortingOrder = canvas.overrideSorting() ? canvas.sortingOrder() : canvas.rootCanvas()->sortingOrder();
         hit.screenPosition = screenPoint;
         hit.worldNormal = -rect.forward();
         Vector3 world;

@@ -223,6 +223,41 @@ void ScrollRect::updateScrollbarVisibility() {
     }
 }
 
+void ScrollRect::layoutExpandedViewport() {
+    using V = ScrollbarVisibility;
+    Scrollbar* hBar = m_horizontalBar.get();
+    Scrollbar* vBar = m_verticalBar.get();
+    const bool hExpand = hBar && m_horizontalVisibility == V::AutoHideAndExpandViewport;
+    const bool vExpand = vBar && m_verticalVisibility == V::AutoHideAndExpandViewport;
+    RectTransform* view = m_viewport.get();
+    if ((!hExpand && !vExpand) || view == nullptr || view == transform().asRectTransform())
+        return;
+    auto thickness = [](Scrollbar* bar, int axis) {
+        RectTransform* rect = bar->transform().asRectTransform();
+        return rect ? rect->rect().size()[axis] : 0.0f;
+    };
+    view->setAnchorMin(Vector2::zero());
+    view->setAnchorMax(Vector2::one());
+    view->setAnchoredPosition(Vector2::zero());
+    Vector2 shrink;
+    view->setSizeDelta(shrink);
+    auto needed = [this](int axis) { return contentBounds().size()[axis] > viewBounds().size()[axis] + 0.01f; };
+    // The vertical bar narrows the view, which may make the horizontal one needed, and back.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (vExpand && needed(1))
+            shrink.x = -(thickness(vBar, 0) + m_verticalSpacing);
+        view->setSizeDelta(shrink);
+        if (hExpand && needed(0))
+            shrink.y = -(thickness(hBar, 1) + m_horizontalSpacing);
+        view->setSizeDelta(shrink);
+    }
+    // A shown bar does not run under the other axis's bar.
+    if (RectTransform* h = hBar ? hBar->transform().asRectTransform() : nullptr; h && vExpand)
+        h->setSizeDelta({shrink.x, h->sizeDelta().y});
+    if (RectTransform* v = vBar ? vBar->transform().asRectTransform() : nullptr; v && hExpand)
+        v->setSizeDelta({v->sizeDelta().x, shrink.y});
+}
+
 void ScrollRect::rememberState() {
     RectTransform* content = m_content.get();
     m_prevPosition = content ? content->anchoredPosition() : Vector2::zero();
@@ -248,6 +283,7 @@ void ScrollRect::lateUpdate() {
     RectTransform* content = m_content.get();
     if (content == nullptr)
         return;
+    layoutExpandedViewport();
     const float dt = Time::unscaledDeltaTime();
     Vector2 offset = calculateOffset(Vector2::zero());
     if (!m_dragging && dt > 0.0f && (offset.sqrMagnitude() > 0.0f || m_velocity.sqrMagnitude() > 0.0f)) {

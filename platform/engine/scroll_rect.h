@@ -20,8 +20,10 @@
 //
 // Scrollbars: each bar's size is the visible fraction and its value the normalised position; moving
 // a bar sets the position. Visibility: permanent, or auto-hide (the bar's node is active only while
-// the content is larger than the viewport on its axis). Auto-hide-and-expand-viewport hides as
-// auto-hide; the viewport is not resized (the spacing is kept as a setting).
+// the content is larger than the viewport on its axis), or auto-hide and expand the viewport: the
+// scroll view then also drives the viewport (a separate node) in its late update: stretched over
+// the scroll view, less the bar's thickness and spacing on the side of each bar that is shown; and
+// a shown bar of the other axis is shortened by the same amount, so the two do not overlap.
 
 #include "platform/engine/engine_event.h"
 #include "platform/engine/math.h"
@@ -121,6 +123,7 @@ private:
     void setContentAnchoredPosition(Vector2 position);
     void updateScrollbars(Vector2 offset);
     void updateScrollbarVisibility();
+    void layoutExpandedViewport();
     void rememberState();
     void reportIfMoved();
     void bindBar(WeakRef<Scrollbar>& slot, Scrollbar* bar, int axis);

@@ -100,6 +100,23 @@ TEST_F(ScrollRectTest, AutoHideShowsABarOnlyWhenTheContentIsLarger) {
     EXPECT_TRUE(v->node().activeSelf());
 }
 
+TEST_F(ScrollRectTest, ExpandViewportGivesTheViewTheRoomOfAHiddenBar) {
+    build({80, 400});
+    Scrollbar* v = rectNode("V", &scroll->node(), {45, 0}, {10, 100}).node().addComponent<Scrollbar>();
+    scroll->setVerticalScrollbar(v);
+    scroll->setVerticalScrollbarSpacing(2);
+    scroll->setVerticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+    Engine::step(0.016f);
+    // The content is taller than the view: the bar shows and the view is 12 narrower.
+    EXPECT_TRUE(v->node().activeSelf());
+    EXPECT_FLOAT_EQ(viewport->rect().width, 88);
+    EXPECT_FLOAT_EQ(viewport->rect().height, 100);
+    content->setSizeDelta({80, 60});
+    Engine::step(0.016f);
+    EXPECT_FALSE(v->node().activeSelf());
+    EXPECT_FLOAT_EQ(viewport->rect().width, 100);
+}
+
 TEST_F(ScrollRectTest, DragMovesTheContentAndClampedStopsAtTheBounds) {
     addEventSystem();
     build({300, 400});

@@ -5,6 +5,11 @@ namespace engine {
 ENGINE_DEFINE_TYPE(Button, {.fullName = "engine.UI.Button", .base = &Selectable::staticType,
                             .interfaces = {&IPointerClickHandler::staticType}})
 
+void Button::registerMembers(MemberTable<Button>& table) {
+    table.method("press", &Button::press);
+}
+ENGINE_DEFINE_MEMBERS(Button)
+
 void Button::press() {
     if (!isActiveAndEnabled() || !isInteractable())
         return;

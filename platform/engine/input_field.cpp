@@ -12,6 +12,15 @@ namespace engine {
 ENGINE_DEFINE_TYPE(InputField, {.fullName = "engine.UI.InputField", .base = &Selectable::staticType,
                                 .interfaces = {&IPointerClickHandler::staticType}})
 
+void InputField::registerMembers(MemberTable<InputField>& table) {
+    table.property("text", &InputField::text, &InputField::setText);
+    table.property("readOnly", &InputField::readOnly, &InputField::setReadOnly);
+    table.property("characterLimit", &InputField::characterLimit, &InputField::setCharacterLimit);
+    table.method("activateInputField", &InputField::activateInputField);
+    table.method("deactivateInputField", &InputField::deactivateInputField);
+}
+ENGINE_DEFINE_MEMBERS(InputField)
+
 namespace {
 
 // The byte length of the UTF-8 sequence that starts with lead (1 for a stray byte, so that

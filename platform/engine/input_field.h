@@ -26,6 +26,7 @@
 //   password         single   password     default                 none
 //   PIN              single   password     number pad              integer
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"
 #include "platform/engine/selectable.h"
 
@@ -71,6 +72,9 @@ public:
     enum class CharacterValidation { None = 0, Integer = 1, Decimal = 2, Alphanumeric = 3, Name = 4, EmailAddress = 5 };
     class OnChangeEvent : public Event<std::string> {};
     class SubmitEvent : public Event<std::string> {};
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<InputField>& table);
 
     // Text.
     const std::string& text() const { return m_text; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/component.h"
 #include "platform/engine/type.h"
 
@@ -29,6 +30,9 @@ public:
 class LayoutElement final : public Behaviour, public ILayoutElement {
     ENGINE_OBJECT(LayoutElement)
 public:
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<LayoutElement>& table);
+
     bool ignoreLayout() const { return m_ignoreLayout; }
     void setIgnoreLayout(bool value) { change(m_ignoreLayout, value); }
     float minWidth() const override { return m_minWidth; }

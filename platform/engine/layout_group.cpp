@@ -13,6 +13,18 @@ namespace engine {
 
 ENGINE_DEFINE_TYPE(LayoutElement, {.fullName = "engine.UI.LayoutElement", .base = &Behaviour::staticType,
                                    .interfaces = {&ILayoutElement::staticType}})
+
+void LayoutElement::registerMembers(MemberTable<LayoutElement>& table) {
+    table.property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::setIgnoreLayout);
+    table.property("minWidth", &LayoutElement::minWidth, &LayoutElement::setMinWidth);
+    table.property("minHeight", &LayoutElement::minHeight, &LayoutElement::setMinHeight);
+    table.property("preferredWidth", &LayoutElement::preferredWidth, &LayoutElement::setPreferredWidth);
+    table.property("preferredHeight", &LayoutElement::preferredHeight, &LayoutElement::setPreferredHeight);
+    table.property("flexibleWidth", &LayoutElement::flexibleWidth, &LayoutElement::setFlexibleWidth);
+    table.property("flexibleHeight", &LayoutElement::flexibleHeight, &LayoutElement::setFlexibleHeight);
+    table.property("layoutPriority", &LayoutElement::layoutPriority, &LayoutElement::setLayoutPriority);
+}
+ENGINE_DEFINE_MEMBERS(LayoutElement)
 ENGINE_DEFINE_TYPE(LayoutGroup, {.fullName = "engine.UI.LayoutGroup", .base = &Behaviour::staticType,
                                  .interfaces = {&ILayoutElement::staticType, &ILayoutGroup::staticType},
                                  .flags = TypeFlags::Abstract | TypeFlags::DisallowMultiple})

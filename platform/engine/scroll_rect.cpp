@@ -16,6 +16,21 @@ ENGINE_DEFINE_TYPE(ScrollRect, {.fullName = "engine.UI.ScrollRect", .base = &Beh
                                                &IBeginDragHandler::staticType, &IDragHandler::staticType,
                                                &IEndDragHandler::staticType, &IScrollHandler::staticType}})
 
+void ScrollRect::registerMembers(MemberTable<ScrollRect>& table) {
+    table.property("normalizedPosition", &ScrollRect::normalizedPosition, &ScrollRect::setNormalizedPosition);
+    table.property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition, &ScrollRect::setHorizontalNormalizedPosition);
+    table.property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition, &ScrollRect::setVerticalNormalizedPosition);
+    table.property("horizontal", &ScrollRect::horizontal, &ScrollRect::setHorizontal);
+    table.property("vertical", &ScrollRect::vertical, &ScrollRect::setVertical);
+    table.property("elasticity", &ScrollRect::elasticity, &ScrollRect::setElasticity);
+    table.property("inertia", &ScrollRect::inertia, &ScrollRect::setInertia);
+    table.property("decelerationRate", &ScrollRect::decelerationRate, &ScrollRect::setDecelerationRate);
+    table.property("scrollSensitivity", &ScrollRect::scrollSensitivity, &ScrollRect::setScrollSensitivity);
+    table.property("velocity", &ScrollRect::velocity, &ScrollRect::setVelocity);
+    table.method("stopMovement", &ScrollRect::stopMovement);
+}
+ENGINE_DEFINE_MEMBERS(ScrollRect)
+
 namespace {
 
 // One critically damped step from current towards target.

@@ -25,6 +25,7 @@
 // the scroll view, less the bar's thickness and spacing on the side of each bar that is shown; and
 // a shown bar of the other axis is shortened by the same amount, so the two do not overlap.
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/pointer_events.h"
@@ -45,6 +46,9 @@ public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
     enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
     class ScrollRectEvent : public Event<Vector2> {};
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<ScrollRect>& table);
 
     // Parts.
     RectTransform* content() const { return m_content.get(); }

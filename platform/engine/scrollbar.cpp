@@ -10,6 +10,14 @@ ENGINE_DEFINE_TYPE(Scrollbar, {.fullName = "engine.UI.Scrollbar", .base = &Selec
                                .interfaces = {&IBeginDragHandler::staticType, &IDragHandler::staticType,
                                               &IInitializePotentialDragHandler::staticType}})
 
+void Scrollbar::registerMembers(MemberTable<Scrollbar>& table) {
+    table.property("value", &Scrollbar::value, &Scrollbar::setValue);
+    table.property("size", &Scrollbar::size, &Scrollbar::setSize);
+    table.property("numberOfSteps", &Scrollbar::numberOfSteps, &Scrollbar::setNumberOfSteps);
+    table.method("setValueWithoutNotify", &Scrollbar::setValueWithoutNotify);
+}
+ENGINE_DEFINE_MEMBERS(Scrollbar)
+
 float Scrollbar::clampValue(float value) const {
     float v = Mathf::clamp01(value);
     if (m_numberOfSteps > 1) {

@@ -11,6 +11,7 @@
 // The handle's anchors span [v (1 - size), v (1 - size) + size] of its parent along the direction's
 // axis (mirrored for right-to-left and top-to-bottom).
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"
 #include "platform/engine/selectable.h"
 
@@ -26,6 +27,9 @@ class Scrollbar final : public Selectable,
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
     class ScrollEvent : public Event<float> {};
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<Scrollbar>& table);
 
     // Value.
     float value() const { return m_value; }

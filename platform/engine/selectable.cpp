@@ -13,6 +13,12 @@ ENGINE_DEFINE_TYPE(Selectable, {.fullName = "engine.UI.Selectable",
                                                &IPointerEnterHandler::staticType, &IPointerExitHandler::staticType,
                                                &ISelectHandler::staticType, &IDeselectHandler::staticType}})
 
+void Selectable::registerMembers(MemberTable<Selectable>& table) {
+    table.property("interactable", &Selectable::interactable, &Selectable::setInteractable);
+    table.method("select", &Selectable::select);
+}
+ENGINE_DEFINE_MEMBERS(Selectable)
+
 void Selectable::setInteractable(bool value) {
     if (m_interactable == value)
         return;

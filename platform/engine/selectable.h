@@ -12,6 +12,7 @@
 // A control is interactable when its own flag is on and no enabled canvas group above it (up to
 // and including one that ignores its parents) turns interaction off.
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/pointer_events.h"
@@ -62,6 +63,9 @@ class Selectable : public Behaviour,
 public:
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<Selectable>& table);
 
     // The node's first selectable (in component order); null when it has none.
     static Selectable* firstOn(const Node& node) { return node.getComponent<Selectable>(); }

@@ -10,6 +10,16 @@ namespace engine {
 ENGINE_DEFINE_TYPE(Slider, {.fullName = "engine.UI.Slider", .base = &Selectable::staticType,
                             .interfaces = {&IDragHandler::staticType, &IInitializePotentialDragHandler::staticType}})
 
+void Slider::registerMembers(MemberTable<Slider>& table) {
+    table.property("minValue", &Slider::minValue, &Slider::setMinValue);
+    table.property("maxValue", &Slider::maxValue, &Slider::setMaxValue);
+    table.property("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers);
+    table.property("value", &Slider::value, &Slider::setValue);
+    table.property("normalizedValue", &Slider::normalizedValue, &Slider::setNormalizedValue);
+    table.method("setValueWithoutNotify", &Slider::setValueWithoutNotify);
+}
+ENGINE_DEFINE_MEMBERS(Slider)
+
 using detail::parentRectOf;
 
 float Slider::clampValue(float value) const {

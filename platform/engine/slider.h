@@ -13,6 +13,7 @@
 // [0, n] of its parent (or [1 - n, 1] when reversed), or a filled image's fill amount is n; the
 // handle's anchors sit at n (1 - n reversed).
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"
 #include "platform/engine/selectable.h"
 
@@ -25,6 +26,9 @@ class Slider final : public Selectable, public IDragHandler, public IInitializeP
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
     class SliderEvent : public Event<float> {};
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<Slider>& table);
 
     // Range.
     float minValue() const { return m_minValue; }

@@ -8,6 +8,12 @@ namespace engine {
 
 ENGINE_DEFINE_TYPE(Toggle, {.fullName = "engine.UI.Toggle", .base = &Selectable::staticType,
                             .interfaces = {&IPointerClickHandler::staticType}})
+
+void Toggle::registerMembers(MemberTable<Toggle>& table) {
+    table.property("isOn", &Toggle::isOn, &Toggle::setIsOn);
+    table.method("setIsOnWithoutNotify", &Toggle::setIsOnWithoutNotify);
+}
+ENGINE_DEFINE_MEMBERS(Toggle)
 ENGINE_DEFINE_TYPE(ToggleGroup, {.fullName = "engine.UI.ToggleGroup", .base = &Behaviour::staticType,
                                  .flags = TypeFlags::DisallowMultiple})
 

@@ -15,6 +15,7 @@
 // others off). A group that does not allow switching off turns its first toggle on when it starts
 // with none on.
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"
 #include "platform/engine/selectable.h"
 
@@ -29,6 +30,9 @@ class Toggle final : public Selectable, public IPointerClickHandler {
 public:
     enum class ToggleTransition { None = 0, Fade = 1 };
     class ToggleEvent : public Event<bool> {};
+
+    // Members found by name (reflection.h).
+    static void registerMembers(MemberTable<Toggle>& table);
 
     // Value.
     bool isOn() const { return m_isOn; }

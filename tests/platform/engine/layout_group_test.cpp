@@ -1,6 +1,7 @@
 #include "platform/engine/layout_group.h"
 
 #include "platform/engine/content_size_fitter.h"
+#include "platform/engine/reflection.h"
 #include "tests/platform/engine/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,20 @@ TEST_F(LayoutGroupTest, LayoutSizesComeFromTheHighestPriorityElements) {
     element->setEnabled(false);
     EXPECT_FLOAT_EQ(LayoutUtility::getMinWidth(rect), 0);
     EXPECT_EQ(LayoutUtility::firstLayoutElement(rectNode("Bare", {0, 0}, {1, 1}).node()), nullptr);
+}
+
+TEST_F(LayoutGroupTest, LayoutElementSizesAreFoundByName) {
+    auto* element = rectNode("E", {0, 0}, {1, 1}).node().addComponent<LayoutElement>();
+    const BindingFlags flags = BindingFlags::Instance | BindingFlags::Public;
+    for (const char* name : {"minWidth", "minHeight", "preferredWidth", "preferredHeight"}) {
+        SCOPED_TRACE(name);
+        const MemberInfo* p = findProperty(LayoutElement::staticType(), name, flags);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->getValue(BoxedValue(element)).as<float>(), -1);
+        p->setValue(BoxedValue(element), BoxedValue(12.5f));
+    }
+    EXPECT_FLOAT_EQ(element->minWidth(), 12.5f);
+    EXPECT_FLOAT_EQ(element->preferredHeight(), 12.5f);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/engine/scroll_rect.h"
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/scrollbar.h"
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
@@ -158,6 +159,17 @@ TEST_F(ScrollRectTest, WheelScrollsTheVerticalAxis) {
     EXPECT_NEAR(content->anchoredPosition().y, 30, 1e-3);
     driver.scroll(screen({0, 0}), {0, 30}); // far up: clamped at the top
     EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3);
+}
+
+TEST_F(ScrollRectTest, PositionsAreFoundByName) {
+    build({300, 400});
+    const BindingFlags flags = BindingFlags::Instance | BindingFlags::Public;
+    const MemberInfo* vertical = findProperty(ScrollRect::staticType(), "verticalNormalizedPosition", flags);
+    ASSERT_NE(vertical, nullptr);
+    vertical->setValue(BoxedValue(scroll), BoxedValue(0.25f));
+    EXPECT_NEAR(content->anchoredPosition().y, 225, 1e-3);
+    EXPECT_NEAR(vertical->getValue(BoxedValue(scroll)).as<float>(), 0.25f, 1e-5);
+    ASSERT_EQ(reports.size(), 1u);
 }
 
 } // namespace

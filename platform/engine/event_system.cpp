@@ -125,9 +125,15 @@ void UiRaycast::raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, 
     const Ray ray = RectTransformUtility::screenPointToRay(camera, screenPoint);
     for (size_t i = 0; i < graphics.size(); ++i) {
         Graphic* g = graphics[i];
-        if (!g->isActiveAndEnabled() || !g->raycastTarget() || g->canvasRenderer().cull())
+        if (!g->isActiveAndEnabled() || !g->raycastTarget())
             continue;
-        RectTransform& rect = g->rectTransform();
+        // A graphic without its canvas renderer draws nothing, so it cannot be culled either.
+        if (const CanvasRenderer* renderer = g->node().getComponent<CanvasRenderer>(); renderer && renderer->cull())
+            continue;
+        RectTransform* rectOrNull = g->transform().asRectTransform();
+        if (rectOrNull == nullptr)
+            continue;
+        RectTransform& rect = *rectOrNull;
         if (!RectTransformUtility::rectangleContainsScreenPoint(rect, screenPoint, camera))
             continue;
         if (raycaster.ignoreReversedGraphics()) {

@@ -122,6 +122,15 @@ TEST_F(EventSystemTest, RaycastPicksTheTopGraphicUnlessItsFiltersRefuse) {
     }
 }
 
+TEST_F(EventSystemTest, AGraphicWithoutItsCanvasRendererIsStillHit) {
+    imageNode("Back", nullptr, {0, 0}, {200, 200});
+    // An image on a node without a canvas renderer still takes hits, and the raycast goes on.
+    RectTransform& bare = rectNode("Bare", {0, 0}, {200, 200});
+    bare.node().addComponent<Image>();
+    EXPECT_EQ(topHit({400, 300}), "Bare");
+    EXPECT_EQ(UiRaycast::raycastAll({400, 300}).size(), 2u);
+}
+
 TEST_F(EventSystemTest, RaycastOrdersCanvasesBySortingOrder) {
     imageNode("OnMain", nullptr, {0, 0}, {100, 100});
     Node& other = Node::create("Other");

@@ -41,7 +41,12 @@ const Keyframe& AnimationCurve::key(int index) const {
     return m_keys[static_cast<size_t>(index)];
 }
 
-int AnimationCurve::addKey(float time, float value) { return addKey(Keyframe(time, value)); }
+int AnimationCurve::addKey(float time, float value) {
+    const int index = addKey(Keyframe(time, value));
+    if (index >= 0)
+        smoothTangents(index, 0.0f);
+    return index;
+}
 
 int AnimationCurve::addKey(const Keyframe& key) {
     if (!std::isfinite(key.time))

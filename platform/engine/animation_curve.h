@@ -47,8 +47,10 @@ public:
     void setKeys(std::vector<Keyframe> keys);
     int length() const { return static_cast<int>(m_keys.size()); }
     const Keyframe& key(int index) const; // throws std::out_of_range
-    // Adds a key with flat (0) tangents. Returns its index, or -1 when a key exists at that time
-    // already (nothing changes then). A time that is not finite is refused the same way.
+    // Adds a key and returns its index, or -1 when a key exists at that time already (nothing
+    // changes then). A time that is not finite is refused the same way. The (time, value) form
+    // gives the new key smooth tangents (smoothTangents(index, 0)); the keyframe form keeps the
+    // key's own tangents.
     int addKey(float time, float value);
     int addKey(const Keyframe& key);
     // Replaces the key at index and returns the key's new index (the list stays sorted); -1 when the

@@ -48,10 +48,18 @@ TEST(AnimationCurveTest, AddKeyKeepsOrderAndRefusesATakenTime) {
     EXPECT_EQ(curve.addKey(std::numeric_limits<float>::quiet_NaN(), 1.0f), -1);
     ASSERT_EQ(curve.length(), 3);
     EXPECT_EQ(curve.key(1).value, 10.0f);
+    // Each added key got smooth tangents from the neighbours it had when it came: the first
+    // (alone then) flat, the one before it the slope out, the one after it the slope in.
+    EXPECT_EQ(curve.key(1).outTangent, 0.0f);
+    EXPECT_FLOAT_EQ(curve.key(0).outTangent, 5.0f);
+    EXPECT_FLOAT_EQ(curve.key(0).inTangent, 5.0f);
+    EXPECT_FLOAT_EQ(curve.key(2).inTangent, 10.0f);
     EXPECT_THROW(curve.key(3), std::out_of_range);
     EXPECT_EQ(curve.moveKey(0, Keyframe(5.0f, 1.0f)), 2);
     EXPECT_EQ(curve.moveKey(0, Keyframe(2.0f, 1.0f)), -1) << "time 2 is taken";
     EXPECT_EQ(curve.key(0).time, 1.0f);
+    EXPECT_EQ(curve.addKey(Keyframe(9.0f, 0.0f, 7.0f, 8.0f)), 3);
+    EXPECT_EQ(curve.key(3).inTangent, 7.0f) << "a keyframe keeps its own tangents";
 }
 
 TEST(AnimationCurveTest, SmoothTangentsBlendsTheNeighbourSlopesByWeight) {

@@ -252,6 +252,12 @@ void Graphic::crossFadeColor(Color targetColor, float duration, bool ignoreTimeS
         return;
     CanvasRenderer& r = canvasRenderer();
     Color current = r.color();
+    // Already there: a running fade stops and nothing starts.
+    if (current.r == targetColor.r && current.g == targetColor.g && current.b == targetColor.b &&
+        current.a == targetColor.a) {
+        m_fade.running = false;
+        return;
+    }
     m_fade = Fade{true, current, targetColor, duration, 0.0f, ignoreTimeScale, useRGB, useAlpha};
     if (!(duration > 0.0f) || !isActiveAndEnabled()) {
         applyFade(1.0f);

@@ -20,7 +20,8 @@
 // crossFadeColor/crossFadeAlpha fade the canvas renderer's colour instead (the two multiply when
 // drawn), advanced each frame by the frame time (scaled, or unscaled when ignoring the time scale).
 // Duration 0 or less, or an inactive graphic, sets the target at once. A new fade replaces a running
-// one; disabling the graphic stops it where it is.
+// one; a fade towards the colour the renderer has already stops the running one and starts none;
+// disabling the graphic stops it where it is.
 
 #include "platform/engine/component.h"
 #include "platform/engine/material.h"

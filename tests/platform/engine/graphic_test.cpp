@@ -191,8 +191,12 @@ TEST_F(GraphicTest, CrossFadeOfDurationZeroOrOnAnInactiveGraphicIsImmediate) {
     image->crossFadeColor({0.5f, 0.5f, 0.5f, 1}, 3.0f, true, true);
     EXPECT_FLOAT_EQ(image->canvasRenderer().color().r, 0.5f);
     n.setActive(true);
-    image->crossFadeAlpha(1.0f, 2.0f, true);
+    image->crossFadeAlpha(0.5f, 2.0f, true);
     EXPECT_TRUE(image->isFading());
+    image->crossFadeAlpha(1.0f, 2.0f, true); // the alpha it has now
+    EXPECT_FALSE(image->isFading()) << "a fade to the current colour stops the running one";
+    EXPECT_FLOAT_EQ(image->canvasRenderer().alpha(), 1.0f);
+    image->crossFadeAlpha(0.5f, 2.0f, true);
     image->setEnabled(false);
     EXPECT_FALSE(image->isFading()) << "disabling stops the fade";
 }

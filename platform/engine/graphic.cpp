@@ -125,7 +125,13 @@ CanvasRenderer& Graphic::canvasRenderer() const {
     return *r;
 }
 
-Canvas* Graphic::canvas() const { return getComponentInParent<Canvas>(IncludeInactive::Yes); }
+Canvas* Graphic::canvas() const {
+    // A disabled canvas on the way up draws nothing: the graphic belongs to the next one above.
+    for (const Node* n = &node(); n != nullptr; n = n->parent())
+        if (Canvas* c = n->getComponent<Canvas>(); c != nullptr && c->enabled())
+            return c;
+    return nullptr;
+}
 
 void Graphic::queue() {
     if (m_queued)

@@ -127,7 +127,7 @@ public:
     // Parts of the node.
     RectTransform& rectTransform() const;
     CanvasRenderer& canvasRenderer() const;
-    // The nearest canvas on this node or its ancestors; null when none.
+    // The nearest enabled canvas on this node or its ancestors (on inactive nodes too); null when none.
     Canvas* canvas() const;
 
     // Dirty marks and rebuild.

@@ -225,6 +225,22 @@ TEST_F(GraphicTest, RectMaskClipsMaskableGraphicsAndMasksCountTheStencilDepth) {
     EXPECT_FALSE(image->canvasRenderer().hasRectClipping());
 }
 
+TEST_F(GraphicTest, AGraphicBelongsToTheNearestEnabledCanvas) {
+    Node& root = Node::create("root");
+    Canvas* rootCanvas = root.addComponent<Canvas>();
+    Node& nested = Node::create("nested", &root);
+    Canvas* nestedCanvas = nested.addComponent<Canvas>();
+    Node& leaf = Node::create("leaf", &nested);
+    Image* image = leaf.addComponent<Image>();
+    EXPECT_EQ(image->canvas(), nestedCanvas);
+    nestedCanvas->setEnabled(false);
+    EXPECT_EQ(image->canvas(), rootCanvas) << "a disabled canvas is passed over";
+    root.setActive(false);
+    EXPECT_EQ(image->canvas(), rootCanvas) << "inactive nodes keep their canvas";
+    rootCanvas->setEnabled(false);
+    EXPECT_EQ(image->canvas(), nullptr);
+}
+
 TEST_F(GraphicTest, CanvasRenderersKeepOneMeshAcrossRebuilds) {
     Node& n = Node::create("g");
     Image* image = n.addComponent<Image>();

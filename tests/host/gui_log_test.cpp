@@ -78,6 +78,23 @@ TEST_F(GUILogTest, PanesShowEveryRankOnTheRightAndFatalLinesInTheBox) {
     EXPECT_EQ(list.find(GuiDrawKind::Label, "[ASSERT]fatal").size(), 2u);
 }
 
+// The right-hand pane halves the width by integer division; the box works in floats.
+TEST_F(GUILogTest, OddScreenSizesPlaceThePaneByWholePixelsAndTheBoxExactly) {
+    engine::Screen::setResolution(1081, 1921, false);
+    GUIManager::InitialInstance();
+    GUIFatal::create("odd", Color::red());
+    const GuiDrawList& list = frame();
+    SCOPED_TRACE(list.toText());
+    std::vector<int> areas = list.ofKind(GuiDrawKind::Area);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(list.commands[static_cast<size_t>(areas[0])].rect, Rect(540, 0, 540, 1921));
+    const Rect box = list.commands[static_cast<size_t>(areas[1])].rect;
+    EXPECT_FLOAT_EQ(box.x, (1081.0f - 1081.0f * 0.8f) * 0.5f);
+    EXPECT_FLOAT_EQ(box.y, 1921.0f * 0.15f);
+    EXPECT_FLOAT_EQ(box.width, 1081.0f * 0.8f);
+    EXPECT_FLOAT_EQ(box.height, 1921.0f);
+}
+
 TEST_F(GUILogTest, ErrorWithoutFatalLeavesTheBoxEmpty) {
     GUIManager::InitialInstance();
     GUIError::create("[ERR]only", Color::red());

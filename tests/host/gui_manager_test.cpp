@@ -115,6 +115,8 @@ TEST_F(GUIManagerTest, ExitGameButtonSitsAtTheBottomLeftAndQuitsWithMinusOne) {
     const Case cases[] = {
         {"portrait", {1080, 1920}, {20, 1873, 104, 47}},
         {"landscape", {1920, 1080}, {20, 1047, 146, 33}},
+        // 1919 / 60 and 1081 / 20 drop their remainders: b = 31 + 15.
+        {"odd sizes", {1081, 1919}, {20, 1873, 104, 46}},
     };
     GUIManager::InitialInstance();
     GUIManager::setTerminateMode(true);

@@ -274,7 +274,8 @@ std::shared_ptr<Texture> RawImage::mainTexture() const {
 void RawImage::setNativeSize() {
     if (!m_texture)
         return;
-    Vector2 size{std::round(m_texture->width() * m_uvRect.width), std::round(m_texture->height() * m_uvRect.height)};
+    // Whole pixels, halves to even as the engine rounds.
+    Vector2 size{Mathf::round(m_texture->width() * m_uvRect.width), Mathf::round(m_texture->height() * m_uvRect.height)};
     collapseAnchors(rectTransform(), size);
     setAllDirty();
 }

@@ -70,6 +70,11 @@ TEST_F(ImageTest, RawImageNativeSizeIsTheTextureTimesTheUvRectangle) {
     raw->setNativeSize();
     EXPECT_EQ(n.transform().asRectTransform()->sizeDelta(), (Vector2{64, 16}));
     EXPECT_EQ(raw->mainTexture(), raw->texture());
+    // 5 x 0.5 = 2.5 and 7 x 0.5 = 3.5: halves round to the even neighbour.
+    raw->setTexture(Texture2D::create(5, 7));
+    raw->setUVRect({0, 0, 0.5f, 0.5f});
+    raw->setNativeSize();
+    EXPECT_EQ(n.transform().asRectTransform()->sizeDelta(), (Vector2{2, 4}));
 }
 
 TEST_F(ImageTest, MeshesBySpriteAndType) {

@@ -135,6 +135,18 @@ template <class T>
 struct ShortTypeName<ArrayBuff<T>> {
     static std::string get() { return "ArrayBuff<" + ShortTypeName<T>::get() + ">"; }
 };
+template <class T>
+struct TypeFetcher;
+template <class T>
+struct TypeRef;
+template <class T>
+struct ShortTypeName<TypeFetcher<T>> {
+    static std::string get() { return "TypeFetcher<" + ShortTypeName<T>::get() + ">"; }
+};
+template <class T>
+struct ShortTypeName<TypeRef<T>> {
+    static std::string get() { return "TypeRef<" + ShortTypeName<T>::get() + ">"; }
+};
 
 namespace detail {
 std::string pointerText(const void* ptr);

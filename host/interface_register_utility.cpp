@@ -76,6 +76,11 @@ std::string decodeUtf8(std::string_view bytes) {
     return out;
 }
 
+void throwGenericRead(const std::string& typeName) {
+    throw std::runtime_error(
+        fmt::format("InterfaceRegisterUtility.readPtr: structure {0} can not be generic!", typeName));
+}
+
 } // namespace detail
 
 bool isEmpty(StrZeroTrmt o) { return o.ptr == nullptr || o.ptr[0] == '\0'; }

@@ -51,13 +51,30 @@ StrZeroTrmt toPtr(StrBuff o);
 // Wraps an address without copying (texts that native callbacks return).
 inline StrZeroTrmt asStrZeroTrmt(const void* o) { return {static_cast<const char*>(o)}; }
 
+namespace detail {
+// The boundary's generic types, which are read through their records (ArrayBuff as its ArrayPtr).
+template <class T>
+inline constexpr bool isGenericRecord = false;
+template <class T>
+inline constexpr bool isGenericRecord<ArrayBuff<T>> = true;
+template <class T>
+inline constexpr bool isGenericRecord<TypeFetcher<T>> = true;
+template <class T>
+inline constexpr bool isGenericRecord<TypeRef<T>> = true;
+[[noreturn]] void throwGenericRead(const std::string& typeName);
+} // namespace detail
+
 // The value behind an optional input, copied by its bytes; nothing for a null pointer. A
-// NativeBool reads one byte, true when it is not 0.
+// NativeBool reads one byte, true when it is not 0. A generic T (ArrayBuff, TypeFetcher, TypeRef)
+// fails with "InterfaceRegisterUtility.readPtr: structure {0} can not be generic!"; an array input
+// is read through the converting form below.
 template <class T>
 std::optional<T> readPtr(TypeFetcher<T> o) {
     static_assert(std::is_trivially_copyable_v<T>, "only plain boundary records can be read");
     if (o.ptr == nullptr)
         return std::nullopt;
+    if constexpr (detail::isGenericRecord<T>)
+        detail::throwGenericRead(InterfaceRegister::ShortTypeName<T>::get());
     T value;
     std::memcpy(&value, o.ptr, sizeof(T));
     return value;

@@ -58,8 +58,11 @@ T convert(TypeFetcher<U> o, F&& f) {
 // empty array for a null pointer.
 template <class T>
 std::vector<T> array(TypeFetcher<ArrayBuff<T>> o) {
-    std::optional<ArrayBuff<T>> buff = InterfaceRegisterUtility::readPtr(o);
-    return buff ? buff->ToArray() : std::vector<T>{};
+    // An ArrayBuff is its ArrayPtr on the wire.
+    const TypeFetcher<InterfaceRegister::ArrayPtr> record{reinterpret_cast<const InterfaceRegister::ArrayPtr*>(o.ptr)};
+    std::optional<std::vector<T>> records =
+        InterfaceRegisterUtility::readPtr(record, [](const InterfaceRegister::ArrayPtr& buff) { return ArrayBuff<T>{buff}.ToArray(); });
+    return records ? std::move(*records) : std::vector<T>{};
 }
 
 // Out-value binders.

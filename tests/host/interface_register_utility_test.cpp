@@ -161,6 +161,20 @@ TEST(InterfaceRegisterUtilityReaders, OptionalInputs) {
     const FloatPoint2D point{1.5f, -2};
     EXPECT_EQ(readPtr(TypeFetcher<FloatPoint2D>{&point})->y, -2);
     EXPECT_EQ(readPtr(TypeFetcher<int32_t>{&number}, [](int32_t v) { return v * 2; }), -14);
+
+    // A generic record is refused; an array is read through its ArrayPtr with the converting form.
+    const char* items[] = {"a"};
+    const ArrayBuff<StrZeroTrmt> list{{1, items}};
+    try {
+        readPtr(TypeFetcher<ArrayBuff<StrZeroTrmt>>{&list});
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "InterfaceRegisterUtility.readPtr: structure ArrayBuff<StrZeroTrmt> can not be generic!");
+    }
+    EXPECT_EQ(readPtr(TypeFetcher<ArrayBuff<StrZeroTrmt>>::Zero), std::nullopt);
+    const auto read = readPtr(TypeFetcher<ArrayPtr>{&list.buff}, [](const ArrayPtr& buff) { return ArrayBuff<StrZeroTrmt>{buff}.ToArray(); });
+    ASSERT_TRUE(read.has_value());
+    EXPECT_STREQ(read->at(0).ptr, "a");
 }
 
 TEST(InterfaceRegisterUtilityReaders, Arrays) {

@@ -234,9 +234,72 @@ auto NullableSelect(S* source, Selector selector) {
 
 // A lazy flattening of the sequences that `selector` gives for the elements of `source`; when
 // `source` is null an empty sequence, and `selector` is never called.
+namespace detail {
+
+// The flattening behind NullableSelectMany: each element's sequence is made by the selector when
+// the walk reaches it and walked in turn. Written out because a transform-then-join pipeline of
+// sequences returned by value is not accepted by every compiler and standard library pairing.
+template <typename Outer, typename Selector>
+class SelectManyView {
+    using Inner = std::remove_cvref_t<std::invoke_result_t<Selector&, std::ranges::range_reference_t<Outer>>>;
+
+public:
+    SelectManyView(Outer outer, Selector selector) : m_outer(std::move(outer)), m_selector(std::move(selector)) {}
+
+    class iterator {
+    public:
+        using value_type = std::ranges::range_value_t<Inner>;
+        using difference_type = std::ptrdiff_t;
+
+        iterator() = default;
+        explicit iterator(SelectManyView* view) : m_view(view), m_outer(std::ranges::begin(view->m_outer)) {
+            settle();
+        }
+        decltype(auto) operator*() const { return *m_inner; }
+        iterator& operator++() {
+            if (++m_inner == std::ranges::end(*m_current)) {
+                ++m_outer;
+                settle();
+            }
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        friend bool operator==(const iterator& it, std::default_sentinel_t) {
+            return it.m_outer == std::ranges::end(it.m_view->m_outer);
+        }
+
+    private:
+        // Moves to the first element at or after m_outer whose sequence is not empty.
+        void settle() {
+            for (; m_outer != std::ranges::end(m_view->m_outer); ++m_outer) {
+                m_current = std::make_shared<Inner>(m_view->m_selector(*m_outer));
+                m_inner = std::ranges::begin(*m_current);
+                if (m_inner != std::ranges::end(*m_current))
+                    return;
+            }
+            m_current.reset();
+        }
+
+        SelectManyView* m_view = nullptr;
+        std::ranges::iterator_t<Outer> m_outer{};
+        std::shared_ptr<Inner> m_current; // shared, so a copied iterator walks the same sequence
+        std::ranges::iterator_t<Inner> m_inner{};
+    };
+
+    iterator begin() { return iterator(this); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    Outer m_outer;
+    Selector m_selector;
+};
+
+} // namespace detail
+
 template <std::ranges::range S, typename Selector>
 auto NullableSelectMany(S* source, Selector selector) {
-    return NullableEnumerable(source) | std::views::transform(std::move(selector)) | std::views::join;
+    return detail::SelectManyView<decltype(NullableEnumerable(source)), Selector>(NullableEnumerable(source),
+                                                                                 std::move(selector));
 }
 
 // 0, 1, ..., count - 1; nothing for a count of 0 or below.

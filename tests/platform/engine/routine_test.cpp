@@ -251,3 +251,24 @@ TEST_F(RoutineTest, RoutineStoppingItself) {
 }
 
 } // namespace
+
+// Temporaries of a co_await expression (a condition capturing heap data, a text argument of a
+// nested routine) are destroyed once; the sanitizer build catches a compiler that does otherwise.
+Routine countsText(std::string text, int* out) {
+    co_await NextFrame{};
+    *out += static_cast<int>(text.size());
+}
+TEST_F(RoutineTest, TemporariesOfAWaitAreDestroyedOnce) {
+    Node& n = Node::create("n");
+    auto* owner = n.addComponent<Idle>();
+    int total = 0;
+    owner->startRoutine([](int* out) -> Routine {
+        std::string heap(64, 'x');
+        co_await WaitUntil{[heap] { return Time::frameCount() >= 2 && heap.size() == 64; }};
+        co_await WaitWhile{[heap] { return Time::frameCount() < 3 || heap.empty(); }};
+        co_await countsText(std::string(100, 'y'), out);
+    }(&total));
+    for (int i = 0; i < 6; ++i)
+        Engine::step(0.1f);
+    EXPECT_EQ(total, 100);
+}

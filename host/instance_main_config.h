@@ -20,6 +20,8 @@ public:
 
     using _CallBack_Emergency = NhEmergencyCallback;
 
+    // The native module's library, and how its exports are called.
+    static constexpr const char* ImportName = NativeModule::ImportName;
     static constexpr NativeInterface::CallingConvention MarshalMode = NativeInterface::CallingConvention::Cdecl;
 
     InstanceMainConfig(const InitialConfig& initialConfig, NativeModule module);
@@ -30,6 +32,9 @@ public:
     Launcher::LaunchMode launchMode() override { return m_launchMode; }
     bool isEnbaleEditorMode() override { return false; }
     NativeInterface::CallingConvention interfaceConversion() override { return MarshalMode; }
+    // The host never injects routines into the engine's frame loop: the native update runs from
+    // the main entry node's per-frame callback.
+    bool registerRoutine(LauncherInterface::RoutinePhase, std::type_index, std::function<void()>) override { return false; }
 
     // Registration and lookup.
     void NativeFunctionPut(const char* functionName, NhFunction registerTarget) override;

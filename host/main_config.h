@@ -10,13 +10,21 @@
 // "CallInterfaceTerminate"); only the callback lookup ("NativeFunctionFetch {0}") answers null.
 
 #include "host/base_config.h"
+#include "host/failure_report.h"
 #include "host/launch_config.h"
 #include "host/native_abi.h"
+#include "platform/engine/color.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
+#include <typeindex>
 
 namespace LauncherInterface {
+
+// Where an injected update routine would run in the engine's frame.
+enum class RoutinePhase : int32_t { PreUpdate = 0, PreLateUpdate = 1 };
 
 class MainConfig : public NativeInterface::MainFunctions {
 public:
@@ -26,6 +34,13 @@ public:
     // The process-wide trace switch of failure reports (off by default; the launcher sets it).
     static bool traceSwitch() { return s_traceExpectionLog; }
     static void setTraceSwitch(bool on) { s_traceExpectionLog = on; }
+
+    // Adds an error line with that text and colour to the overlay; nothing in the host calls it.
+    virtual void displayMessage(std::string_view content, engine::Color color);
+    // Debug parameters of a failure; does nothing.
+    virtual void onDebugParameters(std::string_view catcher, std::span<const InterfaceRegisterUtility::ArgumentText> args);
+    // Injects an update routine into the engine's frame; true when it was taken.
+    virtual bool registerRoutine(RoutinePhase phase, std::type_index ownerType, std::function<void()> action) = 0;
 
     // Start-up parameters.
     virtual Launcher::NativeResourcePattern resourcePattern() = 0;

@@ -1,6 +1,7 @@
 #include "host/instance_main_config.h"
 
 #include "host/critical_message.h"
+#include "host/gui_log.h"
 #include "host/interface_status.h"
 #include "tests/support/boundary/boundary_harness.h"
 
@@ -130,6 +131,20 @@ TEST_P(HostConfiguration, StartUpParameters) {
     EXPECT_EQ(roots.coreLaunchConfig, std::nullopt);
     EXPECT_EQ(config().createCoTaskBuffer(0), nullptr);
     EXPECT_NE(config().createCoTaskBuffer(4), nullptr);
+    EXPECT_STREQ(InstanceMainConfig::ImportName, "libgame");
+    for (auto phase : {LauncherInterface::RoutinePhase::PreUpdate, LauncherInterface::RoutinePhase::PreLateUpdate})
+        EXPECT_FALSE(config().registerRoutine(phase, typeid(InstanceMainConfig), [] {}));
+}
+
+TEST_P(HostConfiguration, DisplayMessageAddsAnErrorLine) {
+    const size_t before = GUILog::getAllItems().size();
+    config().displayMessage("shown", engine::Color(1, 0, 0, 1));
+    const std::vector<GUILog::Ptr> lines = GUILog::getAllItems();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.front()->rank(), GUILogRank::Error);
+    EXPECT_EQ(lines.front()->text(), "shown");
+    EXPECT_EQ(lines.front()->color(), engine::Color(1, 0, 0, 1));
+    lines.front()->Detach();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, HostConfiguration,

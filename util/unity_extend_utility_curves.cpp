@@ -38,8 +38,6 @@ void outputFillKeys(const engine::AnimationCurve& curve, const engine::Keyframe&
 }
 
 int32_t autoFillKeys(engine::AnimationCurve& curve, float ensureCountPerSec) {
-    if (!std::isfinite(ensureCountPerSec))
-        throw std::length_error("autoFillKeys: " + std::to_string(ensureCountPerSec) + " keys per second");
     const std::vector<engine::Keyframe> keys = curve.keys();
     // Count first, so that a count beyond what can be held is refused before anything changes.
     std::vector<int32_t> steps(keys.empty() ? 0 : keys.size() - 1, 0);

@@ -35,8 +35,9 @@ void outputFillKeys(const engine::AnimationCurve& curve, const engine::Keyframe&
 // Makes sure that between any two neighbouring keys there are at least ensureCountPerSec keys per
 // second: ceil(gap * ensureCountPerSec) - 1 samples are taken evenly inside each gap (all on the
 // curve as it was), then added by addKeyAndSmooth with weight 0. Returns the number of samples.
-// A rate that is not finite, or more than kMaxFillKeys samples in all, throws std::length_error
-// before the curve is changed.
+// A gap whose step count is not at least 1 (a rate of 0, negative or NaN) adds nothing; more than
+// kMaxFillKeys samples in all (an infinite rate among them) throws std::length_error before the
+// curve is changed.
 int32_t autoFillKeys(engine::AnimationCurve& curve, float ensureCountPerSec);
 
 // The most samples autoFillKeys adds in one call (each costs a sorted insertion into the curve).

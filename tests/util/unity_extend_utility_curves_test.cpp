@@ -93,7 +93,7 @@ TEST(CurveHelpers, AutoFillKeysSamplesTheCurveAsItWas) {
 }
 
 TEST(CurveHelpers, AutoFillKeysRefusesCountsBeyondTheLimit) {
-    for (float perSecond : {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    for (float perSecond : {1e9f, std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(perSecond);
         AnimationCurve curve = AnimationCurve::linear(0, 0, 1, 1);
         const AnimationCurve before = curve;
@@ -104,6 +104,17 @@ TEST(CurveHelpers, AutoFillKeysRefusesCountsBeyondTheLimit) {
     AnimationCurve curve({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_THROW(autoFillKeys(curve, float(kMaxFillKeys / 2 + 16)), std::length_error);
     EXPECT_EQ(curve.length(), 3);
+}
+
+TEST(CurveHelpers, AutoFillKeysAddsNothingForARateThatGivesNoSteps) {
+    // A step count below 1 adds nothing; NaN and negative rates give no step count at or above 1.
+    for (float perSecond : {-4.0f, 0.0f, -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(perSecond);
+        AnimationCurve curve = AnimationCurve::linear(0, 0, 1, 1);
+        EXPECT_EQ(autoFillKeys(curve, perSecond), 0);
+        EXPECT_EQ(curve.length(), 2);
+    }
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 // empty; the others take a reference. A walk never steps over a changed collection: the
 // collections of this library check their own change count, and for standard containers
 // `ForEach` and `NullableForEach` check the size (and, for contiguous ones, the storage) after
-// every call of the action; a change fails the next step with `InvalidOperationError`. Elements
+// every call of the action; a change fails the next step with `InvalidOperationError`. Node
+// containers are walked over a copy of their elements, so a change at an unchanged size (one
+// element erased, another inserted) never reaches a stale position. Elements
 // are handed to the action as copies where they can be copied, so an action that grows the
 // collection cannot leave its argument dangling.
 
@@ -27,6 +29,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace SystemUtility {
 
@@ -141,6 +144,17 @@ void walkRange(S& source, Actor& actor) {
             visit(actor, data[i]);
             if (std::ranges::size(source) != size || std::ranges::data(source) != data)
                 throwModified();
+        }
+    } else if constexpr (!std::ranges::view<S> && std::is_copy_constructible_v<std::ranges::range_value_t<S>>) {
+        // A node container (list, set, map) can change at an unchanged size, which leaves a held
+        // position stale: walk copies taken first, and fail once the size changed.
+        const std::vector<std::ranges::range_value_t<S>> elements(std::ranges::begin(source), std::ranges::end(source));
+        for (const auto& element : elements) {
+            visit(actor, element);
+            if constexpr (std::ranges::sized_range<S>) {
+                if (std::ranges::size(source) != elements.size())
+                    throwModified();
+            }
         }
     } else if constexpr (std::ranges::sized_range<S>) {
         const auto size = std::ranges::size(source);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +170,30 @@ TEST(ForEach, VisitsInOrderAndFailsWhenTheSourceChanges) {
         SCOPED_TRACE(row.name);
         EXPECT_THROW(row.run(), InvalidOperationError);
     }
+}
+
+// One node erased and another inserted keeps the size: the walk must not step from the erased
+// node (the sanitizer build reports it if it does); it visits what the container held at the start.
+TEST(ForEach, NodeContainerChangedAtTheSameSizeNeverStepsFromAStaleNode) {
+    std::list<int> list = {1, 2, 3};
+    std::vector<int> seen;
+    SystemUtility::ForEach(list, [&](int v) {
+        seen.push_back(v);
+        if (v == 1) {
+            list.remove(2);
+            list.push_back(4);
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+    std::set<int> set = {1, 2, 3};
+    seen.clear();
+    SystemUtility::NullableForEach(&set, [&](int v) {
+        seen.push_back(v);
+        if (set.erase(v) == 1)
+            set.insert(v + 10);
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(ForEach, NullableForEachDisposesItsWalkerAlsoOnFailure) {

@@ -69,9 +69,17 @@ public:
     class Retained final {
     public:
         Retained() = default;
+        // A failing `onRetained` reaches the caller; the reference it counted is given back on the
+        // plain path first, as a forgotten handle would, so the count does not stay raised.
         explicit Retained(std::shared_ptr<Referable> source) : m_source(std::move(source)) {
-            if (m_source)
+            if (!m_source)
+                return;
+            try {
                 m_source->retain();
+            } catch (...) {
+                releaseFromFinaliser();
+                throw;
+            }
         }
         Retained(Retained&& other) noexcept : m_source(std::move(other.m_source)) {}
         Retained& operator=(Retained&& other) noexcept {

@@ -204,6 +204,23 @@ TEST(RetainableObject, FailingReleaseFunction) {
     }
 }
 
+TEST(AttachableObject, FailingAttachGivesTheReferenceBack) {
+    std::vector<std::string> calls;
+    bool failAttach = true;
+    auto holder = SystemUtility::createAttachable<int>(
+        1, [&](int&) { calls.push_back("detached"); },
+        [&](int&) {
+            calls.push_back("attached");
+            if (failAttach)
+                throw std::runtime_error("attach failed");
+        });
+    EXPECT_THROW(SystemUtility::retained(holder), std::runtime_error);
+    EXPECT_FALSE(holder->hasReference());
+    failAttach = false;
+    SystemUtility::retained(holder).dispose();
+    EXPECT_EQ(calls, (std::vector<std::string>{"attached", "detached", "attached", "detached"}));
+}
+
 TEST(AttachableObject, AttachedAndDetachedInOrderOnBothPaths) {
     std::vector<std::string> calls;
     auto holder = SystemUtility::createAttachable<int>(

@@ -13,7 +13,8 @@
 //
 // Walking: the pair walker (`GetEnumerator()`, or range-for, yielding (key, value) references)
 // and the key view (`Keys()`) fail with InvalidOperationError at their next step once the
-// multimap has changed; so does `RemoveWhereInKey` when its predicate changes the multimap.
+// multimap has changed; so does `RemoveWhereInKey` when its predicate changes the key it tests
+// (other keys it may change).
 // Copy the keys first to remove while visiting. Main thread only.
 
 #include "util/collection_walk.h"
@@ -128,6 +129,33 @@ public:
     };
 
     SortedMutipleDictionary() = default;
+    // A copy or move starts without walks. Assigning to a multimap, or moving out of it, is a
+    // change of every key: its running walks fail at their next step.
+    SortedMutipleDictionary(const SortedMutipleDictionary& other)
+        : m_container(other.m_container), m_rapidCount(other.m_rapidCount) {}
+    SortedMutipleDictionary(SortedMutipleDictionary&& other) noexcept
+        : m_container(std::move(other.m_container)), m_rapidCount(std::exchange(other.m_rapidCount, 0)) {
+        other.m_container.clear();
+        other.changedAll();
+    }
+    SortedMutipleDictionary& operator=(const SortedMutipleDictionary& other) {
+        if (this != &other) {
+            changedAll();
+            m_container = other.m_container;
+            m_rapidCount = other.m_rapidCount;
+        }
+        return *this;
+    }
+    SortedMutipleDictionary& operator=(SortedMutipleDictionary&& other) noexcept {
+        if (this != &other) {
+            m_container = std::move(other.m_container);
+            m_rapidCount = std::exchange(other.m_rapidCount, 0);
+            other.m_container.clear();
+            changedAll();
+            other.changedAll();
+        }
+        return *this;
+    }
 
     // Values under one key.
 
@@ -138,7 +166,7 @@ public:
             throw std::length_error("SortedMutipleDictionary is full");
         ensureKey(key).push_back(std::move(value));
         ++m_rapidCount;
-        changed();
+        changed(key);
     }
     // 0 for a missing key.
     int32_t CountInKey(const TKey& key) const {
@@ -186,7 +214,7 @@ public:
         --m_rapidCount;
         if (it->second.empty())
             m_container.erase(it);
-        changed();
+        changed(key);
         return true;
     }
     // Removes the key with all its values and then calls `onRemoved` (when given) for each of
@@ -201,7 +229,7 @@ public:
         m_container.erase(it);
         const auto removed = static_cast<int32_t>(detached.size());
         m_rapidCount -= removed;
-        changed();
+        changed(key);
         if (onRemoved) {
             for (TValue& value : detached)
                 onRemoved(value);
@@ -217,11 +245,12 @@ public:
         auto it = findPosition(key);
         if (it == m_container.end())
             return 0;
-        const uint64_t version = m_version;
+        // The predicate may change other keys (map positions stay valid), not the one it tests.
+        KeyWatch watch(*this, key);
         std::vector<std::size_t> positions;
         for (std::size_t i = 0; i < it->second.size(); ++i) {
             const bool passes = predicate(it->second[i]);
-            if (m_version != version)
+            if (watch.changed)
                 throw InvalidOperationError(kCollectionModifiedMessage);
             if (passes)
                 positions.push_back(i);
@@ -235,7 +264,7 @@ public:
         m_rapidCount -= removed;
         if (list.empty())
             m_container.erase(it);
-        changed();
+        changed(key);
         return removed;
     }
     // Whether the key's list holds the value.
@@ -255,7 +284,7 @@ public:
         --m_rapidCount;
         if (it->second.empty())
             m_container.erase(it);
-        changed();
+        changed(key);
         return true;
     }
 
@@ -274,7 +303,7 @@ public:
     void Clear() {
         m_container.clear();
         m_rapidCount = 0;
-        changed();
+        changedAll();
     }
     bool Contains(const Pair& pair) const { return Contains(pair.first, pair.second); }
     bool Remove(const Pair& pair) { return Remove(pair.first, pair.second); }
@@ -308,12 +337,40 @@ private:
         return it == m_container.end() ? nullptr : &it->second;
     }
     std::vector<TValue>& ensureKey(const TKey& key) { return m_container.try_emplace(key).first->second; }
-    void changed() { ++m_version; }
+    // A key that a running `RemoveWhereInKey` tests; set when an operation changes that key.
+    struct KeyWatch {
+        KeyWatch(SortedMutipleDictionary& owner, const TKey& watched)
+            : owner(owner), key(watched), outer(owner.m_watches) {
+            owner.m_watches = this;
+        }
+        ~KeyWatch() { owner.m_watches = outer; }
+        KeyWatch(const KeyWatch&) = delete;
+        KeyWatch& operator=(const KeyWatch&) = delete;
+
+        SortedMutipleDictionary& owner;
+        TKey key;
+        KeyWatch* outer;
+        bool changed = false;
+    };
+
+    void changedAll() {
+        ++m_version;
+        for (KeyWatch* watch = m_watches; watch != nullptr; watch = watch->outer)
+            watch->changed = true;
+    }
+    void changed(const TKey& key) {
+        ++m_version;
+        for (KeyWatch* watch = m_watches; watch != nullptr; watch = watch->outer) {
+            if (!m_container.key_comp()(key, watch->key) && !m_container.key_comp()(watch->key, key))
+                watch->changed = true;
+        }
+    }
     Walk<true> keyWalk() const { return Walk<true>(*this); }
 
     Container m_container;
     int32_t m_rapidCount = 0;
     uint64_t m_version = 0;
+    KeyWatch* m_watches = nullptr;
 };
 
 } // namespace SystemUtility

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -189,6 +190,11 @@ TEST(SortedMutipleDictionary, WalksFailAfterAChange) {
         {"remove the current pair", [](Multimap& m) { m.Remove(1, "b"); }},
         {"remove a whole key", [](Multimap& m) { m.RemoveAllInKey(5); }},
         {"clear", [](Multimap& m) { m.Clear(); }},
+        {"assign a copy of itself", [](Multimap& m) {
+             const Multimap copy = m;
+             m = copy;
+         }},
+        {"move out of it", [](Multimap& m) { Multimap taken = std::move(m); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,6 +233,48 @@ TEST(SortedMutipleDictionary, PredicateThatChangesTheMapFailsAndRemovesNothing) 
     EXPECT_EQ(map.CountInKey(1), 3);
     EXPECT_THROW(map.RemoveWhereInKey(1, [](const int&) -> bool { throw std::runtime_error("x"); }), std::runtime_error);
     EXPECT_EQ(map.CountInKey(1), 3);
+
+    struct Row {
+        const char* name;
+        std::function<void(SystemUtility::SortedMutipleDictionary<int, int>&)> change;
+    };
+    const Row testedKeyChanges[] = {
+        {"the tested key loses its values", [](auto& m) { m.RemoveAllInKey(1); }},
+        {"the tested key loses one value", [](auto& m) { m.Remove(1, 3); }},
+        {"clear", [](auto& m) { m.Clear(); }},
+    };
+    for (const Row& row : testedKeyChanges) {
+        SCOPED_TRACE(row.name);
+        SystemUtility::SortedMutipleDictionary<int, int> changed;
+        changed.Add(1, 2);
+        changed.Add(1, 3);
+        bool once = true;
+        EXPECT_THROW(changed.RemoveWhereInKey(1, [&](const int&) {
+            if (std::exchange(once, false))
+                row.change(changed);
+            return true;
+        }),
+            InvalidOperationError);
+    }
+}
+
+TEST(SortedMutipleDictionary, PredicateMayChangeOtherKeys) {
+    SystemUtility::SortedMutipleDictionary<int, int> map;
+    for (int v : {1, 2, 3, 4})
+        map.Add(1, v);
+    map.Add(9, 0);
+    // Finished values move to another key, as the pipeline's sweep moves finished requests.
+    EXPECT_EQ(map.RemoveWhereInKey(1,
+                  [&](const int& v) {
+                      if (v % 2 != 0)
+                          return false;
+                      map.Add(v * 10, v);
+                      map.RemoveAllInKey(9);
+                      return true;
+                  }),
+        2);
+    EXPECT_EQ(walk(map), (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}, {20, 2}, {40, 4}}));
+    EXPECT_EQ(map.Count(), 4);
 }
 
 TEST(SortedMutipleDictionary, ResetStartsTheWalkAgain) {

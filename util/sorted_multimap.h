@@ -212,9 +212,10 @@ public:
         outRemoved = std::move(it->second.front());
         it->second.erase(it->second.begin());
         --m_rapidCount;
+        // Before the erase: `key` may be the erased node's own key.
+        changed(key);
         if (it->second.empty())
             m_container.erase(it);
-        changed(key);
         return true;
     }
     // Removes the key with all its values and then calls `onRemoved` (when given) for each of
@@ -226,10 +227,10 @@ public:
         if (it == m_container.end())
             return 0;
         std::vector<TValue> detached = std::move(it->second);
+        changed(key); // before the erase: `key` may be the erased node's own key
         m_container.erase(it);
         const auto removed = static_cast<int32_t>(detached.size());
         m_rapidCount -= removed;
-        changed(key);
         if (onRemoved) {
             for (TValue& value : detached)
                 onRemoved(value);
@@ -262,9 +263,10 @@ public:
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(*position));
         const auto removed = static_cast<int32_t>(positions.size());
         m_rapidCount -= removed;
+        // Before the erase: `key` may be the erased node's own key.
+        changed(key);
         if (list.empty())
             m_container.erase(it);
-        changed(key);
         return removed;
     }
     // Whether the key's list holds the value.
@@ -282,9 +284,10 @@ public:
             return false;
         it->second.erase(position);
         --m_rapidCount;
+        // Before the erase: `key` may be the erased node's own key.
+        changed(key);
         if (it->second.empty())
             m_container.erase(it);
-        changed(key);
         return true;
     }
 

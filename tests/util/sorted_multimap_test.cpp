@@ -275,6 +275,20 @@ TEST(SortedMutipleDictionary, PredicateMayChangeOtherKeys) {
         2);
     EXPECT_EQ(walk(map), (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}, {20, 2}, {40, 4}}));
     EXPECT_EQ(map.Count(), 4);
+
+    // The other key named by the map's own key object, which its removal frees.
+    EXPECT_EQ(map.RemoveWhereInKey(1,
+                  [&](const int&) {
+                      auto keys = map.Keys().GetEnumerator();
+                      while (keys.MoveNext() && keys.Current() == 1) {
+                      }
+                      const int& own = keys.Current();
+                      int removed = 0;
+                      map.RemoveFirstInKey(own, removed);
+                      return false;
+                  }),
+        0);
+    EXPECT_EQ(walk(map), (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}}));
 }
 
 TEST(SortedMutipleDictionary, ResetStartsTheWalkAgain) {

@@ -246,8 +246,6 @@ auto NullableSelect(S* source, Selector selector) {
     return NullableEnumerable(source) | std::views::transform(std::move(selector));
 }
 
-// A lazy flattening of the sequences that `selector` gives for the elements of `source`; when
-// `source` is null an empty sequence, and `selector` is never called.
 namespace detail {
 
 // The flattening behind NullableSelectMany: each element's sequence is made by the selector when
@@ -278,11 +276,10 @@ public:
             return *this;
         }
         void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& it, std::default_sentinel_t) {
-            return it.m_outer == std::ranges::end(it.m_view->m_outer);
-        }
+        friend bool operator==(const iterator& it, std::default_sentinel_t) { return it.atEnd(); }
 
     private:
+        bool atEnd() const { return m_outer == std::ranges::end(m_view->m_outer); }
         // Moves to the first element at or after m_outer whose sequence is not empty.
         void settle() {
             for (; m_outer != std::ranges::end(m_view->m_outer); ++m_outer) {
@@ -310,6 +307,8 @@ private:
 
 } // namespace detail
 
+// A lazy flattening of the sequences that `selector` gives for the elements of `source`; when
+// `source` is null an empty sequence, and `selector` is never called.
 template <std::ranges::range S, typename Selector>
 auto NullableSelectMany(S* source, Selector selector) {
     return detail::SelectManyView<decltype(NullableEnumerable(source)), Selector>(NullableEnumerable(source),

@@ -18,23 +18,28 @@ void Scrollbar::registerMembers(MemberTable<Scrollbar>& table) {
 }
 ENGINE_DEFINE_MEMBERS(Scrollbar)
 
-float Scrollbar::clampValue(float value) const {
-    float v = Mathf::clamp01(value);
-    if (m_numberOfSteps > 1) {
-        const float steps = static_cast<float>(m_numberOfSteps - 1);
-        v = Mathf::round(v * steps) / steps;
-    }
-    return v;
+float Scrollbar::stepped(float raw) const {
+    if (m_numberOfSteps <= 1)
+        return raw;
+    const float steps = static_cast<float>(m_numberOfSteps - 1);
+    return Mathf::round(raw * steps) / steps;
 }
 
+float Scrollbar::clampValue(float value) const { return stepped(Mathf::clamp01(value)); }
+
 void Scrollbar::set(float value, bool notify) {
-    const float v = clampValue(value);
-    if (v == m_value)
+    const float before = this->value();
+    m_value = Mathf::clamp01(value);
+    changed(before, notify);
+}
+
+void Scrollbar::changed(float before, bool notify) {
+    const float now = value();
+    if (now == before)
         return;
-    m_value = v;
     updateVisuals();
     if (notify)
-        m_onValueChanged.invoke(v);
+        m_onValueChanged.invoke(now);
 }
 
 void Scrollbar::setSize(float size) {
@@ -48,8 +53,9 @@ void Scrollbar::setSize(float size) {
 void Scrollbar::setNumberOfSteps(int steps) {
     if (steps == m_numberOfSteps)
         return;
+    const float before = value();
     m_numberOfSteps = steps;
-    set(m_value, true);
+    changed(before, true);
     updateVisuals();
 }
 
@@ -74,7 +80,7 @@ void Scrollbar::updateVisuals() {
     const int a = detail::directionAxis(m_direction);
     Vector2 anchorMin = Vector2::zero();
     Vector2 anchorMax = Vector2::one();
-    const float movement = m_value * (1.0f - m_size);
+    const float movement = value() * (1.0f - m_size);
     if (detail::directionReversed(m_direction)) {
         anchorMin[a] = 1.0f - movement - m_size;
         anchorMax[a] = 1.0f - movement;

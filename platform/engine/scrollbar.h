@@ -3,10 +3,11 @@
 // engine::Scrollbar: a value in [0, 1] shown by a handle of a given size (a fraction of its parent
 // rectangle) and set by dragging the handle.
 //
-// Value rule: every value is clamped into [0, 1] and, with more than one step, moved to the nearest
-// of the numberOfSteps evenly spaced values (halves to even). The value-changed event fires only
-// when the stored value changes; changing the number of steps re-applies the rule. size is clamped
-// into [0, 1].
+// Value rule: the scrollbar keeps the value it was given, clamped into [0, 1]; with more than one
+// step, reading it gives the nearest of the numberOfSteps evenly spaced values (halves to even), so
+// going back to 0 or 1 steps gives the kept value again. The value-changed event and the handle
+// follow the value as read: the event fires only when that value changes, including through a
+// change of the number of steps. size is clamped into [0, 1].
 //
 // The handle's anchors span [v (1 - size), v (1 - size) + size] of its parent along the direction's
 // axis (mirrored for right-to-left and top-to-bottom).
@@ -32,11 +33,11 @@ public:
     static void registerMembers(MemberTable<Scrollbar>& table);
 
     // Value.
-    float value() const { return m_value; }
+    float value() const { return stepped(m_value); }
     void setValue(float value) { set(value, true); }
     void setValueWithoutNotify(float value) { set(value, false); }
     ScrollEvent& onValueChanged() { return m_onValueChanged; }
-    // The rule applied to a candidate value.
+    // The value that reading gives after setting a candidate value.
     float clampValue(float value) const;
 
     // Settings.
@@ -56,10 +57,12 @@ public:
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:
+    float stepped(float raw) const;
     void set(float value, bool notify);
+    void changed(float before, bool notify);
     void updateVisuals();
 
-    float m_value = 0.0f;
+    float m_value = 0.0f; // as given, clamped into [0, 1]; steps apply when it is read
     float m_size = 0.2f;
     int m_numberOfSteps = 0;
     Direction m_direction = Direction::LeftToRight;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace engine;
@@ -57,6 +61,46 @@ TEST_F(ScrollbarTest, StepsReapplyAndTheHandleFollows) {
     EXPECT_NEAR(handle.anchorMax().x, 0.6f, 1e-6);
     bar->setSize(3);
     EXPECT_FLOAT_EQ(bar->size(), 1.0f);
+}
+
+TEST_F(ScrollbarTest, StepsApplyWhenReadSoTheGivenValueComesBack) {
+    Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
+    RectTransform& area = rectNode("Area", &bar->node(), {0, 0}, {100, 20});
+    RectTransform& handle = rectNode("Handle", &area.node(), {0, 0}, {0, 0});
+    bar->setHandleRect(&handle);
+    bar->setSize(0.2f);
+    std::vector<float> values;
+    bar->onValueChanged().addListener([&](float v) { values.push_back(v); });
+    struct Step {
+        const char* name;
+        int steps;      // -1: leave the number of steps
+        float value;    // NaN: set no value
+        float expected; // the value as read
+        std::vector<float> fired;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Step script[] = {
+        {"three steps", 3, none, 0, {}},
+        {"stepped on read", -1, 0.6f, 0.5f, {0.5f}},
+        {"same step fires nothing", -1, 0.7f, 0.5f, {}},
+        {"continuous again gives the last given value", 0, none, 0.7f, {0.7f}},
+        {"one step is continuous", 1, none, 0.7f, {}},
+        {"two steps", 2, none, 1, {1}},
+        {"clamped when given", -1, 1.4f, 1, {}},
+        {"continuous shows the clamped value", 0, none, 1, {}},
+    };
+    for (const Step& s : script) {
+        SCOPED_TRACE(s.name);
+        values.clear();
+        if (s.steps >= 0)
+            bar->setNumberOfSteps(s.steps);
+        if (!std::isnan(s.value))
+            bar->setValue(s.value);
+        EXPECT_FLOAT_EQ(bar->value(), s.expected);
+        EXPECT_EQ(values, s.fired);
+        EXPECT_NEAR(handle.anchorMin().x, s.expected * 0.8f, 1e-6);
+        EXPECT_NEAR(handle.anchorMax().x, s.expected * 0.8f + 0.2f, 1e-6);
+    }
 }
 
 } // namespace

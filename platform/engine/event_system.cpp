@@ -1,5 +1,7 @@
 #include "platform/engine/event_system.h"
 
+#include "platform/engine/application.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/detail/ui_controls.h"
 #include "platform/engine/engine.h"
@@ -120,6 +122,13 @@ void UiRaycast::raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, 
     if (!canvas.isActiveAndEnabled())
         return;
     const Camera* camera = raycaster.eventCamera();
+    // A point off the event camera's viewport (off the screen when there is no event camera) hits
+    // nothing, even where a graphic's rectangle reaches past the edge. Edges count as inside.
+    const Rect area = camera ? camera->pixelRect()
+                             : Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    if (!(screenPoint.x >= area.xMin() && screenPoint.x <= area.xMax() && screenPoint.y >= area.yMin() &&
+          screenPoint.y <= area.yMax()))
+        return;
     std::vector<Graphic*> graphics;
     collectGraphics(canvas.node(), canvas, graphics);
     const Ray ray = RectTransformUtility::screenPointToRay(camera, screenPoint);

@@ -8,9 +8,11 @@
 //                                  drag, drop, end drag, scroll (pointer_events.h)
 //   engine::UiRaycast              the UI raycast under a screen point
 //
-// The raycast. Every enabled graphic raycaster of an active canvas tests the graphics whose nearest
-// canvas is its canvas: active and enabled, raycast target on, the point inside the rectangle,
-// facing the viewer when the raycaster ignores reversed graphics, and accepted by every hit filter
+// The raycast. Every enabled graphic raycaster of an active canvas tests, for a point inside its
+// event camera's viewport (inside the screen when it has no event camera, as for an overlay), the
+// graphics whose nearest canvas is its canvas: active and enabled, raycast target on, the point
+// inside the rectangle, facing the viewer when the raycaster ignores reversed graphics, and accepted
+// by every hit filter
 // (ICanvasRaycastFilter, canvas groups that must block raycasts, enabled stencil masks that must
 // contain the point) on the graphic's node and its ancestors, up to a canvas that overrides
 // sorting. A canvas group that ignores its parent groups ends the groups' say. The hits are sorted

@@ -1,6 +1,7 @@
 #include "platform/engine/event_system.h"
 
 #include "platform/engine/button.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
 
@@ -129,6 +130,44 @@ TEST_F(EventSystemTest, AGraphicWithoutItsCanvasRendererIsStillHit) {
     bare.node().addComponent<Image>();
     EXPECT_EQ(topHit({400, 300}), "Bare");
     EXPECT_EQ(UiRaycast::raycastAll({400, 300}).size(), 2u);
+}
+
+TEST_F(EventSystemTest, APointOffTheScreenOrTheCameraViewportHitsNothing) {
+    // The overlay screen is 800 x 600; Wide reaches 100 pixels past its left and right edges.
+    imageNode("Wide", nullptr, {0, 0}, {1000, 200});
+    Node& camNode = Node::create("Camera");
+    camNode.transform().setPosition({0, 0, -10});
+    Camera* cam = camNode.addComponent<Camera>();
+    cam->setRect({0, 0, 0.5f, 1}); // the left half of the screen
+    Node& other = Node::create("CameraCanvas");
+    other.addComponent<RectTransform>();
+    Canvas* cameraCanvas = other.addComponent<Canvas>();
+    cameraCanvas->setRenderMode(RenderMode::ScreenSpaceCamera);
+    cameraCanvas->setWorldCamera(cam);
+    other.addComponent<GraphicRaycaster>();
+    imageNode("OnCamera", &other, {0, 0}, {2000, 2000}); // far past the viewport
+    struct Case {
+        const char* name;
+        Vector2 point;
+        std::vector<std::string> expected; // every hit, top first
+    };
+    const Case cases[] = {
+        {"on the screen's left edge", {0, 300}, {"Wide", "OnCamera"}},
+        {"just left of the screen", {-1, 300}, {}},
+        {"on the screen's right edge, off the viewport", {800, 300}, {"Wide"}},
+        {"just right of the screen", {801, 300}, {}},
+        {"on the viewport's right edge", {400, 300}, {"Wide", "OnCamera"}},
+        {"just right of the viewport", {401, 300}, {"Wide"}},
+        {"just below the screen, under the camera's graphic", {200, -1}, {}},
+    };
+    Canvas::forceUpdateCanvases();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (const RaycastResult& hit : UiRaycast::raycastAll(c.point))
+            names.push_back(hit.node->name());
+        EXPECT_EQ(names, c.expected);
+    }
 }
 
 TEST_F(EventSystemTest, RaycastOrdersCanvasesBySortingOrder) {

@@ -6,13 +6,25 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace engine;
 
-class ScrollbarTest : public enginetest::UiTest {};
+class ScrollbarTest : public enginetest::UiTest {
+protected:
+    // A 100 x 20 left-to-right bar of handle size 0.2 whose handle sits in an area of its size.
+    std::pair<Scrollbar*, RectTransform&> barWithHandle() {
+        Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
+        RectTransform& area = rectNode("Area", &bar->node(), {0, 0}, {100, 20});
+        RectTransform& handle = rectNode("Handle", &area.node(), {0, 0}, {0, 0});
+        bar->setHandleRect(&handle);
+        bar->setSize(0.2f);
+        return {bar, handle};
+    }
+};
 
 TEST_F(ScrollbarTest, ValueIsClampedAndSteppedAndFiresOnlyOnChange) {
     struct Case {
@@ -44,11 +56,7 @@ TEST_F(ScrollbarTest, ValueIsClampedAndSteppedAndFiresOnlyOnChange) {
 }
 
 TEST_F(ScrollbarTest, StepsReapplyAndTheHandleFollows) {
-    Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
-    RectTransform& area = rectNode("Area", &bar->node(), {0, 0}, {100, 20});
-    RectTransform& handle = rectNode("Handle", &area.node(), {0, 0}, {0, 0});
-    bar->setHandleRect(&handle);
-    bar->setSize(0.2f);
+    auto [bar, handle] = barWithHandle();
     bar->setValue(0.3f);
     EXPECT_NEAR(handle.anchorMin().x, 0.24f, 1e-6);
     EXPECT_NEAR(handle.anchorMax().x, 0.44f, 1e-6);
@@ -64,11 +72,7 @@ TEST_F(ScrollbarTest, StepsReapplyAndTheHandleFollows) {
 }
 
 TEST_F(ScrollbarTest, StepsApplyWhenReadSoTheGivenValueComesBack) {
-    Scrollbar* bar = rectNode("Bar", {0, 0}, {100, 20}).node().addComponent<Scrollbar>();
-    RectTransform& area = rectNode("Area", &bar->node(), {0, 0}, {100, 20});
-    RectTransform& handle = rectNode("Handle", &area.node(), {0, 0}, {0, 0});
-    bar->setHandleRect(&handle);
-    bar->setSize(0.2f);
+    auto [bar, handle] = barWithHandle();
     std::vector<float> values;
     bar->onValueChanged().addListener([&](float v) { values.push_back(v); });
     struct Step {

@@ -27,6 +27,17 @@ void logBlit(RenderCommand command, std::vector<Vector2> offsets) {
     executed().push_back(std::move(done));
 }
 
+RenderCommand blitCommand(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
+                          std::shared_ptr<Material> material, int pass) {
+    RenderCommand c;
+    c.kind = RenderCommand::Kind::Blit;
+    c.source = std::move(source);
+    c.target = std::move(destination);
+    c.material = std::move(material);
+    c.pass = pass;
+    return c;
+}
+
 } // namespace
 
 void CommandBuffer::setRenderTarget(std::shared_ptr<RenderTexture> target) {
@@ -80,13 +91,7 @@ void CommandBuffer::drawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix
 
 void CommandBuffer::blit(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
                          std::shared_ptr<Material> material, int pass) {
-    RenderCommand c;
-    c.kind = RenderCommand::Kind::Blit;
-    c.source = std::move(source);
-    c.target = std::move(destination);
-    c.material = std::move(material);
-    c.pass = pass;
-    m_commands.push_back(std::move(c));
+    m_commands.push_back(blitCommand(std::move(source), std::move(destination), std::move(material), pass));
 }
 
 void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
@@ -134,23 +139,12 @@ void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
 
 void Graphics::blit(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
                     std::shared_ptr<Material> material, int pass) {
-    RenderCommand c;
-    c.kind = RenderCommand::Kind::Blit;
-    c.source = std::move(source);
-    c.target = std::move(destination);
-    c.material = std::move(material);
-    c.pass = pass;
-    logBlit(std::move(c), {});
+    logBlit(blitCommand(std::move(source), std::move(destination), std::move(material), pass), {});
 }
 
 void Graphics::blitMultiTap(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
                             std::shared_ptr<Material> material, std::vector<Vector2> offsets) {
-    RenderCommand c;
-    c.kind = RenderCommand::Kind::Blit;
-    c.source = std::move(source);
-    c.target = std::move(destination);
-    c.material = std::move(material);
-    logBlit(std::move(c), std::move(offsets));
+    logBlit(blitCommand(std::move(source), std::move(destination), std::move(material), -1), std::move(offsets));
 }
 
 const std::vector<ExecutedCommand>& Graphics::executedLog() { return executed(); }

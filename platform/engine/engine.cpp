@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/application.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
@@ -241,6 +242,7 @@ void Engine::step(float dtSeconds) {
     detail::Lifecycle::runStarts();
     // 3. Update.
     detail::listWalk(detail::kListUpdate, [](Behaviour& b) { b.update(); });
+    AudioSource::advanceAll(dtSeconds);
     detail::runHooks(FramePhase::Update);
     // 4. Routines.
     detail::runRoutines();

@@ -3,14 +3,7 @@
 // The native callbacks for the application's focus and pause changes, which the main entry
 // component forwards while its interface runs.
 
-#include "host/entry_point.h"
-
-namespace InterfaceRegister {
-
-using OnApplicationFocusCallback = NativeCallback<"SystemsInvoke", "OnApplicationFocus", void(NativeBool)>;
-using OnApplicationPauseCallback = NativeCallback<"SystemsInvoke", "OnApplicationPause", void(NativeBool)>;
-
-} // namespace InterfaceRegister
+#include "host/native_callbacks.h"
 
 namespace NativeInterface::SystemsInvoke {
 

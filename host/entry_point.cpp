@@ -31,6 +31,7 @@ void registerEntries(std::string_view group, std::span<const Entry> entries) {
     for (const Entry& entry : entries) {
         name = fmt::format("NativeInterface.{0}.{1}", group, entry.name);
         NativeInterface::BaseConfig::NativeFunctionPut(name.c_str(), entry.function);
+        detail::indexRegisteredEntry(name, entry.function, entry.signature);
     }
 }
 

@@ -39,9 +39,11 @@
 //
 // A native callback is NativeCallback<Group, Name, Signature>: invoke checks the call gate, looks
 // the callback up by its registered name on every call, calls it, and on any failure (gate closed,
-// not exported) reports with fromInterfaceInvoke and returns the zero value.
+// not exported) reports with fromInterfaceInvoke and returns the zero value. Every callback of the
+// host is declared once, in host/native_callbacks.h.
 
 #include "host/base_config.h"
+#include "host/entry_signature.h"
 #include "host/failure_report.h"
 #include "host/interface_register.h"
 #include "host/interface_status.h"
@@ -84,11 +86,12 @@ struct JoinedName {
     static constexpr std::string_view view() { return {text.data(), length}; }
 };
 
-// One line of a family's table: the function name (without "NativeInterface." and the group) and
-// the entry point.
+// One line of a family's table: the function name (without "NativeInterface." and the group), the
+// entry point, and its descriptor (host/entry_signature.h), which nothing on the call path reads.
 struct Entry {
     std::string_view name;
     NhFunction function;
+    const EntrySignature* signature = nullptr;
 };
 
 namespace detail {
@@ -112,6 +115,7 @@ void reportEntryFailure(const std::exception_ptr& e, std::string_view function, 
 }
 
 void reportCallbackFailure(const std::exception_ptr& e, std::string_view function) noexcept;
+void indexRegisteredEntry(std::string_view name, NhFunction function, const EntrySignature* signature);
 
 } // namespace detail
 
@@ -143,8 +147,9 @@ NhFunction entryFunction() {
 }
 
 // Registers every entry of Family::entries() in order through
-// NativeInterface::BaseConfig::NativeFunctionPut, as "NativeInterface." + group + "." + name.
-// A failure stops the registration where it happened and propagates.
+// NativeInterface::BaseConfig::NativeFunctionPut, as "NativeInterface." + group + "." + name, and
+// enters each in the index of registeredEntries(). A failure stops the registration where it
+// happened and propagates.
 void registerEntries(std::string_view group, std::span<const Entry> entries);
 
 template <class F>
@@ -158,10 +163,11 @@ struct EntryFamily {
     }
 };
 
-// One table line: the function name, written once, and its entry point.
+// One table line: the function name, written once, its entry point and its descriptor.
 #define NH_ENTRY(function)                                                                                     \
     ::InterfaceRegister::Entry {                                                                               \
-        #function, ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function>()  \
+        #function, ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function>(), \
+            ::InterfaceRegister::entrySignature<&ThisFamily::Implement::function>                                \
     }
 
 template <FixedName Group, FixedName Name, class Signature>
@@ -169,6 +175,7 @@ struct NativeCallback;
 
 template <FixedName Group, FixedName Name, class R, class... Args>
 struct NativeCallback<Group, Name, R(Args...)> {
+    using Signature = R(Args...);
     using Function = R (*)(Args...);
     using RegisteredName = JoinedName<"NativeInterface.", Group, ".", Name>;
 

@@ -1,19 +1,7 @@
 #include "host/external_kits.h"
 
-#include "host/entry_point.h"
 #include "host/interface_register_utility.h"
-
-namespace InterfaceRegister {
-
-// The external callbacks: a status text owned by the native module (read at once), and a sign-in
-// result whose texts are valid only during the call.
-using ExternalFetchSystemStatusCallback =
-    NativeCallback<"ExternalInvoke", "ExternalFetchSystemStatus", const char*(int32_t)>;
-using ExternalOnSignValidateLoginCallback =
-    NativeCallback<"ExternalInvoke", "ExternalOnSignValidateLoginCallback",
-                   void(StrZeroTrmt, int32_t, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt, StrZeroTrmt)>;
-
-} // namespace InterfaceRegister
+#include "host/native_callbacks.h"
 
 namespace LauncherInterface {
 

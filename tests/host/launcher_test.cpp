@@ -3,6 +3,8 @@
 
 #include "host/launcher.h"
 
+#include "host/entry_signature.h"
+
 #include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
 #include "host/gui_log.h"
@@ -173,6 +175,21 @@ TEST_P(LauncherTest, DefaultTableRegistersTheOverlayFamilyInSlotOrder) {
                          "NativeInterface.GUIInvoke.LableText", "NativeInterface.GUIInvoke.BoxText",
                          "NativeInterface.GUIInvoke.ButtonText", "NativeInterface.GUIInvoke.ToggleText"}));
     EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
+}
+
+// Every name the module receives at start-up, from every family of the build, has its descriptor
+// in the registration index, beside the very function the module got.
+TEST_P(LauncherTest, EveryRegisteredNameHasADescriptor) {
+    Launcher::setFamilyRegistrations({});
+    InterfaceRegister::addExtraFamily(&nh::test::registerProbeFamily);
+    launch();
+    ASSERT_GT(game().registrations().size(), 12u);
+    for (const FakeGame::Registration& registration : game().registrations()) {
+        const InterfaceRegister::RegisteredEntry* entry = InterfaceRegister::findRegisteredEntry(registration.name);
+        ASSERT_NE(entry, nullptr) << registration.name;
+        EXPECT_NE(entry->signature, nullptr) << registration.name;
+        EXPECT_EQ(entry->function, registration.function) << registration.name;
+    }
 }
 
 TEST_P(LauncherTest, StartUpCreatesTheEventSystemOnlyWhenTheSceneHasNone) {

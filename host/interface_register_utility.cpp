@@ -25,55 +25,80 @@ std::string_view upToZero(std::string_view bytes) {
 
 namespace detail {
 
+namespace {
+
+// The end of the UTF-8 sequence that starts at i, and whether it is well-formed; an ill-formed one
+// ends after its maximal subpart.
+struct Sequence {
+    size_t end;
+    bool wellFormed;
+};
+Sequence nextSequence(std::string_view bytes, size_t i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const unsigned char lead = p[i];
+    if (lead < 0x80)
+        return {i + 1, true};
+    // The number of continuation bytes and the allowed range of the first one.
+    int trail = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trail = 1;
+    } else if (lead == 0xE0) {
+        trail = 2, lo = 0xA0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+        trail = 2;
+    } else if (lead == 0xED) {
+        trail = 2, hi = 0x9F;
+    } else if (lead == 0xF0) {
+        trail = 3, lo = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        trail = 3;
+    } else if (lead == 0xF4) {
+        trail = 3, hi = 0x8F;
+    }
+    size_t j = i + 1;
+    int matched = 0;
+    while (matched < trail && j < n) {
+        const unsigned char c = p[j];
+        const unsigned char low = matched == 0 ? lo : 0x80;
+        const unsigned char high = matched == 0 ? hi : 0xBF;
+        if (c < low || c > high)
+            break;
+        ++matched;
+        ++j;
+    }
+    return {j, trail > 0 && matched == trail};
+}
+
+} // namespace
+
 std::string decodeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
+    for (size_t i = 0; i < bytes.size();) {
+        const Sequence sequence = nextSequence(bytes, i);
+        if (sequence.wellFormed)
+            out.append(bytes.substr(i, sequence.end - i));
+        else
+            out.append("\xEF\xBF\xBD");
+        i = sequence.end;
+    }
+    return out;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        // The number of continuation bytes and the allowed range of the first one.
-        int trail = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1;
-        } else if (lead == 0xE0) {
-            trail = 2, lo = 0xA0;
-        } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-            trail = 2;
-        } else if (lead == 0xED) {
-            trail = 2, hi = 0x9F;
-        } else if (lead == 0xF0) {
-            trail = 3, lo = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            trail = 3;
-        } else if (lead == 0xF4) {
-            trail = 3, hi = 0x8F;
-        }
-        size_t j = i + 1;
-        int matched = 0;
-        while (matched < trail && j < n) {
-            const unsigned char c = p[j];
-            const unsigned char low = matched == 0 ? lo : 0x80;
-            const unsigned char high = matched == 0 ? hi : 0xBF;
-            if (c < low || c > high)
-                break;
-            ++matched;
-            ++j;
-        }
-        if (trail > 0 && matched == trail)
-            out.append(bytes.substr(i, j - i));
-        else
-            out.append("\xEF\xBF\xBD");
-        i = j;
+        const Sequence sequence = nextSequence(bytes, i);
+        if (!sequence.wellFormed)
+            return false;
+        i = sequence.end;
     }
-    return out;
+    return true;
 }
 
 void throwGenericRead(const std::string& typeName) {
@@ -89,6 +114,16 @@ std::optional<std::string> ToString(StrZeroTrmt o) {
     if (o.ptr == nullptr)
         return std::nullopt;
     return detail::decodeUtf8(std::string_view(o.ptr));
+}
+
+std::optional<std::string_view> ToStringView(StrZeroTrmt o, std::string& storage) {
+    if (o.ptr == nullptr)
+        return std::nullopt;
+    const std::string_view bytes(o.ptr);
+    if (detail::isWellFormedUtf8(bytes))
+        return bytes;
+    storage = detail::decodeUtf8(bytes);
+    return std::string_view(storage);
 }
 
 std::optional<std::string> ToString(StrBuff o) {

@@ -37,6 +37,9 @@ using InterfaceRegister::TypeRef;
 bool isEmpty(StrZeroTrmt o);
 // The bytes up to the first 0 byte as UTF-8; nothing for a null pointer.
 std::optional<std::string> ToString(StrZeroTrmt o);
+// The same text without a copy: a view of the bytes themselves when they are well-formed UTF-8,
+// else of storage, into which they are decoded. Valid while both the native text and storage are.
+std::optional<std::string_view> ToStringView(StrZeroTrmt o, std::string& storage);
 // The text of a buffer: the bytes up to the first 0 byte, never more than len; nothing when len is
 // 0 or the pointer is null. A negative len fails.
 std::optional<std::string> ToString(StrBuff o);
@@ -129,6 +132,7 @@ StrZeroTrmt mallocPtr(std::string_view o);
 namespace detail {
 // UTF-8 with every ill-formed subsequence replaced by U+FFFD (one per maximal subpart).
 std::string decodeUtf8(std::string_view bytes);
+bool isWellFormedUtf8(std::string_view bytes);
 } // namespace detail
 
 } // namespace InterfaceRegisterUtility

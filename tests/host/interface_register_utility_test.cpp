@@ -107,7 +107,16 @@ TEST(InterfaceRegisterUtilityReaders, InvalidUtf8IsReplaced) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToString(StrZeroTrmt{row.bytes.c_str()}), row.text);
         EXPECT_EQ(ToString(buffOf(row.bytes, static_cast<int32_t>(row.bytes.size()))), row.text);
+        // The view form reads the same text, and points at the native bytes when nothing is replaced.
+        std::string storage;
+        const std::optional<std::string_view> view = ToStringView(StrZeroTrmt{row.bytes.c_str()}, storage);
+        ASSERT_TRUE(view.has_value());
+        EXPECT_EQ(*view, row.text);
+        EXPECT_EQ(view->data() == row.bytes.c_str(), row.bytes == row.text);
     }
+    std::string storage;
+    EXPECT_EQ(ToStringView(StrZeroTrmt::Zero, storage), std::nullopt);
+    EXPECT_EQ(ToStringView(StrZeroTrmt{""}, storage), std::string_view());
 }
 
 TEST(InterfaceRegisterUtilityReaders, ZeroTerminatedLists) {

@@ -1,0 +1,206 @@
+#include "objects/nv_object_index.h"
+
+#include "assets/native_asset_manager.h"
+
+#include <charconv>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+// An entry names the index that registered it, so that only that index's teardown removes it.
+// The pointer is compared, never followed.
+struct Entry {
+    engine::WeakRef<engine::Node> node;
+    const NvObjectIndex* index = nullptr;
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+using HandleDict = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+// Never destroyed: indexes torn down while the process exits still find it.
+HandleDict& handleDict() {
+    static auto* s_handleDict = new HandleDict();
+    return *s_handleDict;
+}
+
+constexpr std::string_view kNodeTag = "Go";
+
+// The default handle of an instance number, formatted on the stack.
+class DefaultHandle {
+public:
+    explicit DefaultHandle(int32_t instanceId) {
+        const std::string_view prefix = NativeAssetManager::objectHandlePrefix();
+        char* out = m_text;
+        out = std::copy(prefix.begin(), prefix.end(), out);
+        out = std::copy(kNodeTag.begin(), kNodeTag.end(), out);
+        // to_chars writes the most negative number as it is, without negating it.
+        out = std::to_chars(out, std::end(m_text), instanceId).ptr;
+        m_size = static_cast<size_t>(out - m_text);
+    }
+    std::string_view view() const { return {m_text, m_size}; }
+
+private:
+    char m_text[3 + 2 + 11];
+    size_t m_size = 0;
+};
+
+HandleDict::iterator findLive(std::optional<std::string_view> keyname) {
+    HandleDict& dict = handleDict();
+    if (!keyname)
+        return dict.end();
+    auto it = dict.find(*keyname);
+    if (it != dict.end() && !it->second.node) {
+        dict.erase(it);
+        return dict.end();
+    }
+    return it;
+}
+
+} // namespace
+
+NvObjectIndex::~NvObjectIndex() {
+    if (!m_handleCode)
+        return;
+    HandleDict& dict = handleDict();
+    auto it = dict.find(*m_handleCode);
+    if (it != dict.end() && it->second.index == this)
+        dict.erase(it);
+}
+
+// Handles.
+
+std::optional<std::string> NvObjectIndex::caculateHandleCode(const engine::Node* node) {
+    if (node == nullptr)
+        return std::nullopt;
+    return std::string(DefaultHandle(node->instanceId()).view());
+}
+
+NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optional<std::string_view> keyname) {
+    if (engine::Object::isMissing(node) || !keyname)
+        return nullptr;
+    NvObjectIndex* index = node->getComponent<NvObjectIndex>();
+    if (index == nullptr)
+        index = node->addComponent<NvObjectIndex>();
+    if (index == nullptr || index->m_handleCode)
+        return nullptr;
+    if (keyname->starts_with(NativeAssetManager::objectHandlePrefix()) &&
+        *keyname != DefaultHandle(node->instanceId()).view())
+        return nullptr;
+    HandleDict& dict = handleDict();
+    auto it = findLive(keyname);
+    if (it != dict.end() && it->second.node.get() != node)
+        return nullptr;
+    index->m_handleCode.emplace(*keyname);
+    if (it != dict.end())
+        it->second = Entry{node, index};
+    else
+        dict.emplace(*index->m_handleCode, Entry{node, index});
+    return index;
+}
+
+std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* node) {
+    if (engine::Object::isMissing(node))
+        return std::nullopt;
+    NvObjectIndex* index = node->getComponent<NvObjectIndex>();
+    if (index == nullptr || !index->m_handleCode)
+        index = specifyHandleCode(node, DefaultHandle(node->instanceId()).view());
+    if (index == nullptr || !index->m_handleCode)
+        return std::nullopt;
+    HandleDict& dict = handleDict();
+    const std::string& handle = *index->m_handleCode;
+    if (auto it = dict.find(handle); it != dict.end())
+        it->second = Entry{node, index};
+    else
+        dict.emplace(handle, Entry{node, index});
+    return std::string_view(handle);
+}
+
+engine::Node* NvObjectIndex::findRegisteredHandle(std::optional<std::string_view> keyname) {
+    auto it = findLive(keyname);
+    return it == handleDict().end() ? nullptr : it->second.node.get();
+}
+
+bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyname) {
+    HandleDict& dict = handleDict();
+    auto it = findLive(keyname);
+    if (it == dict.end())
+        return false;
+    engine::Node* node = it->second.node.get();
+    dict.erase(it);
+    if (NvObjectIndex* index = node->getComponent<NvObjectIndex>(); index != nullptr && index->m_handleCode == keyname)
+        index->m_handleCode.reset();
+    return true;
+}
+
+size_t NvObjectIndex::registeredCount() { return handleDict().size(); }
+
+// Tracing.
+
+NvObjectIndex::TracingStatus NvObjectIndex::tracingStatus() {
+    if (m_tracingStatus == TracingStatus::Defaulted)
+        m_tracingStatus = node().parent() != nullptr ? TracingStatus::Affiliated : TracingStatus::Trunk;
+    return m_tracingStatus;
+}
+
+engine::Node* NvObjectIndex::serachBeAffiliatedTrunk(engine::Node* node, bool seenAffiliatedRootAsTrunk) {
+    if (engine::Object::isMissing(node))
+        return nullptr;
+    engine::Node* topmost = node;
+    for (engine::Node* at = node; at != nullptr; at = at->parent()) {
+        topmost = at;
+        NvObjectIndex* index = at->getComponent<NvObjectIndex>();
+        if (index == nullptr)
+            continue;
+        const TracingStatus status = index->tracingStatus();
+        if (status != TracingStatus::Affiliated)
+            return status == TracingStatus::Trunk || seenAffiliatedRootAsTrunk ? at : nullptr;
+    }
+    return seenAffiliatedRootAsTrunk ? topmost : nullptr;
+}
+
+NvObjectIndex::AffiliatedErgodic NvObjectIndex::affiliatedChildren() { return AffiliatedErgodic(this); }
+
+// The affiliated walk.
+
+NvObjectIndex::AffiliatedEnumerator::AffiliatedEnumerator(NvObjectIndex* parent) : m_parent(parent) { reset(); }
+
+void NvObjectIndex::AffiliatedEnumerator::reset() {
+    NvObjectIndex* parent = m_parent.get();
+    m_current = parent != nullptr ? &parent->node() : nullptr;
+    m_nextChild = 0;
+    m_ended = false;
+}
+
+bool NvObjectIndex::AffiliatedEnumerator::moveNext() {
+    NvObjectIndex* parent = m_parent.get();
+    engine::Node* node = m_current.get();
+    if (m_ended || parent == nullptr || node == nullptr) {
+        m_ended = true;
+        return false;
+    }
+    const engine::Node* start = &parent->node();
+    int nextChild = m_nextChild;
+    while (true) {
+        for (; nextChild < node->childCount(); ++nextChild) {
+            engine::Node& child = node->child(nextChild);
+            NvObjectIndex* index = child.getComponent<NvObjectIndex>();
+            if (index != nullptr && index->tracingStatus() != TracingStatus::Affiliated)
+                continue;
+            m_current = &child;
+            m_nextChild = 0;
+            return true;
+        }
+        if (node == start || node->parent() == nullptr) {
+            m_ended = true;
+            return false;
+        }
+        nextChild = node->siblingIndex() + 1;
+        node = node->parent();
+    }
+}
+
+ENGINE_DEFINE_TYPE(NvObjectIndex, {.fullName = "NvObjectIndex", .base = &engine::Component::staticType})

@@ -1,0 +1,267 @@
+#include "objects/nv_object_index.h"
+
+#include "objects/native_game_object_debugger.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/message.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Engine;
+using engine::Node;
+using engine::Object;
+using Status = NvObjectIndex::TracingStatus;
+
+class NvObjectIndexTest : public ::testing::Test {
+protected:
+    void TearDown() override { Engine::shutdown(); }
+};
+
+std::string defaultHandle(const Node& node) { return "[u]Go" + std::to_string(node.instanceId()); }
+
+TEST_F(NvObjectIndexTest, DefaultHandleIsThePrefixAndTheSignedInstanceNumber) {
+    Node& node = Node::create("n");
+    EXPECT_EQ(NvObjectIndex::caculateHandleCode(&node), defaultHandle(node));
+    EXPECT_LT(node.instanceId(), 0);
+    EXPECT_EQ(NvObjectIndex::caculateHandleCode(nullptr), std::nullopt);
+    EXPECT_EQ(node.getComponent<NvObjectIndex>(), nullptr); // pure: nothing registered
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(node)), nullptr);
+}
+
+// Impositions on a fresh node "target", with "other" holding "held" and "dead" once held by a node
+// destroyed since.
+TEST_F(NvObjectIndexTest, ImpositionTable) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> key; // "<own>" / "<other>": the default handle of target / other
+        bool accepted;
+        bool indexAfter;
+    };
+    const Row rows[] = {
+        {"null key", std::nullopt, false, false},
+        {"empty key is an ordinary key", "", true, true},
+        {"plain key", "player", true, true},
+        {"own default handle", "<own>", true, true},
+        {"another node's default handle", "<other>", false, true},
+        {"reserved prefix, not a default handle", "[u]Gox", false, true},
+        {"key held by a live node", "held", false, true},
+        {"key held by a destroyed node", "dead", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Node& other = Node::create("other");
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(&other, "held"), nullptr);
+        Node& gone = Node::create("gone");
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(&gone, "dead"), nullptr);
+        Object::destroyImmediate(&gone);
+
+        Node& target = Node::create("target");
+        std::optional<std::string> key = row.key;
+        if (key == "<own>")
+            key = defaultHandle(target);
+        else if (key == "<other>")
+            key = defaultHandle(other);
+        NvObjectIndex* index = NvObjectIndex::specifyHandleCode(&target, key);
+        EXPECT_EQ(index != nullptr, row.accepted);
+        NvObjectIndex* present = target.getComponent<NvObjectIndex>();
+        EXPECT_EQ(present != nullptr, row.indexAfter);
+        if (row.accepted) {
+            EXPECT_EQ(index, present);
+            EXPECT_EQ(present->handleCode(), key);
+            EXPECT_EQ(NvObjectIndex::findRegisteredHandle(*key), &target);
+        } else if (present != nullptr) {
+            EXPECT_EQ(present->handleCode(), std::nullopt);
+            // After a refusal the node still gets its default handle on first need.
+            EXPECT_EQ(NvObjectIndex::ensureHandleCode(&target), defaultHandle(target));
+        }
+        EXPECT_EQ(NvObjectIndex::findRegisteredHandle("held"), &other);
+        Engine::shutdown();
+    }
+}
+
+TEST_F(NvObjectIndexTest, AHandleIsKeptOnceSet) {
+    Node& node = Node::create("n");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&node, "first"), nullptr);
+    EXPECT_EQ(NvObjectIndex::specifyHandleCode(&node, "first"), nullptr); // equal to the current one
+    EXPECT_EQ(NvObjectIndex::specifyHandleCode(&node, "second"), nullptr);
+    EXPECT_EQ(NvObjectIndex::specifyHandleCode(&node, defaultHandle(node)), nullptr);
+    EXPECT_EQ(NvObjectIndex::ensureHandleCode(&node), "first");
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("second"), nullptr);
+    EXPECT_EQ(NvObjectIndex::specifyHandleCode(nullptr, "x"), nullptr);
+    EXPECT_EQ(NvObjectIndex::ensureHandleCode(nullptr), std::nullopt);
+}
+
+TEST_F(NvObjectIndexTest, DetachFreesTheKeyAndTheNodeGetsItsDefaultHandleNext) {
+    Node& node = Node::create("n");
+    Node& other = Node::create("o");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&node, "k"), nullptr);
+    EXPECT_FALSE(NvObjectIndex::detachRegisteredHandle("unknown"));
+    EXPECT_FALSE(NvObjectIndex::detachRegisteredHandle(std::nullopt));
+    EXPECT_TRUE(NvObjectIndex::detachRegisteredHandle("k"));
+    EXPECT_FALSE(NvObjectIndex::detachRegisteredHandle("k"));
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("k"), nullptr);
+    EXPECT_EQ(node.getComponent<NvObjectIndex>()->handleCode(), std::nullopt);
+    EXPECT_NE(NvObjectIndex::specifyHandleCode(&other, "k"), nullptr); // the key is free again
+    EXPECT_EQ(NvObjectIndex::ensureHandleCode(&node), defaultHandle(node));
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(node)), &node);
+}
+
+TEST_F(NvObjectIndexTest, EnsureRepairsALostEntry) {
+    Node& node = Node::create("n");
+    const std::string handle(*NvObjectIndex::ensureHandleCode(&node));
+    EXPECT_EQ(handle, defaultHandle(node));
+    // Detaching removes the entry and the handle; an entry removed alone (the index keeps its
+    // handle) is what ensure writes back. Simulate it by detaching and imposing the same key again.
+    ASSERT_TRUE(NvObjectIndex::detachRegisteredHandle(handle));
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&node, handle), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(NvObjectIndex::ensureHandleCode(&node), handle);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(handle), &node);
+}
+
+TEST_F(NvObjectIndexTest, EntriesLeaveWithTheirIndex) {
+    // A node that never woke (created inactive under an inactive parent) has no destroy callback:
+    // the entry still leaves with the index.
+    Node& hidden = Node::create("hidden");
+    hidden.setActive(false);
+    Node& child = Node::create("child", &hidden);
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&child, "c"), nullptr);
+    Node& plain = Node::create("plain");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&plain, "p"), nullptr);
+    Node& pending = Node::create("pending");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&pending, "d"), nullptr);
+    const size_t before = NvObjectIndex::registeredCount();
+
+    Object::destroyImmediate(&hidden);
+    EXPECT_EQ(NvObjectIndex::registeredCount(), before - 1);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("c"), nullptr);
+
+    Object::destroyImmediate(plain.getComponent<NvObjectIndex>()); // the index alone
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("p"), nullptr);
+    EXPECT_EQ(NvObjectIndex::registeredCount(), before - 2);
+
+    Object::destroy(&pending); // pending until the end of the frame: still found
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("d"), &pending);
+    Engine::step(0.02f);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("d"), nullptr);
+    EXPECT_EQ(NvObjectIndex::registeredCount(), before - 3);
+}
+
+TEST_F(NvObjectIndexTest, AClonedNodeHasNoHandle) {
+    Node& original = Node::create("original");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&original, "orig"), nullptr);
+    Node& clone = Node::instantiate(original);
+    ASSERT_NE(clone.getComponent<NvObjectIndex>(), nullptr);
+    EXPECT_EQ(clone.getComponent<NvObjectIndex>()->handleCode(), std::nullopt);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("orig"), &original);
+    EXPECT_EQ(NvObjectIndex::ensureHandleCode(&clone), defaultHandle(clone));
+}
+
+TEST_F(NvObjectIndexTest, TracingStatusResolvesOnceAndStays) {
+    Node& root = Node::create("root");
+    Node& child = Node::create("child", &root);
+    NvObjectIndex& rootIndex = *NvObjectIndex::specifyHandleCode(&root, "r");
+    NvObjectIndex& childIndex = *NvObjectIndex::specifyHandleCode(&child, "c");
+    EXPECT_EQ(rootIndex.tracingStatus(), Status::Trunk);
+    EXPECT_EQ(childIndex.tracingStatus(), Status::Affiliated);
+    child.setParent(nullptr);
+    root.setParent(&child);
+    EXPECT_EQ(childIndex.tracingStatus(), Status::Affiliated);
+    EXPECT_EQ(rootIndex.tracingStatus(), Status::Trunk);
+    childIndex.setTracingStatus(Status::BrokenAffiliation);
+    EXPECT_EQ(childIndex.tracingStatus(), Status::BrokenAffiliation);
+}
+
+// root(Trunk) > a(no index) > a1(Affiliated); root > t(Trunk) > t1; root > b(Affiliated) > b1(no index)
+struct TrunkTree {
+    Node& root = Node::create("root");
+    Node& a = Node::create("a", &root);
+    Node& a1 = Node::create("a1", &a);
+    Node& t = Node::create("t", &root);
+    Node& t1 = Node::create("t1", &t);
+    Node& b = Node::create("b", &root);
+    Node& b1 = Node::create("b1", &b);
+    TrunkTree() {
+        NvObjectIndex::ensureHandleCode(&root);
+        NvObjectIndex::ensureHandleCode(&a1);
+        NvObjectIndex::ensureHandleCode(&t);
+        t.getComponent<NvObjectIndex>()->setTracingStatus(Status::Trunk);
+        NvObjectIndex::ensureHandleCode(&t1);
+        NvObjectIndex::ensureHandleCode(&b);
+    }
+};
+
+TEST_F(NvObjectIndexTest, TrunkSearch) {
+    TrunkTree tree;
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.a1, true), &tree.root);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.b1, false), &tree.root);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.t1, true), &tree.t);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.t, true), &tree.t);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(nullptr, true), nullptr);
+
+    // A broken affiliation stops the walk; it counts as the trunk only when asked.
+    tree.b.getComponent<NvObjectIndex>()->setTracingStatus(Status::BrokenAffiliation);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.b1, true), &tree.b);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&tree.b1, false), nullptr);
+
+    // No index on the way up: the topmost node, or nothing.
+    Node& top = Node::create("top");
+    Node& below = Node::create("below", &top);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&below, true), &top);
+    EXPECT_EQ(NvObjectIndex::serachBeAffiliatedTrunk(&below, false), nullptr);
+}
+
+std::vector<std::string> names(NvObjectIndex::AffiliatedEnumerator& cursor) {
+    std::vector<std::string> out;
+    while (cursor.moveNext())
+        out.push_back(cursor.current()->name());
+    return out;
+}
+
+TEST_F(NvObjectIndexTest, AffiliatedWalkSkipsChildTrunksAndResets) {
+    TrunkTree tree;
+    NvObjectIndex& index = *tree.root.getComponent<NvObjectIndex>();
+    const std::vector<std::string> expected = {"a", "a1", "b", "b1"};
+    NvObjectIndex::AffiliatedEnumerator cursor = index.affiliatedChildren().getEnumerator();
+    EXPECT_EQ(cursor.current(), &tree.root);
+    EXPECT_EQ(names(cursor), expected);
+    EXPECT_FALSE(cursor.moveNext());
+    cursor.reset();
+    EXPECT_EQ(cursor.current(), &tree.root);
+    EXPECT_EQ(names(cursor), expected);
+
+    std::vector<std::string> ranged;
+    for (Node* node : index.affiliatedChildren())
+        ranged.push_back(node->name());
+    EXPECT_EQ(ranged, expected);
+
+    // A walk below a node without children yields nothing; one whose start is gone ends.
+    NvObjectIndex& leaf = *tree.a1.getComponent<NvObjectIndex>();
+    NvObjectIndex::AffiliatedEnumerator leafCursor(&leaf);
+    EXPECT_TRUE(names(leafCursor).empty());
+    NvObjectIndex::AffiliatedEnumerator orphan(tree.b.getComponent<NvObjectIndex>());
+    Object::destroyImmediate(&tree.b);
+    EXPECT_FALSE(orphan.moveNext());
+}
+
+TEST_F(NvObjectIndexTest, DebuggerLogsAndEnsuresItsHandleByMethodName) {
+    engine::LogCapture log;
+    Node& node = Node::create("debugged");
+    node.addComponent<NativeGameObjectDebugger>();
+    const std::vector<std::string> args = {"hello"};
+    EXPECT_EQ(engine::sendMessage(node, "LogString", &args), 1);
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_EQ(log.entries().back().level, engine::LogLevel::Info);
+    EXPECT_EQ(log.entries().back().message, "Debugger Log:hello");
+    EXPECT_EQ(engine::sendMessage(node, "EnsureNativeHandle"), 1);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(node)), &node);
+}
+
+} // namespace

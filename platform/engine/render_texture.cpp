@@ -20,11 +20,7 @@ Pool& pool() {
     return *s_pool;
 }
 
-void checkSize(int width, int height) {
-    if (width < 0 || height < 0)
-        throw std::invalid_argument("the render texture size " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " is negative");
-}
+void checkSize(int width, int height) { checkTextureSize(width, height, "render texture"); }
 
 } // namespace
 

@@ -43,7 +43,8 @@ GraphicsFormat graphicsFormatOf(RenderTextureFormat format, RenderTextureReadWri
 class RenderTexture final : public Texture {
     ENGINE_OBJECT(RenderTexture)
 public:
-    // A negative size throws std::invalid_argument.
+    // A negative size or one beyond the limits (checkTextureSize) throws std::invalid_argument
+    // before anything is allocated; so do setSize and getTemporary.
     explicit RenderTexture(const RenderTextureDescriptor& descriptor);
     RenderTexture(int width, int height, int depth, GraphicsFormat format);
     static std::shared_ptr<RenderTexture> create(const RenderTextureDescriptor& descriptor);

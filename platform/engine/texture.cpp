@@ -30,8 +30,9 @@ int wrapIndex(int i, int size, TextureWrapMode mode) {
         return r < size ? r : period - 1 - r;
     }
     case TextureWrapMode::MirrorOnce: {
-        int m = i < 0 ? -i - 1 : i;
-        return std::min(m, size - 1);
+        // In 64 bits: -i does not fit in an int for the smallest one.
+        int64_t m = i < 0 ? -static_cast<int64_t>(i) - 1 : i;
+        return static_cast<int>(std::min<int64_t>(m, size - 1));
     }
     case TextureWrapMode::Clamp:
     default:
@@ -39,13 +40,18 @@ int wrapIndex(int i, int size, TextureWrapMode mode) {
     }
 }
 
-void checkSize(int width, int height) {
-    if (width < 0 || height < 0)
-        throw std::invalid_argument("the texture size " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " is negative");
-}
-
 } // namespace
+
+void checkTextureSize(int64_t width, int64_t height, const char* what) {
+    if (width < 0 || height < 0)
+        throw std::invalid_argument(std::string("the ") + what + " size " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " is negative");
+    if (!textureSizeFits(width, height))
+        throw std::invalid_argument(std::string("the ") + what + " size " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " is above the limit of " +
+                                    std::to_string(kMaxTextureSide) + " pixels a side and " +
+                                    std::to_string(kMaxTexturePixels) + " pixels in all");
+}
 
 Vector2 Texture::texelSize() const {
     return {m_width > 0 ? 1.0f / m_width : 0.0f, m_height > 0 ? 1.0f / m_height : 0.0f};
@@ -149,7 +155,7 @@ void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
 }
 
 void Texture2D::reinitialize(int width, int height) {
-    checkSize(width, height);
+    checkTextureSize(width, height, "texture");
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});

@@ -22,6 +22,20 @@
 
 namespace engine {
 
+// Size limits of every texture (2D and render textures) and of decoded images. A side may be at
+// most kMaxTextureSide pixels and a texture at most kMaxTexturePixels pixels in all (64 Mi pixels,
+// 256 MiB of RGBA bytes; the image decoder's budget). Sizes come from outside (the native module,
+// image headers), so a larger one is refused before anything is allocated.
+inline constexpr int kMaxTextureSide = 16384;
+inline constexpr int64_t kMaxTexturePixels = int64_t{64} * 1024 * 1024;
+// True for sides in [0, kMaxTextureSide] whose product is at most kMaxTexturePixels.
+constexpr bool textureSizeFits(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxTextureSide && height <= kMaxTextureSide &&
+           width * height <= kMaxTexturePixels;
+}
+// Throws std::invalid_argument naming what and the size when textureSizeFits is false.
+void checkTextureSize(int64_t width, int64_t height, const char* what);
+
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 // The engine's numbering; every format keeps RGBA bytes on the host side.
@@ -73,8 +87,9 @@ private:
 class Texture2D final : public Texture {
     ENGINE_OBJECT(Texture2D)
 public:
-    // A texture of width x height pixels, all transparent black. A negative size throws
-    // std::invalid_argument; 0 x 0 is allowed (the start of an image decode).
+    // A texture of width x height pixels, all transparent black. A negative size or one beyond the
+    // limits (checkTextureSize) throws std::invalid_argument before anything is allocated; 0 x 0 is
+    // allowed (the start of an image decode).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
     static std::shared_ptr<Texture2D> create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                              bool mipChain = true);
@@ -102,7 +117,8 @@ public:
     Color getPixelBilinear(float u, float v) const;
     // Uploads (nothing to do headless); with makeNoLongerReadable the pixels become unreadable.
     void apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
-    // New size, pixels cleared to transparent black.
+    // New size, pixels cleared to transparent black. A refused size (as the constructor) leaves the
+    // texture as it was.
     void reinitialize(int width, int height);
 
     // Image files. loadImage decodes PNG or JPEG bytes into this texture, taking the image's size;

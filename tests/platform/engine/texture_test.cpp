@@ -1,8 +1,16 @@
 #include "platform/engine/texture.h"
 
+#include "platform/engine/render_texture.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -123,3 +131,85 @@ TEST(Texture2DTest, MipCountFollowsTheLargerSide) {
 }
 
 } // namespace
+
+TEST(Texture2DTest, ReadsAtTheExtremeIndicesStayInsideForEveryWrapMode) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Row {
+        const char* name;
+        TextureWrapMode wrap;
+        int x;
+        Color32 expected;
+    };
+    // Columns of the bottom row: 0 red, 1 green.
+    const Row rows[] = {
+        {"mirror once, smallest index: mirrored to 2^31 - 1, clamped", TextureWrapMode::MirrorOnce, kMin, {0, 255, 0, 255}},
+        {"mirror once, largest index", TextureWrapMode::MirrorOnce, kMax, {0, 255, 0, 255}},
+        {"mirror once, -1 mirrors to 0", TextureWrapMode::MirrorOnce, -1, {255, 0, 0, 255}},
+        {"repeat, smallest index is even", TextureWrapMode::Repeat, kMin, {255, 0, 0, 255}},
+        {"mirror, smallest index", TextureWrapMode::Mirror, kMin, {255, 0, 0, 255}},
+        {"clamp, smallest index", TextureWrapMode::Clamp, kMin, {255, 0, 0, 255}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto t = corners(row.wrap);
+        EXPECT_EQ(t->getPixel32(row.x, 0), row.expected);
+    }
+}
+
+// Sizes a caller may ask for that the engine refuses before it allocates.
+void expectEveryOversizedTextureRefused() {
+    struct Size {
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{16385, 1}, {1, 16385}, {16384, 16384}, {65536, 65536},
+                          {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+    for (Size s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        EXPECT_THROW(Texture2D::create(s.width, s.height), std::invalid_argument);
+        auto kept = Texture2D::create(2, 3);
+        EXPECT_THROW(kept->reinitialize(s.width, s.height), std::invalid_argument);
+        EXPECT_EQ(kept->width(), 2);
+        EXPECT_EQ(kept->getPixels32().size(), 6u);
+        RenderTextureDescriptor descriptor{.width = s.width, .height = s.height};
+        EXPECT_THROW(RenderTexture::create(descriptor), std::invalid_argument);
+        EXPECT_THROW(RenderTexture::getTemporary(descriptor), std::invalid_argument);
+        RenderTexture target(4, 4, 0, GraphicsFormat::R8G8B8A8_UNorm);
+        EXPECT_THROW(target.setSize(s.width, s.height), std::invalid_argument);
+        EXPECT_EQ(target.width(), 4);
+    }
+}
+
+// Runs the refusals with 64 MiB of address space to spare, where any allocation for these sizes
+// would fail with std::bad_alloc instead of the refusal; exits 0 when every one was refused.
+[[noreturn]] void refuseUnderAnAddressSpaceCap() {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+    rlimit limit{cap, cap};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(2);
+    expectEveryOversizedTextureRefused();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+constexpr bool kAddressSpaceCapWorks = false; // the sanitizer reserves far more address space
+#else
+constexpr bool kAddressSpaceCapWorks = true;
+#endif
+
+TEST(Texture2DTest, SizesBeyondTheLimitsAreRefusedBeforeAnythingIsAllocated) {
+    static_assert(textureSizeFits(kMaxTextureSide, kMaxTexturePixels / kMaxTextureSide));
+    static_assert(!textureSizeFits(kMaxTextureSide, kMaxTexturePixels / kMaxTextureSide + 1));
+    static_assert(!textureSizeFits(kMaxTextureSide + 1, 1));
+    expectEveryOversizedTextureRefused();
+    if (!kAddressSpaceCapWorks)
+        return;
+    EXPECT_EXIT(refuseUnderAnAddressSpaceCap(), ::testing::ExitedWithCode(0), "");
+}

@@ -26,6 +26,7 @@ struct ApplicationState {
     std::function<void()> unloadHandler;
     int unloadCount = 0;
     int gcCount = 0;
+    Application::WallClock wallClock;
 
     int screenWidth = 1920;
     int screenHeight = 1080;
@@ -90,6 +91,13 @@ SystemLanguage Application::systemLanguage() { return app().language; }
 void Application::setSystemLanguage(SystemLanguage language) { app().language = language; }
 NetworkReachability Application::internetReachability() { return app().reachability; }
 void Application::setInternetReachability(NetworkReachability reachability) { app().reachability = reachability; }
+
+std::chrono::system_clock::time_point Application::wallClockNow() {
+    if (app().wallClock)
+        return app().wallClock();
+    return std::chrono::system_clock::now();
+}
+void Application::setWallClock(WallClock clock) { app().wallClock = std::move(clock); }
 
 void Application::openURL(std::string url) { app().openedURLs.push_back(std::move(url)); }
 const std::vector<std::string>& Application::openedURLs() { return app().openedURLs; }

@@ -4,9 +4,10 @@
 // (identity, play/editor flags, frame rate, quit, standard paths, system language, network
 // reachability, URL opening, asset unloading and garbage collection), engine::Screen (size,
 // resolution, refresh rate, sleep time-out) and engine::QualitySettings (quality levels, vertical
-// sync, anti-aliasing). Headless: nothing here touches a real display, browser or network; what is
+// sync, anti-aliasing), and the wall clock. Headless: nothing here touches a real display, browser or network; what is
 // asked for is recorded and can be read back. Engine::shutdown() restores every default.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,6 +76,13 @@ public:
     static void setSystemLanguage(SystemLanguage language);
     static NetworkReachability internetReachability(); // local area network by default
     static void setInternetReachability(NetworkReachability reachability);
+
+    // The wall clock: the system clock, unless a clock is set (tests set a fixed one). Read only
+    // when asked; the frame clocks (engine::Time) never read it.
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+    static std::chrono::system_clock::time_point wallClockNow();
+    // An empty clock restores the system clock.
+    static void setWallClock(WallClock clock);
 
     // Services. Recorded, not performed.
     static void openURL(std::string url);

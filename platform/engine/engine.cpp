@@ -5,6 +5,7 @@
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
+#include "platform/engine/preferences.h"
 
 #include <fmt/format.h>
 
@@ -297,6 +298,7 @@ bool Engine::hasHook(HookId id) {
 
 void Engine::sendApplicationQuit() {
     detail::listWalk(detail::kListQuit, [](Behaviour& b) { b.onApplicationQuit(); });
+    detail::savePreferencesOnQuit();
 }
 void Engine::sendApplicationFocus(bool hasFocus) {
     detail::listWalk(detail::kListFocus, [hasFocus](Behaviour& b) { b.onApplicationFocus(hasFocus); });
@@ -317,6 +319,7 @@ void Engine::shutdown() {
     detail::runDestroyQueue();
     detail::stopAllRoutines();
     detail::resetApplication();
+    detail::resetPreferences();
     s.scenes.clear();
     s.registeredScenes.clear();
     s.startQueue.clear();

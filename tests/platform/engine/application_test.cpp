@@ -79,4 +79,15 @@ TEST_F(ApplicationTest, ServicesAreRecorded) {
     EXPECT_EQ(Application::persistentDataPath(), "/app/keep");
 }
 
+TEST_F(ApplicationTest, TheWallClockIsTheSystemClockUnlessOneIsSet) {
+    using namespace std::chrono;
+    const auto before = system_clock::now();
+    EXPECT_GE(Application::wallClockNow(), before);
+    const system_clock::time_point fixed{milliseconds(1234)};
+    Application::setWallClock([fixed] { return fixed; });
+    EXPECT_EQ(Application::wallClockNow(), fixed);
+    Engine::shutdown(); // restores the system clock
+    EXPECT_GE(Application::wallClockNow(), before);
+}
+
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// A started host for the service families: the engine fresh, the fake native module bound
+// in-process into an InstanceMainConfig, and Launcher::InitialGameSystem run with the given
+// family rows and account kit, so that the module's initial call has run, calls are open and the
+// per-update buffers run. Entry points are called through their registered names.
+
+#include "host/instance_main_config.h"
+#include "host/launcher.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "tests/support/boundary/boundary_printers.h"
+#include "tests/support/fake_game.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nh::test {
+
+class ServicesHost {
+public:
+    explicit ServicesHost(std::vector<Launcher::FamilyRegistration> rows,
+                          std::shared_ptr<LauncherInterface::ExternalKits> kits = nullptr)
+        : m_rows(std::move(rows)) {
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+        game().reset();
+        Launcher::setFamilyRegistrations(m_rows);
+        auto config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
+                                                           NativeModule::fromExports(game().exports()));
+        Launcher::InitialGameSystem(config, std::move(kits), nullptr);
+    }
+    ~ServicesHost() {
+        engine::Engine::sendApplicationQuit();
+        engine::Engine::shutdown();
+        Launcher::resetForTesting();
+    }
+    ServicesHost(const ServicesHost&) = delete;
+    ServicesHost& operator=(const ServicesHost&) = delete;
+
+    static FakeGame& game() { return FakeGame::instance(); }
+
+    // The entry point "NativeInterface." + group + "." + function, of signature Sig.
+    template <class Sig, class... Args>
+    static auto call(std::string_view group, std::string_view function, Args... args) {
+        return game().call<Sig>("NativeInterface." + std::string(group) + "." + std::string(function), args...);
+    }
+
+    std::vector<std::string> logged(engine::LogLevel level) const {
+        std::vector<std::string> out;
+        for (const engine::LogEntry& entry : m_log.entries())
+            if (entry.level == level)
+                out.push_back(entry.message);
+        return out;
+    }
+    engine::LogCapture& log() { return m_log; }
+
+private:
+    engine::LogCapture m_log;
+    std::vector<Launcher::FamilyRegistration> m_rows;
+};
+
+} // namespace nh::test

@@ -3,15 +3,19 @@
 // A started host for the service families: the engine fresh, the fake native module bound
 // in-process into an InstanceMainConfig, and Launcher::InitialGameSystem run with the given
 // family rows and account kit, so that the module's initial call has run, calls are open and the
-// per-update buffers run. Entry points are called through their registered names.
+// per-update buffers run. The persistent data path is a temporary directory of the host's own,
+// removed with it. Entry points are called through their registered names.
 
 #include "host/instance_main_config.h"
+#include "platform/engine/application.h"
 #include "host/launcher.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "tests/support/boundary/boundary_printers.h"
 #include "tests/support/fake_game.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,13 @@ public:
         : m_rows(std::move(rows)) {
         engine::Engine::shutdown();
         Launcher::resetForTesting();
+        char pattern[] = "/tmp/nh-services-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("no temporary directory");
+        m_dir = pattern;
+        engine::StandardPaths paths = engine::Application::paths();
+        paths.persistentDataPath = m_dir.string();
+        engine::Application::setPaths(paths);
         game().reset();
         Launcher::setFamilyRegistrations(m_rows);
         auto config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
@@ -35,6 +46,8 @@ public:
         engine::Engine::sendApplicationQuit();
         engine::Engine::shutdown();
         Launcher::resetForTesting();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
     }
     ServicesHost(const ServicesHost&) = delete;
     ServicesHost& operator=(const ServicesHost&) = delete;
@@ -55,8 +68,10 @@ public:
         return out;
     }
     engine::LogCapture& log() { return m_log; }
+    const std::filesystem::path& persistentDirectory() const { return m_dir; }
 
 private:
+    std::filesystem::path m_dir;
     engine::LogCapture m_log;
     std::vector<Launcher::FamilyRegistration> m_rows;
 };

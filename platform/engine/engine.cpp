@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/engine/animator.h"
 #include "platform/engine/application.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/detail/engine_state.h"
@@ -243,6 +244,7 @@ void Engine::step(float dtSeconds) {
     detail::Lifecycle::runStarts();
     // 3. Update.
     detail::listWalk(detail::kListUpdate, [](Behaviour& b) { b.update(); });
+    Animator::evaluateAll();
     AudioSource::advanceAll(dtSeconds);
     detail::runHooks(FramePhase::Update);
     // 4. Routines.

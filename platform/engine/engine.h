@@ -7,8 +7,9 @@
 //                  game time += frame time; real time since start += dt
 //   2. starts      start() of behaviours enabled since the last frame, in the order they were enabled
 //   3. update      update() of every active and enabled behaviour that has one (after its start),
-//                  then audio playback of the playing sources by the unscaled frame time
-//                  (audio.h), then the FramePhase::Update hooks
+//                  then the animators with a controller evaluate (animator.h), then audio
+//                  playback of the playing sources by the unscaled frame time (audio.h), then the
+//                  FramePhase::Update hooks
 //   4. routines    routines waiting for the next frame, for seconds, for a condition or a routine
 //   5. late update lateUpdate(), as update, then the FramePhase::LateUpdate hooks
 //   6. render      render hooks (Engine::addHook(FramePhase::Render)), then one GUI pass (imgui.h)
@@ -16,7 +17,8 @@
 //   7. end of frame routines waiting for the end of the frame, then end-of-frame hooks
 //   8. destruction objects passed to Object::destroy during the frame (and during this phase)
 // A behaviour enabled during a phase joins the per-frame lists at its start in the next frame.
-// Only behaviours that override a per-frame callback, and only playing audio sources, are walked:
+// Only behaviours that override a per-frame callback, animators with a controller and playing audio
+// sources are walked (a stopped source or an animator without a controller costs nothing):
 // a frame costs what has per-frame work, not the size of the scene. Nothing here reads the wall clock.
 
 #include <cstdint>

@@ -153,7 +153,8 @@ bool CoreModel::update() {
         const float partOpacity = m_partOpacities[d.part];
 
         std::vector<float>& positions = m_positions[i];
-        std::vector<float> next = d.positions;
+        std::vector<float>& next = m_scratch;
+        next.assign(d.positions.begin(), d.positions.end());
         for (const auto& deformer : d.deformers) {
             const float weight = m_values[deformer.parameter] - m_defaultValues[deformer.parameter];
             if (weight == 0.0f)
@@ -181,7 +182,7 @@ bool CoreModel::update() {
             flags |= OpacityDidChange;
         if (first || order != m_renderOrders[i])
             flags |= RenderOrderDidChange;
-        if (first || std::memcmp(next.data(), positions.data(), next.size() * sizeof(float)) != 0)
+        if (first || (!next.empty() && std::memcmp(next.data(), positions.data(), next.size() * sizeof(float)) != 0))
             flags |= VertexPositionsDidChange;
 
         m_dynamicFlags[i] = flags;

@@ -134,6 +134,7 @@ private:
     std::vector<float> m_opacities;
     std::vector<std::vector<float>> m_positions;
     std::vector<std::span<const float>> m_positionViews;
+    std::vector<float> m_scratch; // update()'s positions under evaluation, reused
     // Storage of the constant per-drawable lists the views above point into.
     std::vector<std::vector<std::int32_t>> m_maskStore;
     std::vector<std::vector<float>> m_uvStore;

@@ -52,6 +52,13 @@ const LoadCase kLoadCases[] = {
     {"any texture index", [](RigMeshModelSpec& s) { s.drawables[0].textureIndex = -7; }, true},
     {"no canvas information", [](RigMeshModelSpec& s) { s.canvas.reset(); }, true},
     {"no drawables at all", [](RigMeshModelSpec& s) { s.drawables.clear(); }, true},
+    {"a drawable without vertices",
+     [](RigMeshModelSpec& s) {
+         s.drawables[1].positions.clear();
+         s.drawables[1].uvs.clear();
+         s.drawables[1].indices.clear();
+     },
+     true},
 };
 
 TEST(RigMeshModelDataTest, LoaderAcceptsAndRefusesByTheFormatRules) {
@@ -64,8 +71,13 @@ TEST(RigMeshModelDataTest, LoaderAcceptsAndRefusesByTheFormatRules) {
             std::shared_ptr<ModelData> data = ModelData::fromBytes(bytes);
             EXPECT_EQ(data != nullptr, c.loads);
             EXPECT_EQ(ModelData::liveCount(), c.loads ? 1 : 0);
-            if (data)
+            if (data) {
                 EXPECT_TRUE(data->isUsable());
+                std::shared_ptr<CoreModel> model = CoreModel::fromModelData(data);
+                ASSERT_NE(model, nullptr);
+                EXPECT_TRUE(model->update());
+                EXPECT_TRUE(model->update());
+            }
         }
         EXPECT_EQ(ModelData::liveCount(), 0);
     }

@@ -2,9 +2,9 @@
 
 #include "assets/native_asset_manager.h"
 
+#include "util/text_key_map.h"
+
 #include <charconv>
-#include <functional>
-#include <unordered_map>
 
 namespace {
 
@@ -15,11 +15,7 @@ struct Entry {
     const NvObjectIndex* index = nullptr;
 };
 
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
-using HandleDict = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using HandleDict = SystemUtility::TextKeyMap<Entry>;
 
 // Never destroyed: indexes torn down while the process exits still find it.
 HandleDict& handleDict() {

@@ -1,8 +1,31 @@
-# nh_library(NAME [DEPS lib...] [PUBLIC_LIBS lib...])
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
+
+# nh_library(NAME [DEPS lib...])
 # Builds one static library from every .cpp/.c in the calling folder (and its detail/ folder).
-# Every file in the tree is included by its path from the repository root.
+# Every file in the tree is included by its path from the repository root. The folder must belong
+# to a layer of NH_LAYERS, and every library of the project in DEPS to a layer below it.
 function(nh_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  nh_layer_of("${folder}" "${NH_LAYERS}" layer)
+  if(layer EQUAL -1)
+    message(FATAL_ERROR "${folder}/ is in no layer: add it to NH_LAYERS in cmake/layers.cmake")
+  endif()
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep MATCHES "^nh_")
+      continue()
+    endif()
+    set(dep_layer "")
+    if(TARGET ${dep})
+      get_target_property(dep_layer ${dep} NH_LAYER)
+    endif()
+    if(dep_layer STREQUAL "" OR dep_layer STREQUAL "dep_layer-NOTFOUND" OR NOT dep_layer LESS layer)
+      list(GET NH_LAYERS ${layer} layer_name)
+      message(FATAL_ERROR "${name} (layer ${layer_name}) links ${dep}, which is not in a layer below it "
+                          "(cmake/layers.cmake): a library links only the layers below its own")
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
@@ -15,6 +38,7 @@ function(nh_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  set_target_properties(${name} PROPERTIES NH_LAYER ${layer})
 endfunction()
 
 # nh_test(NAME [DEPS lib...]): one test program from every *_test.cpp in the calling folder,

@@ -1,13 +1,11 @@
 #pragma once
 
-// Launcher: the static launcher state of the whole host and the operations that start, force-stop
-// and report fatally. Start-up (host/launch_main.h) runs InitialGameSystem once, on the main
-// thread; the interface runtime (host/main_entry.h) asks checkInitialedForStart before the native
-// module's initial call and marks the launcher uninitialised when the interface ends.
-//
-// The entry-point families are registered from one table, in the fixed order below; each row
-// creates the implementation object it needs (shared rows create it once, before the first of
-// them) and registers its family. A failure part-way leaves the rows before it registered.
+// Launcher: the static launcher state of the whole host and the operations that force-stop and
+// report fatally. Start-up itself (Launcher::InitialGameSystem and the table of entry-point
+// families) is the composition root's, in launch/launcher.h; it stores the running interfaces here
+// and marks the launcher initialised. The interface runtime (host/main_entry.h) asks
+// checkInitialedForStart before the native module's initial call and marks the launcher
+// uninitialised when the interface ends.
 
 #include "host/external_kits.h"
 #include "host/launch_config.h"
@@ -15,7 +13,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,13 +49,10 @@ void setBundleEntryNameForcePrefix(std::string prefix);
 // The private data root handed to the settings entry points.
 std::string privateDataPath();
 
-// Starts the host: the overlay, the boundary's host configuration, the event system, the manager
-// nodes, the entry-point families, the asset fetchers and the main entry node. Throws
-// std::logic_error "Launcher Already Initialed" while initialised and "MainConfig Not Exist"
-// without a configuration.
-void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> mainConfig,
-                       std::shared_ptr<LauncherInterface::ExternalKits> externalKits,
-                       std::shared_ptr<LauncherInterface::ThirdPartyModel> thirdPartyModel);
+// Start-up's record: the interfaces it runs with, and the launcher marked initialised once the
+// manager nodes exist.
+void storeRunningInterfaces(NativeLaunchInterfaces interfaces);
+void markInitialed();
 // Asked before the native module's initial call: false with the reason when it must not start;
 // true with a text is a warning.
 bool checkInitialedForStart(std::optional<std::string>& errorDesc);
@@ -71,18 +65,6 @@ void TerminateGameSystemForce(bool recycled);
 // (a critical message to the native module while calls are open); a fatal message made while
 // that message is being passed on is shown only. catcher is not used.
 void ShowFatalMessage(std::string_view title, std::string_view content, std::string_view catcher = {});
-
-// The registration table.
-struct FamilyRegistration;
-class ImplementationObjects;
-struct FamilyRegistration {
-    std::string_view family;
-    void (*registerFamily)(ImplementationObjects& objects);
-};
-// The table in use (the 27 families in their fixed order, as far as they exist).
-std::span<const FamilyRegistration> familyRegistrations();
-// Replaces the table for tests and returns the previous one; an empty span restores the default.
-std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const FamilyRegistration> table);
 
 // For tests: forgets every stored interface and flag (the process-start state).
 void resetForTesting();

@@ -1,6 +1,5 @@
 #include "host/main_entry.h"
 
-#include "assets/extended_component_settings.h"
 #include "host/application_callbacks.h"
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
@@ -90,7 +89,7 @@ bool NativeInterfaceMain::InitialInterface() {
         engine::Log::info("InterfaceStart");
     GUIManager::setTerminateMode(false);
     m_frameCaches.setUpdateSerial(1);
-    if (ExtendedComponentSettings::getBuildConfiguration() == ExtendedComponentSettings::LibraryBuildConfiguration::Debug) {
+    if (MainEntry::componentLibraryDebug()) {
         constexpr std::string_view kDebugWarning =
             "Extended Component Module Running In Debug Mode!\n Some Testing Components Are Enabled!";
         GUIWarning::create(std::string(kDebugWarning), kMagenta);

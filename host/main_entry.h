@@ -73,6 +73,10 @@ public:
     // The mode of the next interface; a write is ignored while an instance exists.
     static RuntimeContextMode contextMode() { return s_nextMode; }
     static void setContextMode(RuntimeContextMode mode);
+    // Whether the component library is a debug build, which every successful initial call warns
+    // of; start-up sets it from the library's build configuration (false until then).
+    static bool componentLibraryDebug() { return s_componentLibraryDebug; }
+    static void setComponentLibraryDebug(bool debug) { s_componentLibraryDebug = debug; }
 
     // The instance's running interface, or null when there is no live instance or none runs.
     static NativeInterfaceMain* mainInstance();
@@ -108,6 +112,7 @@ private:
 
     static inline engine::WeakRef<MainEntry> s_instance;
     static inline RuntimeContextMode s_nextMode = RuntimeContextMode::RegularSingle;
+    static inline bool s_componentLibraryDebug = false;
 };
 
 } // namespace NativeImplement

@@ -10,7 +10,7 @@
 #include "host/gui_item.h"
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
-#include "host/launch_main.h"
+#include "launch/launch_main.h"
 #include "host/main_entry.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"

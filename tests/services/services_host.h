@@ -7,8 +7,8 @@
 // removed with it. Entry points are called through their registered names.
 
 #include "host/instance_main_config.h"
+#include "launch/launcher.h"
 #include "platform/engine/application.h"
-#include "host/launcher.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "tests/support/boundary/boundary_printers.h"
@@ -46,6 +46,7 @@ public:
         engine::Engine::sendApplicationQuit();
         engine::Engine::shutdown();
         Launcher::resetForTesting();
+        Launcher::setFamilyRegistrations({});
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }

@@ -1,11 +1,11 @@
-#include "host/launch_main.h"
+#include "launch/launch_main.h"
 
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
 #include "host/interface_register_utility.h"
 #include "host/interface_utility.h"
-#include "host/launcher.h"
 #include "host/native_coroutine.h"
+#include "launch/launcher.h"
 #include "models/instance_third_party_model.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"

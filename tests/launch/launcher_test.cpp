@@ -1,20 +1,19 @@
 // Start-up, the frame loop and the forced stop, through the fake native module bound in-process
 // and as the real libgame.so.
 
-#include "host/launcher.h"
-
-#include "host/entry_signature.h"
+#include "launch/launcher.h"
 
 #include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
+#include "host/entry_signature.h"
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
 #include "host/interface_register_utility.h"
 #include "host/interface_status.h"
-#include "host/launch_main.h"
 #include "host/main_entry.h"
-#include "objects/native_ui_manager.h"
 #include "host/native_coroutine.h"
+#include "launch/launch_main.h"
+#include "objects/native_ui_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
@@ -64,6 +63,12 @@ std::vector<std::string> rootNames(engine::Scene& scene) {
     return out;
 }
 
+// The process-start state of the launcher, with the default family table.
+void resetLauncher() {
+    Launcher::resetForTesting();
+    Launcher::setFamilyRegistrations({});
+}
+
 // The probe family stands in for a family of the table; a failing row stands for a family whose
 // registration fails.
 const Launcher::FamilyRegistration kProbeRow{"ExpProbe",
@@ -75,7 +80,7 @@ class LauncherTest : public ::testing::TestWithParam<Binding> {
 protected:
     void SetUp() override {
         engine::Engine::shutdown();
-        Launcher::resetForTesting();
+        resetLauncher();
         m_activity = std::make_shared<java::DesktopActivity>();
         java::JavaPlayer::setCurrentActivity(m_activity);
         for (auto name : ExtendedComponentSettings::kMinRequiredShaders)
@@ -96,7 +101,7 @@ protected:
         engine::Engine::shutdown();
         NativeLauncherUtilities::setModuleSource(nullptr);
         java::JavaPlayer::setCurrentActivity(nullptr);
-        Launcher::resetForTesting();
+        resetLauncher();
     }
 
     void useTable(std::vector<Launcher::FamilyRegistration> rows) {
@@ -196,7 +201,7 @@ TEST_P(LauncherTest, StartUpCreatesTheEventSystemOnlyWhenTheSceneHasNone) {
     for (bool sceneHasOne : {false, true}) {
         SCOPED_TRACE(sceneHasOne ? "scene with an event system" : "scene without");
         engine::Engine::shutdown();
-        Launcher::resetForTesting();
+        resetLauncher();
         useTable({kProbeRow});
         game().reset();
         if (sceneHasOne)
@@ -267,7 +272,7 @@ TEST_P(LauncherTest, ReflectionSelfCheckFailureStopsStartUp) {
                                "System Reflection Property Type Unmatched"}}) {
         SCOPED_TRACE(row.name);
         engine::Engine::shutdown();
-        Launcher::resetForTesting();
+        resetLauncher();
         useTable({kProbeRow});
         game().reset();
         const size_t before = countOf(overlayTexts(), row.line);
@@ -499,7 +504,7 @@ TEST_P(LauncherTest, ThrownInitialLeavesTheGateOpenAndThrownTerminateStillCleans
     for (const Row& row : {Row{"initial", true}, Row{"terminate", false}}) {
         SCOPED_TRACE(row.name);
         engine::Engine::shutdown();
-        Launcher::resetForTesting();
+        resetLauncher();
         useTable({kProbeRow});
         game().reset();
         NhModuleExports exports = game().exports();
@@ -576,7 +581,7 @@ void pauseCallback(NhBool pause) { s_focusPause.push_back("pause " + std::to_str
 
 TEST(LauncherFocus, FocusAndPauseReachTheModuleOnlyWhileItRuns) {
     engine::Engine::shutdown();
-    Launcher::resetForTesting();
+    resetLauncher();
     auto activity = std::make_shared<java::DesktopActivity>();
     java::JavaPlayer::setCurrentActivity(activity);
     FakeGame& game = FakeGame::instance();

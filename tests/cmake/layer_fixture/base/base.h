@@ -1,0 +1,6 @@
+#pragma once
+
+#include "base/base_detail.h"
+#include "vendor_header.h"
+
+#include <vector>

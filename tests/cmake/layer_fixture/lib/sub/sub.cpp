@@ -1,0 +1,2 @@
+#include "lib/lib.h"
+#include "lib/core/core.h"

@@ -1,0 +1,2 @@
+#include "lib/sub/sub.h"
+#include "top/top.h"

@@ -40,6 +40,7 @@ TEST(GUIInvokeShortening, KeepsTheFirstLinesWithinTheLimits) {
          repeat("a", 10) + "\n" + repeat("b", 10)},
         {"a second line ending past 30 is dropped", "first\n" + repeat("b", 30), "first\n......"},
         {"a long first line with more lines", repeat("a", 120) + "\nnext", repeat("a", 100) + " ......"},
+        {"a first line of exactly 100 with more lines", repeat("a", 100) + "\nnext", repeat("a", 100) + "\n......"},
         {"trailing line break", "one\n", "one\n"},
         {"empty", "", ""},
         // Counts are in UTF-16 units: an e with acute accent is one unit (two UTF-8 bytes).

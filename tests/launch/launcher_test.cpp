@@ -411,6 +411,29 @@ TEST_P(LauncherTest, BuffersLiveUntilTheProductiveUpdateAfterTheirOwn) {
     EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce(1,"), 4u);
 }
 
+TEST_P(LauncherTest, UpdatesGetTheFrameTimeScaledByTheTimeScale) {
+    struct Row {
+        float timeScale;
+        float expected;
+    };
+    const Row rows[] = {{1.0f, 0.1f}, {0.0f, 0.0f}, {2.0f, 0.2f}};
+    std::vector<float> received;
+    game().onUpdate = [&](FakeGame&, bool, float deltaTime, int32_t&) {
+        received.push_back(deltaTime);
+        return true;
+    };
+    launch();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.timeScale);
+        engine::Time::setTimeScale(row.timeScale);
+        engine::Engine::step(0.1f);
+        ASSERT_FALSE(received.empty());
+        EXPECT_FLOAT_EQ(received.back(), row.expected);
+    }
+    EXPECT_EQ(received.size(), std::size(rows));
+    engine::Time::setTimeScale(1.0f);
+}
+
 TEST_P(LauncherTest, TerminateModeStopsReleasingAfterTheUpdateThatEnteredIt) {
     int frame = 0;
     game().onUpdate = [&](FakeGame& g, bool, float, int32_t& count) {
@@ -641,15 +664,29 @@ TEST_P(LauncherTest, FatalMessageIsShownAndSentWhileCallsAreOpen) {
 }
 
 TEST_P(LauncherTest, EmergencyReportsAreShownAndLogged) {
+    struct Row {
+        int32_t type;
+        const char* title;
+        const char* detail;
+        const char* line;
+    };
+    const Row rows[] = {
+        {7, "Title", nullptr, "Interface Inner [7]Title:"},
+        {3, nullptr, "Detail", "Interface Inner [3]:Detail"},
+    };
     launch();
     ASSERT_NE(game().emergency(), nullptr);
-    game().emergency()(7, NhStrZeroTrmt{"Title"}, NhStrZeroTrmt{nullptr});
-    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"Interface Inner [7]Title:"}));
-    EXPECT_EQ(m_log.count(engine::LogLevel::Warning, "Interface Inner [7]Title:"), 1u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        game().emergency()(row.type, NhStrZeroTrmt{row.title}, NhStrZeroTrmt{row.detail});
+        EXPECT_EQ(countOf(overlayTexts(), row.line), 1u);
+        EXPECT_EQ(m_log.count(engine::LogLevel::Warning, row.line), 1u);
+    }
+    EXPECT_EQ(overlayTexts().size(), 2u);
     // From another thread the report waits for the main thread's next drain.
     std::thread other([&] { game().emergency()(1, NhStrZeroTrmt{"A"}, NhStrZeroTrmt{"B"}); });
     other.join();
-    EXPECT_EQ(overlayTexts().size(), 1u);
+    EXPECT_EQ(overlayTexts().size(), 2u);
     engine::Engine::step(0.1f);
     EXPECT_EQ(countOf(overlayTexts(), "Interface Inner [1]A:B"), 1u);
 }
@@ -668,19 +705,22 @@ TEST(VerticalSyncRoutine, CountFollowsTheRefreshRateAndTheTarget) {
         bool vSyncOn;
         int target;
         int minCount;
+        int refreshRate;
         int expected;
     };
     const Row rows[] = {
-        {"target 30 on 60 Hz", true, 30, 1, 2},
-        {"target 60 on 60 Hz", true, 60, 1, 1},
-        {"no target keeps the start count", true, -1, 3, 3},
-        {"no target and no start count", true, -1, 0, 1},
-        {"target 0 turns it off", true, 0, 2, 0},
-        {"vertical sync off: nothing changes", false, 30, 1, 0},
+        {"target 30 on 60 Hz", true, 30, 1, 60, 2},
+        {"target 60 on 60 Hz", true, 60, 1, 60, 1},
+        {"target 30 on 144 Hz rounds down", true, 30, 1, 144, 4},
+        {"no target keeps the start count", true, -1, 3, 60, 3},
+        {"no target and no start count", true, -1, 0, 60, 1},
+        {"target 0 turns it off", true, 0, 2, 60, 0},
+        {"vertical sync off: nothing changes", false, 30, 1, 60, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         engine::Engine::shutdown();
+        engine::Screen::setResolution(engine::Screen::width(), engine::Screen::height(), true, row.refreshRate);
         engine::QualitySettings::setVSyncCount(row.vSyncOn ? 1 : 0);
         engine::Application::setTargetFrameRate(row.target);
         auto* host = engine::Node::create("Host").addComponent<FrameRateHost>();

@@ -1,0 +1,100 @@
+#pragma once
+
+// Timelines, as data: no tracks are played.
+//   engine::TimelineAsset      a timeline asset: a name and a duration in seconds
+//   engine::PlayableDirector   plays a timeline: time, duration and play state
+//   engine::SignalAsset        a marker asset that a timeline sends to receivers
+//   engine::SignalReceiver     reactions, each a signal asset and an engine event without argument
+//
+// The director's time changes only when it is set (nothing advances it, and stop keeps it).
+// A receiver's notify raises, in order, the event of every reaction whose signal is the one given,
+// over a snapshot: reactions added or removed by a listener take effect from the next notify. A
+// receiver that is not active and enabled ignores notify.
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine_event.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class TimelineAsset final : public Object {
+    ENGINE_OBJECT(TimelineAsset)
+public:
+    // A negative or non-finite duration throws std::invalid_argument.
+    TimelineAsset(std::string name, double durationSeconds);
+    static std::shared_ptr<TimelineAsset> create(std::string name, double durationSeconds);
+    double duration() const { return m_duration; }
+
+private:
+    double m_duration = 0.0;
+};
+
+enum class PlayState { Paused = 0, Playing = 1 };
+
+class PlayableDirector final : public Behaviour {
+    ENGINE_OBJECT(PlayableDirector)
+public:
+    const std::shared_ptr<TimelineAsset>& playableAsset() const { return m_asset; }
+    void setPlayableAsset(std::shared_ptr<TimelineAsset> asset) { m_asset = std::move(asset); }
+
+    // Seconds, kept as given.
+    double time() const { return m_time; }
+    void setTime(double seconds) { m_time = seconds; }
+    // The asset's duration; 0 without one.
+    double duration() const { return m_asset ? m_asset->duration() : 0.0; }
+
+    // Playing: play and resume play (resume only from paused), pause pauses a playing director,
+    // stop stops it where it is.
+    void play();
+    void pause();
+    void resume();
+    void stop();
+    PlayState state() const { return m_playing && !m_paused ? PlayState::Playing : PlayState::Paused; }
+    bool isPaused() const { return m_paused; }
+
+    void copyTo(Component& clone, const CloneMap& remap) const override;
+
+private:
+    std::shared_ptr<TimelineAsset> m_asset;
+    double m_time = 0.0;
+    bool m_playing = false;
+    bool m_paused = false;
+};
+
+class SignalAsset final : public Object {
+    ENGINE_OBJECT(SignalAsset)
+public:
+    explicit SignalAsset(std::string name = {});
+    static std::shared_ptr<SignalAsset> create(std::string name = {});
+};
+
+class SignalReceiver final : public Behaviour {
+    ENGINE_OBJECT(SignalReceiver)
+public:
+    using Reaction = Event<>;
+
+    int count() const { return static_cast<int>(m_reactions.size()); }
+    // Appends a reaction to signal (null is refused with std::invalid_argument) and answers its
+    // event, which lives as long as the reaction.
+    Reaction& addReaction(std::shared_ptr<SignalAsset> signal);
+    // Removes every reaction to signal.
+    void remove(const std::shared_ptr<SignalAsset>& signal);
+    // The reaction's event and signal at an index; null outside 0 to count() - 1.
+    Reaction* getReactionAtIndex(int index) const;
+    std::shared_ptr<SignalAsset> getSignalAssetAtIndex(int index) const;
+
+    void notify(const std::shared_ptr<SignalAsset>& signal);
+
+    void copyTo(Component& clone, const CloneMap& remap) const override;
+
+private:
+    struct Entry {
+        std::shared_ptr<SignalAsset> signal;
+        std::shared_ptr<Reaction> reaction; // shared: a firing keeps it alive
+    };
+    std::vector<Entry> m_reactions;
+};
+
+} // namespace engine

@@ -34,8 +34,11 @@
 // InterfaceRegisterUtility::fromInterfaceCallback (the argument descriptions are built only then)
 // and returns the zero value (false, 0, 0.0, StrBuff::Zero or nothing). A NativeBool result is
 // always exactly 0 or 1. A family with `static constexpr bool dropsFailures = true` drops its
-// failures without a report. The success path costs one virtual call. The C calling convention is
-// the only one on the platforms of this host, so each entry point has one wrapper.
+// failures without a report. A line written NH_ENTRY_MASKED(function, index) reports the argument
+// at that index (0-based) as the fixed text '******' instead of its value (a password, say), so
+// the value reaches neither the critical message nor the log. The success path costs one virtual
+// call. The C calling convention is the only one on the platforms of this host, so each entry
+// point has one wrapper.
 //
 // A native callback is NativeCallback<Group, Name, Signature>: invoke checks the call gate, looks
 // the callback up by its registered name on every call, calls it, and on any failure (gate closed,
@@ -99,15 +102,21 @@ namespace detail {
 [[noreturn]] void throwNotRegistered(std::string_view function);
 [[noreturn]] void throwNotExported(const char* registeredName);
 
-template <class Family, class... Args>
+// What a masked argument reads as in a failure report.
+inline constexpr std::string_view kMaskedArgument = "******";
+
+template <class Family, int MaskedArgument, class... Args>
 void reportEntryFailure(const std::exception_ptr& e, std::string_view function, const Args&... args) noexcept {
+    static_assert(MaskedArgument < int(sizeof...(Args)), "the masked argument must be one of the entry's arguments");
     try {
         if constexpr (requires { Family::dropsFailures; }) {
             if (Family::dropsFailures)
                 return;
         }
-        const std::array<InterfaceRegisterUtility::ArgumentText, sizeof...(Args)> texts{
+        std::array<InterfaceRegisterUtility::ArgumentText, sizeof...(Args)> texts{
             InterfaceRegisterUtility::toDescString(args)...};
+        if constexpr (MaskedArgument >= 0)
+            texts[MaskedArgument] = {std::string(kMaskedArgument), true};
         InterfaceRegisterUtility::fromInterfaceCallback(e, function, texts);
     } catch (...) {
         // A report never fails outward.
@@ -119,11 +128,12 @@ void indexRegisteredEntry(std::string_view name, NhFunction function, const Entr
 
 } // namespace detail
 
-template <class Family, FixedName Name, auto Method>
+template <class Family, FixedName Name, auto Method, int MaskedArgument = -1>
 struct EntryPoint;
 
-template <class Family, FixedName Name, class Impl, class R, class... Args, R (Impl::*Method)(Args...)>
-struct EntryPoint<Family, Name, Method> {
+template <class Family, FixedName Name, class Impl, class R, class... Args, R (Impl::*Method)(Args...),
+          int MaskedArgument>
+struct EntryPoint<Family, Name, Method, MaskedArgument> {
     static R call(Args... args) noexcept {
         try {
             Impl* implement = Family::s_implement.get();
@@ -134,16 +144,16 @@ struct EntryPoint<Family, Name, Method> {
             else
                 return (implement->*Method)(args...);
         } catch (...) {
-            detail::reportEntryFailure<Family>(std::current_exception(), Name.view(), args...);
+            detail::reportEntryFailure<Family, MaskedArgument>(std::current_exception(), Name.view(), args...);
             if constexpr (!std::is_void_v<R>)
                 return R{};
         }
     }
 };
 
-template <class Family, FixedName Name, auto Method>
+template <class Family, FixedName Name, auto Method, int MaskedArgument = -1>
 NhFunction entryFunction() {
-    return reinterpret_cast<NhFunction>(&EntryPoint<Family, Name, Method>::call);
+    return reinterpret_cast<NhFunction>(&EntryPoint<Family, Name, Method, MaskedArgument>::call);
 }
 
 // Registers every entry of Family::entries() in order through
@@ -167,6 +177,14 @@ struct EntryFamily {
 #define NH_ENTRY(function)                                                                                     \
     ::InterfaceRegister::Entry {                                                                               \
         #function, ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function>(), \
+            ::InterfaceRegister::entrySignature<&ThisFamily::Implement::function>                                \
+    }
+// The same, with the argument at maskedIndex (0-based) written as a fixed mask in the failure report.
+#define NH_ENTRY_MASKED(function, maskedIndex)                                                                  \
+    ::InterfaceRegister::Entry {                                                                               \
+        #function,                                                                                             \
+            ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function,         \
+                                               (maskedIndex)>(),                                               \
             ::InterfaceRegister::entrySignature<&ThisFamily::Implement::function>                                \
     }
 

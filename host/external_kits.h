@@ -38,9 +38,10 @@ public:
     // a failed callback.
     // One status text (a Config::ExternalFeedbackStatusType) from the native module; nothing when
     // it gives none.
-    std::optional<std::string> FetchSystemNativeStatus(int32_t statusType);
-    // A sign-in result, passed to the native module's "ExternalOnSignValidateLoginCallback".
-    void OnSignValidateLoginCallback(const std::optional<std::string>& signEntryModeOrPasswordModeForNull,
+    static std::optional<std::string> FetchSystemNativeStatus(int32_t statusType);
+    // A sign-in result, passed to the native module's "ExternalOnSignValidateLoginCallback" (also
+    // without a kit, when there is none to sign in with).
+    static void OnSignValidateLoginCallback(const std::optional<std::string>& signEntryModeOrPasswordModeForNull,
                                      int32_t hasError, const std::optional<std::string>& userKeyID,
                                      const std::optional<std::string>& verifyStamp,
                                      const std::optional<std::string>& signKeyword,

@@ -90,6 +90,9 @@ void Renderer::copyTo(Component& clone, const CloneMap& remap) const {
     c.m_indexBlocks = m_indexBlocks;
     c.m_sortingLayerName = m_sortingLayerName;
     c.m_sortingOrder = m_sortingOrder;
+    c.m_rendererPriority = m_rendererPriority;
+    c.m_motionVectors = m_motionVectors;
+    c.m_allowOcclusionWhenDynamic = m_allowOcclusionWhenDynamic;
     c.setEnabled(enabled());
 }
 
@@ -104,6 +107,10 @@ void SpriteRenderer::copyTo(Component& clone, const CloneMap& remap) const {
     c.m_flipY = m_flipY;
     c.m_drawMode = m_drawMode;
     c.m_size = m_size;
+    c.m_tileMode = m_tileMode;
+    c.m_adaptiveModeThreshold = m_adaptiveModeThreshold;
+    c.m_maskInteraction = m_maskInteraction;
+    c.m_spriteSortPoint = m_spriteSortPoint;
 }
 
 void SortingGroup::copyTo(Component& clone, const CloneMap&) const {

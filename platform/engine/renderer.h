@@ -9,7 +9,8 @@
 //   engine::TrailRenderer   a trail behind a moving node (settings and positions)
 //
 // A renderer is a Behaviour so that it follows its node's activity; enabled renderers on active
-// nodes are the ones cameras render (camera.h).
+// nodes are the ones cameras render (camera.h). A material list may hold empty (null) places.
+// Enumeration settings store any 32-bit number unchanged.
 
 #include "platform/engine/component.h"
 #include "platform/engine/material.h"
@@ -24,6 +25,8 @@ namespace engine {
 
 class Mesh;
 class Sprite;
+
+enum class MotionVectorGenerationMode { Camera = 0, Object = 1, ForceNoMotion = 2 };
 
 class Renderer : public Behaviour {
     ENGINE_OBJECT(Renderer)
@@ -49,6 +52,14 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     void setSortingOrder(int order) { m_sortingOrder = order; }
 
+    // Rendering settings.
+    int rendererPriority() const { return m_rendererPriority; }
+    void setRendererPriority(int priority) { m_rendererPriority = priority; }
+    MotionVectorGenerationMode motionVectorGenerationMode() const { return m_motionVectors; }
+    void setMotionVectorGenerationMode(MotionVectorGenerationMode mode) { m_motionVectors = mode; }
+    bool allowOcclusionWhenDynamic() const { return m_allowOcclusionWhenDynamic; }
+    void setAllowOcclusionWhenDynamic(bool allow) { m_allowOcclusionWhenDynamic = allow; }
+
     // Every enabled renderer on an active node, in the order they were enabled.
     static const std::vector<Renderer*>& activeRenderers();
 
@@ -65,6 +76,9 @@ private:
     std::vector<std::optional<MaterialPropertyBlock>> m_indexBlocks;
     std::string m_sortingLayerName = "Default";
     int m_sortingOrder = 0;
+    int m_rendererPriority = 0;
+    MotionVectorGenerationMode m_motionVectors = MotionVectorGenerationMode::Object;
+    bool m_allowOcclusionWhenDynamic = true;
 };
 
 class MeshFilter final : public Component {
@@ -83,6 +97,9 @@ class MeshRenderer final : public Renderer {
 };
 
 enum class SpriteDrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
+enum class SpriteTileMode { Continuous = 0, Adaptive = 1 };
+enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+enum class SpriteSortPoint { Center = 0, Pivot = 1 };
 
 class SpriteRenderer final : public Renderer {
     ENGINE_OBJECT(SpriteRenderer)
@@ -99,6 +116,16 @@ public:
     void setDrawMode(SpriteDrawMode mode) { m_drawMode = mode; }
     Vector2 size() const { return m_size; }
     void setSize(Vector2 size) { m_size = size; }
+    // How the tiled draw mode fills the size; adaptive tiles stretch until the threshold (a
+    // fraction of a tile, kept as given).
+    SpriteTileMode tileMode() const { return m_tileMode; }
+    void setTileMode(SpriteTileMode mode) { m_tileMode = mode; }
+    float adaptiveModeThreshold() const { return m_adaptiveModeThreshold; }
+    void setAdaptiveModeThreshold(float threshold) { m_adaptiveModeThreshold = threshold; }
+    SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
+    void setMaskInteraction(SpriteMaskInteraction interaction) { m_maskInteraction = interaction; }
+    SpriteSortPoint spriteSortPoint() const { return m_spriteSortPoint; }
+    void setSpriteSortPoint(SpriteSortPoint point) { m_spriteSortPoint = point; }
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:
@@ -108,6 +135,10 @@ private:
     bool m_flipY = false;
     SpriteDrawMode m_drawMode = SpriteDrawMode::Simple;
     Vector2 m_size{1, 1};
+    SpriteTileMode m_tileMode = SpriteTileMode::Continuous;
+    float m_adaptiveModeThreshold = 0.5f;
+    SpriteMaskInteraction m_maskInteraction = SpriteMaskInteraction::None;
+    SpriteSortPoint m_spriteSortPoint = SpriteSortPoint::Center;
 };
 
 class SortingGroup final : public Behaviour {

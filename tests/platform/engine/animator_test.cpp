@@ -274,6 +274,8 @@ TEST_F(AnimatorTest, UpdateModesAtTimeScaleZero) {
     Time::setTimeScale(1.0f);
     unscaled.setUpdateMode(static_cast<AnimatorUpdateMode>(INT_MIN)); // any other number: scaled time
     EXPECT_EQ(static_cast<int32_t>(unscaled.updateMode()), INT_MIN);
+    unscaled.setCullingMode(static_cast<AnimatorCullingMode>(INT_MAX));
+    EXPECT_EQ(static_cast<int32_t>(unscaled.cullingMode()), INT_MAX);
     Engine::step(0.25f);
     EXPECT_FLOAT_EQ(unscaled.getCurrentAnimatorStateInfo(0).time, 1.0f);
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+
 namespace {
 
 using namespace engine;
@@ -57,3 +61,57 @@ TEST_F(RendererTest, MaterialsMeshesAndTheActiveList) {
 }
 
 } // namespace
+
+TEST_F(RendererTest, RenderingSettingsStartAtTheEngineDefaultsAndMaterialListsKeepEmptyPlaces) {
+    Node& n = Node::create("sprite");
+    auto* r = n.addComponent<SpriteRenderer>();
+    EXPECT_EQ(r->rendererPriority(), 0);
+    EXPECT_EQ(r->motionVectorGenerationMode(), MotionVectorGenerationMode::Object);
+    EXPECT_TRUE(r->allowOcclusionWhenDynamic());
+    EXPECT_EQ(r->tileMode(), SpriteTileMode::Continuous);
+    EXPECT_FLOAT_EQ(r->adaptiveModeThreshold(), 0.5f);
+    EXPECT_EQ(r->maskInteraction(), SpriteMaskInteraction::None);
+    EXPECT_EQ(r->spriteSortPoint(), SpriteSortPoint::Center);
+
+    auto material = std::make_shared<Material>(Shader::find("Sprites/Default"));
+    r->setSharedMaterials({material, nullptr});
+    r->setRendererPriority(-7);
+    r->setAllowOcclusionWhenDynamic(false);
+    r->setAdaptiveModeThreshold(0.8f);
+    Node& copy = Node::instantiate(n);
+    auto* c = copy.getComponent<SpriteRenderer>();
+    ASSERT_EQ(c->sharedMaterials().size(), 2u);
+    EXPECT_EQ(c->sharedMaterials()[0], material);
+    EXPECT_EQ(c->sharedMaterials()[1], nullptr);
+    EXPECT_EQ(c->rendererPriority(), -7);
+    EXPECT_FALSE(c->allowOcclusionWhenDynamic());
+    EXPECT_FLOAT_EQ(c->adaptiveModeThreshold(), 0.8f);
+}
+
+TEST_F(RendererTest, EnumerationSettingsKeepAny32BitNumber) {
+    auto* r = Node::create("sprite").addComponent<SpriteRenderer>();
+    struct Row {
+        const char* name;
+        std::function<void(int32_t)> set;
+        std::function<int32_t()> get;
+    };
+    const Row rows[] = {
+        {"draw mode", [&](int32_t v) { r->setDrawMode(static_cast<SpriteDrawMode>(v)); },
+         [&] { return static_cast<int32_t>(r->drawMode()); }},
+        {"tile mode", [&](int32_t v) { r->setTileMode(static_cast<SpriteTileMode>(v)); },
+         [&] { return static_cast<int32_t>(r->tileMode()); }},
+        {"mask interaction", [&](int32_t v) { r->setMaskInteraction(static_cast<SpriteMaskInteraction>(v)); },
+         [&] { return static_cast<int32_t>(r->maskInteraction()); }},
+        {"sort point", [&](int32_t v) { r->setSpriteSortPoint(static_cast<SpriteSortPoint>(v)); },
+         [&] { return static_cast<int32_t>(r->spriteSortPoint()); }},
+        {"motion vectors",
+         [&](int32_t v) { r->setMotionVectorGenerationMode(static_cast<MotionVectorGenerationMode>(v)); },
+         [&] { return static_cast<int32_t>(r->motionVectorGenerationMode()); }},
+    };
+    for (const Row& row : rows)
+        for (int32_t v : {std::numeric_limits<int32_t>::min(), -1, 3, std::numeric_limits<int32_t>::max()}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(v));
+            row.set(v);
+            EXPECT_EQ(row.get(), v);
+        }
+}

@@ -113,17 +113,16 @@ TEST_F(NvObjectIndexTest, DetachFreesTheKeyAndTheNodeGetsItsDefaultHandleNext) {
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(node)), &node);
 }
 
-TEST_F(NvObjectIndexTest, EnsureRepairsALostEntry) {
+TEST_F(NvObjectIndexTest, TheOwnDefaultHandleCanBeImposedAgainAfterADetach) {
     Node& node = Node::create("n");
     const std::string handle(*NvObjectIndex::ensureHandleCode(&node));
     EXPECT_EQ(handle, defaultHandle(node));
-    // Detaching removes the entry and the handle; an entry removed alone (the index keeps its
-    // handle) is what ensure writes back. Simulate it by detaching and imposing the same key again.
     ASSERT_TRUE(NvObjectIndex::detachRegisteredHandle(handle));
     ASSERT_NE(NvObjectIndex::specifyHandleCode(&node, handle), nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(NvObjectIndex::ensureHandleCode(&node), handle);
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle(handle), &node);
+    EXPECT_EQ(NvObjectIndex::registeredCount(), 1u);
 }
 
 TEST_F(NvObjectIndexTest, EntriesLeaveWithTheirIndex) {

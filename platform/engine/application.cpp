@@ -1,5 +1,7 @@
 #include "platform/engine/application.h"
 
+#include "platform/engine/asset_pool.h"
+
 #include "platform/engine/detail/engine_state.h"
 
 #include <fmt/format.h>
@@ -103,6 +105,7 @@ void Application::openURL(std::string url) { app().openedURLs.push_back(std::mov
 const std::vector<std::string>& Application::openedURLs() { return app().openedURLs; }
 void Application::unloadUnusedAssets() {
     ++app().unloadCount;
+    AssetPool::sweep();
     if (std::function<void()> handler = app().unloadHandler)
         handler();
 }

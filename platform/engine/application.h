@@ -87,7 +87,8 @@ public:
     // Services. Recorded, not performed.
     static void openURL(std::string url);
     static const std::vector<std::string>& openedURLs();
-    // Runs the handler the asset layer installed (none by default) and counts the request.
+    // Counts the request, runs the sweep of unused assets (asset_pool.h), then the handler the asset
+    // layer installed (none by default).
     static void unloadUnusedAssets();
     static void setUnloadUnusedAssetsHandler(std::function<void()> handler);
     static int unloadUnusedAssetsCount();

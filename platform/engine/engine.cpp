@@ -2,7 +2,9 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
+#include "platform/engine/asset_pool.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/async_operation.h"
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
@@ -26,6 +28,7 @@ void initScenes(EngineState& s) {
     s.scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1));
     s.active = s.scenes.front().get();
     s.persistent = s.scenes.back().get();
+    s.templates = std::make_unique<Scene>(Scene::TemplateHolder{});
 }
 
 constexpr uint32_t kListBits[kListKinds] = {kCallUpdate,          kCallLateUpdate,      kCallOnGUI,
@@ -247,7 +250,8 @@ void Engine::step(float dtSeconds) {
     Animator::evaluateAll();
     AudioSource::advanceAll(dtSeconds);
     detail::runHooks(FramePhase::Update);
-    // 4. Routines.
+    // 4. Requests, then routines.
+    detail::advanceRequests();
     detail::runRoutines();
     // 5. Late update.
     detail::listWalk(detail::kListLateUpdate, [](Behaviour& b) { b.lateUpdate(); });
@@ -318,8 +322,15 @@ void Engine::shutdown() {
         for (Node* root : roots)
             Object::destroyImmediate(root);
     }
+    if (s.templates) {
+        std::vector<Node*> roots = s.templates->roots();
+        for (Node* root : roots)
+            Object::destroyImmediate(root);
+    }
     detail::runDestroyQueue();
     detail::stopAllRoutines();
+    detail::resetRequests();
+    detail::resetAssets();
     detail::resetApplication();
     detail::resetPreferences();
     s.scenes.clear();

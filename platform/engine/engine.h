@@ -10,7 +10,8 @@
 //                  then the animators with a controller evaluate (animator.h), then audio
 //                  playback of the playing sources by the unscaled frame time (audio.h), then the
 //                  FramePhase::Update hooks
-//   4. routines    routines waiting for the next frame, for seconds, for a condition or a routine
+//   4. routines    pending asynchronous requests advance one frame (async_operation.h), then
+//                  routines waiting for the next frame, for seconds, a condition, a routine or a request
 //   5. late update lateUpdate(), as update, then the FramePhase::LateUpdate hooks
 //   6. render      render hooks (Engine::addHook(FramePhase::Render)), then one GUI pass (imgui.h)
 //                  over the screen size that runs onGUI() of each behaviour through Gui::runCallback

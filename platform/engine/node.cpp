@@ -60,6 +60,24 @@ Node& Node::create(std::string name, Node* parent) {
     return node;
 }
 
+Node& Node::createTemplate(std::string name, Node* parent) {
+    if (parent != nullptr && !parent->isTemplate())
+        throw HierarchyError(fmt::format("template '{0}' is created under '{1}', which is no template", name,
+                                         parent->name()));
+    if (parent != nullptr)
+        return create(std::move(name), parent);
+    Scene& holder = *state().templates;
+    Node& node = create(std::move(name), nullptr);
+    auto& roots = node.m_scene->m_roots;
+    roots.erase(std::find(roots.begin(), roots.end(), &node));
+    node.m_scene = &holder;
+    holder.m_roots.push_back(&node);
+    node.m_activeInHierarchy = false;
+    return node;
+}
+
+bool Node::isTemplate() const { return scene().holdsTemplates(); }
+
 namespace {
 Node* findIn(const std::vector<Node*>& nodes, std::string_view name) {
     for (Node* n : nodes) {
@@ -194,7 +212,8 @@ void Node::refreshActivity() {
     // First every flag of the subtree, then the callbacks: a callback sees a consistent hierarchy.
     std::vector<Node*> changed;
     auto walk = [&changed](auto& self, Node& n) -> void {
-        const bool now = n.m_activeSelf && (n.m_parent == nullptr || n.m_parent->m_activeInHierarchy);
+        const bool now = n.m_activeSelf && (n.m_parent == nullptr ? !n.m_scene->m_holdsTemplates
+                                                                    : n.m_parent->m_activeInHierarchy);
         if (now == n.m_activeInHierarchy)
             return; // the subtree below keeps its state
         n.m_activeInHierarchy = now;

@@ -35,6 +35,13 @@ public:
     // Creation and lookup.
     // A new active node, a root of the active scene (or the last child of parent), at the local origin.
     static Node& create(std::string name = "New Node", Node* parent = nullptr);
+    // A node template (what bundles hold and Node::instantiate copies): a root of the engine's
+    // template holder (Scene::holdsTemplates), or a child of another template. Templates keep their
+    // own active flags but are never active in the hierarchy, so their components never wake; they
+    // are not found by find or allLoaded and stay until destroyed.
+    static Node& createTemplate(std::string name, Node* parent = nullptr);
+    // True for a node of the template holder.
+    bool isTemplate() const;
     // The first node of that exact name that is active in the hierarchy, searched depth-first
     // through the loaded scenes (active scene first, the persistent scene last); null when none.
     static Node* find(std::string_view name);

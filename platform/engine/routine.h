@@ -20,6 +20,9 @@
 //   another Routine             runs it nested, at once, and goes on when it ends (its failure
 //                               is rethrown here)
 //   a RoutineHandle             a routine started elsewhere has ended (at once when it has)
+//   a request (shared_ptr of an AsyncOperation, async_operation.h)
+//                               the request is done: the routine resumes in the routine phase of
+//                               the frame it completes (at once when it is done or null)
 // A routine belongs to its behaviour: it is stopped when the behaviour is destroyed or its node
 // becomes inactive (disabling the behaviour alone does not stop it), and it cannot be started on
 // an inactive node. A failure thrown by a routine ends it and is logged with the behaviour as
@@ -29,14 +32,18 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
 class Behaviour;
+class AsyncOperation;
 
 namespace detail {
 struct RoutineState;
+bool isRequestDone(const AsyncOperation& request);
 }
 
 struct NextFrame {};
@@ -101,6 +108,9 @@ public:
         auto await_transform(WaitWhile wait);
         auto await_transform(Routine&& nested) noexcept;
         auto await_transform(RoutineHandle other) noexcept;
+        template <class R>
+            requires std::is_base_of_v<AsyncOperation, R>
+        auto await_transform(std::shared_ptr<R> request);
     };
 
 private:
@@ -199,6 +209,22 @@ inline auto Routine::promise_type::await_transform(RoutineHandle other) noexcept
         void await_resume() const noexcept {}
     };
     return Awaiter{other};
+}
+
+template <class R>
+    requires std::is_base_of_v<AsyncOperation, R>
+auto Routine::promise_type::await_transform(std::shared_ptr<R> request) {
+    std::shared_ptr<const AsyncOperation> held = std::move(request);
+    struct Awaiter {
+        detail::WaitAwaiter wait;
+        bool ready;
+        bool await_ready() const noexcept { return ready; }
+        void await_suspend(Handle h) { wait.await_suspend(h); }
+        void await_resume() const noexcept {}
+    };
+    const bool ready = held == nullptr || detail::isRequestDone(*held);
+    return Awaiter{detail::WaitAwaiter{detail::WaitKind::Condition, 0, [held] { return detail::isRequestDone(*held); }},
+                   ready};
 }
 
 } // namespace engine

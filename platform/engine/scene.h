@@ -25,6 +25,10 @@ struct Lifecycle;
 class Scene {
 public:
     Scene(std::string name, int buildIndex) : m_name(std::move(name)), m_buildIndex(buildIndex) {}
+    // The engine's holder of node templates (Node::createTemplate): not loaded, not listed among the
+    // loaded scenes, and its nodes are never active in the hierarchy.
+    struct TemplateHolder {};
+    explicit Scene(TemplateHolder) : m_name(""), m_buildIndex(-1), m_loaded(false), m_holdsTemplates(true) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -32,6 +36,7 @@ public:
     // The index among the scenes built into the application; below 0 for others.
     int buildIndex() const { return m_buildIndex; }
     bool isLoaded() const { return m_loaded; }
+    bool holdsTemplates() const { return m_holdsTemplates; }
     const std::vector<Node*>& roots() const { return m_roots; }
     int rootCount() const { return static_cast<int>(m_roots.size()); }
 
@@ -42,6 +47,7 @@ private:
     std::string m_name;
     int m_buildIndex;
     bool m_loaded = true;
+    bool m_holdsTemplates = false;
     std::vector<Node*> m_roots;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/engine/texture.h"
 
 #include "platform/engine/detail/image_codec.h"
+#include "platform/engine/log.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +162,23 @@ void Texture2D::reinitialize(int width, int height) {
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
+}
+
+void Texture2D::adoptPixels(int width, int height, std::vector<Color32> pixels) {
+    checkTextureSize(width, height, "texture");
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw std::invalid_argument(fmt::format("{0} pixels given for a {1} x {2} texture", pixels.size(), width, height));
+    m_width = width;
+    m_height = height;
+    m_pixels = std::move(pixels);
+}
+
+void Texture::setWrapModeNumber(int mode) {
+    if (mode < 0 || mode > 3) {
+        Log::warning(fmt::format("wrap mode {0} of texture '{1}' is not 0..3 and is ignored", mode, name()), this);
+        return;
+    }
+    setWrapMode(static_cast<TextureWrapMode>(mode));
 }
 
 bool Texture2D::loadImage(std::span<const uint8_t> bytes, bool markNonReadable) {

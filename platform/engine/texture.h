@@ -33,10 +33,16 @@ constexpr bool textureSizeFits(int64_t width, int64_t height) {
     return width >= 0 && height >= 0 && width <= kMaxTextureSide && height <= kMaxTextureSide &&
            width * height <= kMaxTexturePixels;
 }
+// What the image decoder (and a bundle's raw pixel block) accepts: both sides above 0 and a size
+// that fits; a declared size beyond it is refused before any pixel memory is allocated.
+constexpr bool imageSizeFits(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && textureSizeFits(width, height);
+}
 // Throws std::invalid_argument naming what and the size when textureSizeFits is false.
 void checkTextureSize(int64_t width, int64_t height, const char* what);
 
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 // The engine's numbering; every format keeps RGBA bytes on the host side.
 enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
@@ -58,6 +64,9 @@ public:
     TextureWrapMode wrapModeV() const { return m_wrapModeV; }
     void setWrapModeU(TextureWrapMode mode) { m_wrapModeU = mode; }
     void setWrapModeV(TextureWrapMode mode) { m_wrapModeV = mode; }
+    // The wrap mode by the engine's number (0 repeat, 1 clamp, 2 mirror, 3 mirror once); any other
+    // number is ignored with a warning and the mode stays.
+    void setWrapModeNumber(int mode);
     FilterMode filterMode() const { return m_filterMode; }
     void setFilterMode(FilterMode mode) { m_filterMode = mode; }
     int anisoLevel() const { return m_anisoLevel; }
@@ -120,9 +129,12 @@ public:
     // New size, pixels cleared to transparent black. A refused size (as the constructor) leaves the
     // texture as it was.
     void reinitialize(int width, int height);
+    // New size with these pixels (exactly width x height of them, else std::invalid_argument).
+    void adoptPixels(int width, int height, std::vector<Color32> pixels);
 
     // Image files. loadImage decodes PNG or JPEG bytes into this texture, taking the image's size;
-    // false (texture unchanged) for anything else or a damaged file.
+    // false (texture unchanged) for anything else, a damaged file, a 0 x 0 image or one past the
+    // decoder's budget (imageSizeFits).
     bool loadImage(std::span<const uint8_t> bytes, bool markNonReadable = false);
     std::vector<uint8_t> encodeToPNG() const;
     // quality 1..100 (clamped).

@@ -50,6 +50,8 @@ struct EngineState {
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* active = nullptr;
     Scene* persistent = nullptr;
+    // Node templates: roots that belong to no loaded scene and never wake.
+    std::unique_ptr<Scene> templates;
     std::map<std::string, SceneEntry, std::less<>> registeredScenes;
 
     // Lifecycle.

@@ -1,5 +1,7 @@
 #include "platform/engine/detail/image_codec.h"
 
+#include "platform/engine/texture.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -13,8 +15,6 @@
 namespace engine::detail {
 
 namespace {
-
-constexpr size_t kMaxPixels = size_t{1} << 28; // refuses absurd headers before allocating
 
 bool isPng(std::span<const uint8_t> b) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -31,8 +31,7 @@ bool decodePng(std::span<const uint8_t> bytes, DecodedImage& out) {
         return false;
     image.format = PNG_FORMAT_RGBA;
     size_t count = static_cast<size_t>(image.width) * image.height;
-    if (image.width == 0 || image.height == 0 || count > kMaxPixels ||
-        image.width > static_cast<png_uint_32>(std::numeric_limits<int>::max() / 4)) {
+    if (!imageSizeFits(image.width, image.height)) {
         png_image_free(&image);
         return false;
     }
@@ -74,14 +73,15 @@ bool decodeJpegInto(std::span<const uint8_t> bytes, DecodedImage& out, std::vect
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    // The declared size is checked before the decoder allocates anything for it.
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !imageSizeFits(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     size_t count = static_cast<size_t>(info.output_width) * info.output_height;
-    if (count == 0 || count > kMaxPixels || info.output_components != 3) {
+    if (!imageSizeFits(info.output_width, info.output_height) || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -3,9 +3,9 @@
 #include "platform/engine/render_texture.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +123,54 @@ TEST(Texture2DTest, LoadImageRefusesWhatItCannotDecodeAndKeepsTheTexture) {
     }
 }
 
+// A PNG that declares width x height and then holds one damaged data chunk: enough for a decoder
+// to read the size and start.
+std::vector<uint8_t> pngDeclaring(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&out](const char* type, std::vector<uint8_t> data) {
+        auto be = [&out](uint32_t v) {
+            for (int i = 3; i >= 0; --i)
+                out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        be(static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        be(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    std::vector<uint8_t> ihdr;
+    for (uint32_t v : {width, height})
+        for (int i = 3; i >= 0; --i)
+            ihdr.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
+    chunk("IHDR", ihdr);
+    chunk("IDAT", {0x78, 0x9C, 0x01, 0x02});
+    chunk("IEND", {});
+    return out;
+}
+
+TEST(Texture2DTest, ImagesPastTheBudgetOrEmptyAreRefused) {
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Row rows[] = {
+        {"corrupt bytes", {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"a 0 x 0 image", pngDeclaring(0, 0)},
+        {"100000 x 1", pngDeclaring(100000, 1)},
+        {"16384 x 16384", pngDeclaring(16384, 16384)},
+        {"one side just past", pngDeclaring(16385, 1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto target = corners(TextureWrapMode::Clamp);
+        EXPECT_FALSE(target->loadImage(row.bytes));
+        EXPECT_EQ(target->width(), 2);
+    }
+    EXPECT_TRUE(imageSizeFits(kMaxTextureSide, 4096));
+    EXPECT_FALSE(imageSizeFits(kMaxTextureSide, 4097));
+}
+
 TEST(Texture2DTest, MipCountFollowsTheLargerSide) {
     EXPECT_EQ(Texture2D(256, 16).mipmapCount(), 9);
     EXPECT_EQ(Texture2D(300, 200).mipmapCount(), 9);
@@ -170,6 +218,7 @@ void expectEveryOversizedTextureRefused() {
         EXPECT_THROW(Texture2D::create(s.width, s.height), std::invalid_argument);
         auto kept = Texture2D::create(2, 3);
         EXPECT_THROW(kept->reinitialize(s.width, s.height), std::invalid_argument);
+        EXPECT_FALSE(kept->loadImage(pngDeclaring(static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height))));
         EXPECT_EQ(kept->width(), 2);
         EXPECT_EQ(kept->getPixels32().size(), 6u);
         RenderTextureDescriptor descriptor{.width = s.width, .height = s.height};

@@ -1,0 +1,446 @@
+// The bundle fixtures (bundle_fixture.h) are defined here, then the loading cases.
+#include "tests/platform/engine/bundle_fixture.h"
+
+namespace bundletest {
+
+using engine::bundleRef;
+using nlohmann::json;
+
+ENGINE_DEFINE_TYPE(Stats, {.fullName = "bundletest.Stats", .base = &engine::ScriptableAsset::staticType})
+ENGINE_DEFINE_TYPE(BossStats, {.fullName = "bundletest.BossStats", .base = &Stats::staticType})
+ENGINE_DEFINE_TYPE(Marker, {.fullName = "bundletest.Marker", .base = &engine::Behaviour::staticType})
+
+void Stats::registerMembers(engine::MemberTable<Stats>& table) {
+    table.field("count", &Stats::count)
+        .field("speed", &Stats::speed)
+        .field("label", &Stats::label)
+        .field("partner", &Stats::partner)
+        .field("texture", &Stats::texture);
+}
+ENGINE_DEFINE_MEMBERS(Stats)
+
+void BossStats::registerMembers(engine::MemberTable<BossStats>& table) { table.field("rage", &BossStats::rage); }
+ENGINE_DEFINE_MEMBERS(BossStats)
+
+void Marker::registerMembers(engine::MemberTable<Marker>& table) {
+    table.field("value", &Marker::value).field("sprite", &Marker::sprite);
+}
+ENGINE_DEFINE_MEMBERS(Marker)
+
+std::vector<uint8_t> rawBytes(int width, int height) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
+    return bytes;
+}
+
+std::vector<uint8_t> pngBytes(int width, int height) {
+    auto texture = engine::Texture2D::create(width, height, engine::TextureFormat::RGBA32, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texture->setPixel32(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
+    return texture->encodeToPNG();
+}
+
+engine::BundleBuilder sampleBuilder(std::string name) {
+    engine::BundleBuilder b(std::move(name));
+    b.entry("Assets/tex.png");
+    const uint64_t tex = b.object("engine.Texture2D", "tex", {{"format", "png"}, {"wrapMode", 1}, {"mipmaps", false}},
+                                  {pngBytes(4, 2)});
+    b.entry("Assets/sprites");
+    const uint64_t left =
+        b.object("engine.Sprite", "left",
+                 {{"texture", bundleRef(tex)}, {"rect", {0, 0, 2, 2}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 50}});
+    b.object("engine.Sprite", "right",
+             {{"texture", bundleRef(tex)}, {"rect", {2, 0, 2, 2}}, {"border", {1, 0, 0, 1}}, {"meshType", 0}});
+    b.entry("Assets/font");
+    b.object("engine.Font", "Serif", {{"size", 18}, {"dynamic", true}, {"fontNames", {"Serif", "Arial"}}});
+    b.entry("Assets/shader");
+    const uint64_t shader = b.object("engine.Shader", "Custom/Glow", {{"passCount", 2}});
+    b.entry("Assets/glow.mat");
+    b.object("engine.Material", "glow",
+             {{"shader", bundleRef(shader)},
+              {"renderQueue", 2000},
+              {"colors", {{"_Color", {1, 0.5, 0, 1}}}},
+              {"floats", {{"_Glow", 0.25}}},
+              {"textures", {{"_MainTex", bundleRef(tex)}}}});
+    b.entry("Assets/hero");
+    b.object("engine.Node", "hero",
+             {{"layer", 5},
+              {"tag", "Player"},
+              {"components", {{{"class", "bundletest.Marker"}, {"fields", {{"value", 7}, {"sprite", bundleRef(left)}}}}}},
+              {"children", {{{"name", "arm"}, {"active", false}}}}});
+    b.entry("Assets/stats");
+    b.objectWithId(8, "bundletest.Stats", "a",
+                   {{"count", 3}, {"speed", 1.5}, {"label", "first"}, {"partner", bundleRef(9)}, {"texture", bundleRef(tex)}});
+    b.objectWithId(9, "bundletest.Stats", "b", {{"count", 4}, {"partner", bundleRef(8)}});
+    b.entry("Assets/boss");
+    b.object("bundletest.BossStats", "boss", {{"rage", 99}, {"count", 1}});
+    return b;
+}
+
+} // namespace bundletest
+
+#include "platform/engine/application.h"
+#include "platform/engine/asset_pool.h"
+#include "platform/engine/font.h"
+#include "platform/engine/material.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/shader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+using namespace bundletest;
+using enginetest::EngineTest;
+
+class AssetBundleTest : public EngineTest {
+protected:
+    std::shared_ptr<AssetBundle> loadSample(std::string name = "sample") {
+        auto bundle = AssetBundle::loadFromMemory(sampleBuilder(std::move(name)).build());
+        EXPECT_NE(bundle, nullptr);
+        return bundle;
+    }
+    static void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            Engine::step(0.1f);
+    }
+};
+
+TEST_F(AssetBundleTest, EachClassRoundTripsItsFieldsAndReferences) {
+    auto bundle = loadSample();
+    EXPECT_EQ(bundle->name(), "sample");
+    EXPECT_EQ(bundle->getAllAssetNames(),
+              (std::vector<std::string>{"Assets/tex.png", "Assets/sprites", "Assets/font", "Assets/shader",
+                                        "Assets/glow.mat", "Assets/hero", "Assets/stats", "Assets/boss"}));
+
+    auto tex = bundle->loadAsset<Texture2D>("Assets/tex.png");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->name(), "tex");
+    EXPECT_EQ(tex->width(), 4);
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_EQ(tex->getPixel32(3, 1), (Color32{3, 1, 7, 255}));
+    EXPECT_EQ(tex->wrapMode(), TextureWrapMode::Clamp);
+    EXPECT_FALSE(tex->hasMipChain());
+
+    auto left = bundle->loadAsset<Sprite>("Assets/sprites");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->name(), "left");
+    EXPECT_EQ(left->texture(), tex);
+    EXPECT_EQ(left->rect(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ(left->normalizedPivot(), (Vector2{0, 0}));
+    EXPECT_EQ(left->pixelsPerUnit(), 50.0f);
+    EXPECT_EQ(left->meshType(), SpriteMeshType::Tight);
+
+    auto font = bundle->loadAsset<Font>("Assets/font");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name(), "Serif");
+    EXPECT_EQ(font->fontSize(), 18);
+    EXPECT_TRUE(font->dynamic());
+    EXPECT_EQ(font->fontNames(), (std::vector<std::string>{"Serif", "Arial"}));
+
+    auto material = bundle->loadAsset<Material>("Assets/glow.mat");
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->shader(), nullptr);
+    EXPECT_EQ(material->shader(), bundle->loadAsset<Shader>("Assets/shader"));
+    EXPECT_EQ(material->shader()->name(), "Custom/Glow");
+    EXPECT_EQ(material->shader()->passCount(), 2);
+    EXPECT_EQ(material->renderQueue(), 2000);
+    EXPECT_EQ(material->color(), (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(material->getFloat("_Glow"), 0.25f);
+    EXPECT_EQ(material->mainTexture(), tex);
+
+    auto hero = bundle->loadAsset<Node>("Assets/hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->isTemplate());
+    EXPECT_EQ(hero->layer(), 5);
+    EXPECT_EQ(hero->tag(), "Player");
+    auto* marker = hero->getComponent<Marker>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->value, 7);
+    EXPECT_EQ(marker->sprite.get(), left.get());
+    ASSERT_EQ(hero->childCount(), 1);
+    EXPECT_EQ(hero->child(0).name(), "arm");
+    EXPECT_FALSE(hero->child(0).activeSelf());
+
+    auto a = bundle->loadAsset<Stats>("Assets/stats");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->count, 3);
+    EXPECT_EQ(a->speed, 1.5f);
+    EXPECT_EQ(a->label, "first");
+    EXPECT_EQ(a->texture.get(), tex.get());
+    auto* b = dynamic_cast<Stats*>(a->partner.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name(), "b");
+    EXPECT_EQ(b->partner.get(), a.get()); // the cycle is linked both ways
+}
+
+TEST_F(AssetBundleTest, EntriesLoadByBaseClassWithSubAssetsAndAll) {
+    auto bundle = loadSample();
+    EXPECT_EQ(bundle->loadAsset("Assets/boss", Stats::staticType())->name(), "boss");
+    EXPECT_EQ(bundle->loadAsset("Assets/boss", ScriptableAsset::staticType())->type().name(), "BossStats");
+    EXPECT_EQ(bundle->loadAsset("Assets/tex.png", Texture::staticType())->name(), "tex");
+    EXPECT_EQ(bundle->loadAsset("Assets/tex.png", Sprite::staticType()), nullptr);
+    EXPECT_EQ(bundle->loadAsset("Assets/missing", Object::staticType()), nullptr);
+    EXPECT_EQ(bundle->loadAsset("assets/tex.png", Object::staticType()), nullptr); // paths are case-sensitive
+
+    auto sprites = bundle->loadAssetWithSubAssets("Assets/sprites", Sprite::staticType());
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->name(), "left");
+    EXPECT_EQ(sprites[1]->name(), "right");
+    EXPECT_EQ(static_cast<Sprite&>(*sprites[1]).border(), (Vector4{1, 0, 0, 1}));
+
+    auto stats = bundle->loadAllAssets(Stats::staticType());
+    std::vector<std::string> names;
+    for (auto& s : stats)
+        names.push_back(s->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "boss"}));
+    EXPECT_EQ(bundle->loadAllAssets(Object::staticType()).size(), 10u);
+}
+
+TEST_F(AssetBundleTest, ASecondLoadGivesTheSameObject) {
+    auto bundle = loadSample();
+    auto first = bundle->loadAsset<Sprite>("Assets/sprites");
+    EXPECT_EQ(bundle->loadAsset<Sprite>("Assets/sprites"), first);
+    EXPECT_EQ(bundle->loadAssetWithSubAssets("Assets/sprites", Sprite::staticType()).front(), first);
+    EXPECT_EQ(bundle->loadAsset<Texture2D>("Assets/tex.png"), first->texture());
+    EXPECT_EQ(bundle->loadAsset<Node>("Assets/hero"), bundle->loadAsset<Node>("Assets/hero"));
+}
+
+TEST_F(AssetBundleTest, NodeTemplatesNeverWakeAndInstantiateIntoTheScene) {
+    Marker::s_awakes = 0;
+    auto bundle = loadSample();
+    auto hero = bundle->loadAsset<Node>("Assets/hero");
+    ASSERT_NE(hero, nullptr);
+    step();
+    EXPECT_EQ(Marker::s_awakes, 0);
+    EXPECT_FALSE(hero->activeInHierarchy());
+    EXPECT_TRUE(hero->activeSelf());
+    EXPECT_EQ(Node::find("hero"), nullptr);
+    EXPECT_TRUE(Node::allLoaded().empty());
+
+    Node& copy = Node::instantiate(*hero);
+    EXPECT_FALSE(copy.isTemplate());
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_EQ(Marker::s_awakes, 1);
+    EXPECT_EQ(Node::find("hero(Clone)"), &copy);
+}
+
+TEST_F(AssetBundleTest, ReferencesOutsideResolveAgainstLoadedBundles) {
+    BundleBuilder b("menu");
+    b.dependsOn("sample");
+    b.entry("Assets/menu");
+    b.object("bundletest.Stats", "menu",
+             {{"texture", bundleOutsideRef("sample", "Assets/tex.png", "engine.Texture2D")},
+              {"partner", bundleOutsideRef("sample", "Assets/boss", "bundletest.Stats")}});
+    const std::vector<uint8_t> menuBytes = b.build();
+
+    {
+        LogCapture log;
+        auto menu = AssetBundle::loadFromMemory(menuBytes);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->dependencies(), (std::vector<std::string>{"sample"}));
+        auto stats = menu->loadAsset<Stats>("Assets/menu");
+        ASSERT_NE(stats, nullptr);
+        EXPECT_EQ(stats->texture.get(), nullptr);
+        EXPECT_EQ(stats->partner.get(), nullptr);
+        EXPECT_EQ(log.count(LogLevel::Warning, "'Assets/tex.png' of bundle 'sample' is not resolved"), 1u);
+        menu->unload(true);
+    }
+
+    auto sample = loadSample();
+    auto menu = AssetBundle::loadFromMemory(menuBytes);
+    auto stats = menu->loadAsset<Stats>("Assets/menu");
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->texture.get(), sample->loadAsset<Texture2D>("Assets/tex.png").get());
+    EXPECT_EQ(stats->partner.get(), sample->loadAsset<Stats>("Assets/boss").get());
+}
+
+TEST_F(AssetBundleTest, UnloadWithObjectsDestroysThemWithoutLeavesThemDetached) {
+    for (bool withObjects : {true, false}) {
+        SCOPED_TRACE(withObjects ? "with objects" : "without objects");
+        auto bundle = loadSample();
+        auto sprite = bundle->loadAsset<Sprite>("Assets/sprites");
+        WeakRef<Sprite> spriteRef(sprite.get());
+        WeakRef<Node> heroRef(bundle->loadAsset<Node>("Assets/hero").get());
+        WeakRef<AssetBundle> bundleRef(bundle.get());
+        bundle->unload(withObjects);
+        EXPECT_FALSE(bundle->isLoaded());
+        EXPECT_EQ(bundleRef.get(), nullptr);
+        EXPECT_TRUE(AssetBundle::allLoadedAssetBundles().empty());
+        EXPECT_EQ(spriteRef.get() != nullptr, !withObjects);
+        EXPECT_EQ(heroRef.get() != nullptr, !withObjects);
+        EXPECT_EQ(bundle->loadAsset<Sprite>("Assets/sprites"), nullptr);
+        if (!withObjects) {
+            // Detached: a new load of the bundle makes new objects.
+            auto again = loadSample();
+            EXPECT_NE(again->loadAsset<Sprite>("Assets/sprites"), sprite);
+            again->unload(true);
+            Object::destroyImmediate(heroRef.get());
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, TheSweepFreesOnlyWhatNothingElseHolds) {
+    auto bundle = loadSample();
+    auto sprite = bundle->loadAsset<Sprite>("Assets/sprites"); // holds its texture
+    WeakRef<Font> font(bundle->loadAsset<Font>("Assets/font").get());
+    WeakRef<Material> material(bundle->loadAsset<Material>("Assets/glow.mat").get());
+    WeakRef<Shader> shader(bundle->loadAsset<Shader>("Assets/shader").get());
+    WeakRef<Node> hero(bundle->loadAsset<Node>("Assets/hero").get());
+    auto pinned = bundle->loadAsset<Stats>("Assets/boss");
+    pinned->setHideFlags(HideFlags::DontUnloadUnusedAsset);
+    pinned.reset();
+    WeakRef<Stats> boss(bundle->loadAsset<Stats>("Assets/boss").get());
+
+    const int before = Application::unloadUnusedAssetsCount();
+    Application::unloadUnusedAssets();
+    EXPECT_EQ(Application::unloadUnusedAssetsCount(), before + 1);
+    EXPECT_EQ(font.get(), nullptr);
+    EXPECT_EQ(material.get(), nullptr); // which held the shader and the texture: freed too
+    EXPECT_EQ(shader.get(), nullptr);
+    EXPECT_EQ(hero.get(), nullptr);
+    EXPECT_NE(boss.get(), nullptr);
+    EXPECT_TRUE(sprite->isAlive());
+    EXPECT_TRUE(sprite->texture()->isAlive());
+    EXPECT_TRUE(AssetPool::contains(sprite->texture().get()));
+    // A swept entry is made again on its next load.
+    EXPECT_NE(bundle->loadAsset<Font>("Assets/font"), nullptr);
+}
+
+TEST_F(AssetBundleTest, ANameOfALoadedBundleIsNotLoadedAgain) {
+    auto first = loadSample();
+    LogCapture log;
+    EXPECT_EQ(AssetBundle::loadFromMemory(sampleBuilder().build()), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "a bundle named 'sample' is already loaded"), 1u);
+    // Unnamed bundles never clash; a renamed bundle frees its old name.
+    EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder("").build()), nullptr);
+    EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder("").build()), nullptr);
+    first->setName("old");
+    EXPECT_EQ(AssetBundle::findLoaded("old"), first);
+    EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder().build()), nullptr);
+    EXPECT_EQ(AssetBundle::allLoadedAssetBundles().size(), 4u);
+}
+
+TEST_F(AssetBundleTest, RequestsCompleteAfterTheirFrames) {
+    for (int frames : {1, 2, 5}) {
+        SCOPED_TRACE(frames);
+        AsyncOperation::setFramesToComplete(frames);
+        auto request = AssetBundle::loadFromMemoryAsync(sampleBuilder().build());
+        ASSERT_NE(request, nullptr);
+        float last = -1;
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_FALSE(request->isDone());
+            EXPECT_LT(request->progress(), 1.0f);
+            EXPECT_GE(request->progress(), last);
+            EXPECT_EQ(request->assetBundle(), nullptr);
+            last = request->progress();
+            step();
+        }
+        ASSERT_TRUE(request->isDone());
+        EXPECT_EQ(request->progress(), 1.0f);
+        ASSERT_NE(request->assetBundle(), nullptr);
+
+        auto entry = request->assetBundle()->loadAssetWithSubAssetsAsync("Assets/sprites", Sprite::staticType());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->asset(), nullptr);
+        step(frames);
+        ASSERT_TRUE(entry->isDone());
+        ASSERT_EQ(entry->allAssets().size(), 2u);
+        EXPECT_EQ(entry->asset(), request->assetBundle()->loadAsset<Sprite>("Assets/sprites"));
+
+        auto all = request->assetBundle()->loadAllAssetsAsync(Stats::staticType());
+        step(frames);
+        EXPECT_EQ(all->allAssets().size(), 3u);
+        request->assetBundle()->unload(true);
+    }
+}
+
+TEST_F(AssetBundleTest, RequestFaultHooks) {
+    const std::vector<uint8_t> bytes = sampleBuilder().build();
+    AsyncOperation::setFault(RequestFault::ThrowOnStart);
+    EXPECT_THROW(AssetBundle::loadFromMemoryAsync(bytes), RequestStartError);
+    AsyncOperation::setFault(RequestFault::NoRequest);
+    EXPECT_EQ(AssetBundle::loadFromMemoryAsync(bytes), nullptr);
+
+    AsyncOperation::setFault(RequestFault::FinishEmpty);
+    auto empty = AssetBundle::loadFromMemoryAsync(bytes);
+    AsyncOperation::setFault(RequestFault::NeverFinish);
+    auto stuck = AssetBundle::loadFromMemoryAsync(bytes);
+    AsyncOperation::setFault(RequestFault::None);
+    step(20);
+    EXPECT_TRUE(empty->isDone());
+    EXPECT_EQ(empty->assetBundle(), nullptr);
+    EXPECT_FALSE(stuck->isDone());
+    EXPECT_LT(stuck->progress(), 1.0f);
+    EXPECT_TRUE(AssetBundle::allLoadedAssetBundles().empty());
+    // The name was not taken by either.
+    EXPECT_NE(AssetBundle::loadFromMemory(bytes), nullptr);
+}
+
+TEST_F(AssetBundleTest, AFailedRequestFinishesWithoutABundle) {
+    LogCapture log;
+    auto request = AssetBundle::loadFromMemoryAsync(BundleMutator(sampleBuilder().build()).withVersion(9));
+    step(2);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->assetBundle(), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "format version 9 is not supported"), 1u);
+}
+
+TEST_F(AssetBundleTest, ARequestCopiesTheBytes) {
+    std::vector<uint8_t> bytes = sampleBuilder().build();
+    auto request = AssetBundle::loadFromMemoryAsync(bytes);
+    std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+    step(2);
+    EXPECT_NE(request->assetBundle(), nullptr);
+}
+
+TEST_F(AssetBundleTest, ARoutineWaitingOnARequestResumesInTheFrameItCompletes) {
+    Node& node = Node::create("waiter");
+    auto* idle = node.addComponent<enginetest::Idle>();
+    auto request = AssetBundle::loadFromMemoryAsync(sampleBuilder().build());
+    int64_t resumedAt = -1;
+    std::shared_ptr<AssetBundle> seen;
+    auto wait = [](std::shared_ptr<AssetBundleCreateRequest> r, int64_t& at,
+                   std::shared_ptr<AssetBundle>& out) -> Routine {
+        co_await r;
+        at = Time::frameCount();
+        out = r->assetBundle();
+    };
+    idle->startRoutine(wait(request, resumedAt, seen));
+    step(3);
+    EXPECT_EQ(resumedAt, 2);
+    EXPECT_NE(seen, nullptr);
+}
+
+TEST_F(AssetBundleTest, AFailedEntryLoadLeavesNothingBehind) {
+    BundleBuilder b("broken");
+    b.entry("Assets/bad.png");
+    b.object("engine.Texture2D", "bad", {{"format", "png"}}, {{1, 2, 3, 4}});
+    b.entry("Assets/user");
+    b.object("bundletest.Stats", "user", {{"texture", bundleRef(1)}});
+    auto bundle = AssetBundle::loadFromMemory(b.build());
+    ASSERT_NE(bundle, nullptr);
+    LogCapture log;
+    EXPECT_EQ(bundle->loadAsset<Stats>("Assets/user"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "cannot be decoded"), 1u);
+    EXPECT_EQ(AssetPool::count(), 0u);
+}
+
+TEST_F(AssetBundleTest, AWrapModeNumberOutsideTheRangeIsIgnoredWithAWarning) {
+    BundleBuilder b;
+    b.entry("t");
+    b.object("engine.Texture2D", "t", {{"format", "raw"}, {"width", 1}, {"height", 1}, {"wrapMode", 4}},
+             {rawBytes(1, 1)});
+    LogCapture log;
+    auto t = AssetBundle::loadFromMemory(b.build())->loadAsset<Texture2D>("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->wrapMode(), TextureWrapMode::Repeat);
+    EXPECT_EQ(log.count(LogLevel::Warning, "wrap mode 4"), 1u);
+    EXPECT_EQ(t->getPixel32(0, 0), (Color32{0, 0, 7, 255}));
+}
+
+} // namespace

@@ -258,6 +258,11 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry& entry) {
     const auto bones = skeleton.bones();
     const auto slots = skeleton.slots();
     m_boneMix.resize(bones.size());
+    if (++m_applyStamp == 0) { // wrapped: no mix may keep a stamp that reads as current
+        for (BoneMix& mix : m_boneMix)
+            mix.stamp = 0;
+        m_applyStamp = 1;
+    }
     m_slotMode.assign(slots.size(), 0);
     m_touchedBones.clear();
     m_touchedSlots.clear();
@@ -266,8 +271,9 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry& entry) {
         if (index < 0 || index >= static_cast<int>(bones.size()))
             return nullptr; // a timeline of other skeleton data
         BoneMix& mix = m_boneMix[static_cast<size_t>(index)];
-        if (std::find(m_touchedBones.begin(), m_touchedBones.end(), index) == m_touchedBones.end()) {
+        if (mix.stamp != m_applyStamp) {
             mix = BoneMix{};
+            mix.stamp = m_applyStamp;
             m_touchedBones.push_back(index);
         }
         return &mix;

@@ -45,6 +45,7 @@
 
 #include "platform/engine/engine_event.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -172,10 +173,12 @@ private:
 
     // Per-apply scratch, sized by the skeleton's bones and kept between calls.
     struct BoneMix {
-        bool fromRotate, toRotate, fromTranslate, toTranslate;
-        float fromAngle, toAngle;
-        float fromX, fromY, toX, toY;
+        uint32_t stamp = 0; // m_applyStamp of the apply that last touched it
+        bool fromRotate = false, toRotate = false, fromTranslate = false, toTranslate = false;
+        float fromAngle = 0, toAngle = 0;
+        float fromX = 0, fromY = 0, toX = 0, toY = 0;
     };
+    uint32_t m_applyStamp = 0;
     std::vector<BoneMix> m_boneMix;
     std::vector<int> m_touchedBones;
     std::vector<signed char> m_slotMode; // 0 untouched, 1 keyed by the current entry, 2 by the mixed-out one only

@@ -162,8 +162,12 @@ bool Camera::render() {
     s.current = this;
     WeakRef<Camera> self(this);
     ++m_renderCount;
-    if (m_targetTexture && m_clearFlags == CameraClearFlags::SolidColor)
-        m_targetTexture->clearPixels(m_backgroundColor);
+    if (m_clearFlags == CameraClearFlags::SolidColor) {
+        if (m_targetTexture)
+            m_targetTexture->clearPixels(m_backgroundColor);
+        else
+            ScreenBuffer::clear(m_backgroundColor);
+    }
     // Listeners and renderers may change the lists while they are called: walk copies, skip the gone.
     std::vector<ListenerId> ids;
     for (auto& l : s.listeners)

@@ -12,8 +12,9 @@
 //
 // Rendering. Once per frame (the render phase) every enabled camera on an active node renders, in
 // order of depth: the render listeners hear of it, then every enabled renderer whose layer is in
-// the culling mask tells the components on its node that implement IWillRenderObject. With a target
-// texture and a solid-colour clear, the texture's pixels are cleared to the background colour.
+// the culling mask tells the components on its node that implement IWillRenderObject. With a
+// solid-colour clear, the target texture's pixels (the screen buffer's without a target,
+// render_texture.h) are cleared to the background colour.
 // Nothing is drawn.
 
 #include "platform/engine/component.h"

@@ -1,8 +1,10 @@
 #include "platform/engine/render_texture.h"
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -105,6 +107,28 @@ void RenderTexture::clearPixels(Color color) {
         std::fill(m_pixels.begin(), m_pixels.end(), color);
 }
 
+bool RenderTexture::setPixels(std::span<const Color> pixels) {
+    if (pixels.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height))
+        throw std::invalid_argument("RenderTexture '" + name() + "': " + std::to_string(pixels.size()) +
+                                    " pixels for a " + std::to_string(m_width) + " x " + std::to_string(m_height) +
+                                    " texture");
+    if (!create())
+        return false;
+    std::copy(pixels.begin(), pixels.end(), m_pixels.begin());
+    return true;
+}
+
+namespace {
+std::shared_ptr<RenderTexture>& activeTarget() {
+    static auto* s_active = new std::shared_ptr<RenderTexture>(); // lives for the process
+    return *s_active;
+}
+} // namespace
+
+const std::shared_ptr<RenderTexture>& RenderTexture::active() { return activeTarget(); }
+
+void RenderTexture::setActive(std::shared_ptr<RenderTexture> texture) { activeTarget() = std::move(texture); }
+
 std::shared_ptr<RenderTexture> RenderTexture::getTemporary(const RenderTextureDescriptor& descriptor) {
     checkSize(descriptor.width, descriptor.height);
     auto& entries = pool().entries;
@@ -153,5 +177,66 @@ void RenderTexture::releaseUnusedTemporaries() {
     auto& entries = pool().entries;
     std::erase_if(entries, [](auto& e) { return !e->m_temporaryOut; });
 }
+
+} // namespace engine
+
+namespace engine {
+
+namespace {
+
+struct ScreenPixels {
+    std::vector<Color> pixels;
+    int width = 0;
+    int height = 0;
+    std::optional<Color> pendingClear;
+};
+
+ScreenPixels& screen() {
+    static auto* s_screen = new ScreenPixels(); // lives for the process
+    return *s_screen;
+}
+
+// Brings the buffer to the screen's size and applies a pending clear.
+ScreenPixels& screenReady() {
+    ScreenPixels& s = screen();
+    const int w = Screen::width();
+    const int h = Screen::height();
+    if (w != s.width || h != s.height) {
+        s.width = w;
+        s.height = h;
+        s.pixels.clear();
+        s.pixels.shrink_to_fit();
+        if (textureSizeFits(w, h))
+            s.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), Color::clear());
+    }
+    if (s.pendingClear) {
+        std::fill(s.pixels.begin(), s.pixels.end(), *s.pendingClear);
+        s.pendingClear.reset();
+    }
+    return s;
+}
+
+} // namespace
+
+int ScreenBuffer::width() { return Screen::width(); }
+int ScreenBuffer::height() { return Screen::height(); }
+bool ScreenBuffer::hasStorage() { return !screenReady().pixels.empty(); }
+const std::vector<Color>& ScreenBuffer::pixels() { return screenReady().pixels; }
+
+Color ScreenBuffer::pixel(int x, int y) {
+    ScreenPixels& s = screenReady();
+    if (s.pixels.empty() || x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return Color::clear();
+    return s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)];
+}
+
+void ScreenBuffer::setPixel(int x, int y, Color color) {
+    ScreenPixels& s = screenReady();
+    if (s.pixels.empty() || x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return;
+    s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] = color;
+}
+
+void ScreenBuffer::clear(Color color) { screen().pendingClear = color; }
 
 } // namespace engine

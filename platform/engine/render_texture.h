@@ -5,6 +5,9 @@
 // read-back shows the last clear colour. Storage is made by create() or on first use as a target,
 // and dropped by release() (the settings stay).
 //
+// The active render target (RenderTexture::active) is what read-backs read (Texture2D::readPixels);
+// null is the screen, whose pixels are the ScreenBuffer below.
+//
 // Temporary textures come from a pool: getTemporary hands out a free pooled texture with the same
 // descriptor or makes one; releaseTemporary gives it back. temporaryOutCount() counts what is
 // handed out and not given back, so tests see leaks. Giving back a texture that is not out (twice,
@@ -13,6 +16,7 @@
 #include "platform/engine/texture.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,14 @@ public:
     const std::vector<Color>& pixels() const { return m_pixels; }
     Color pixel(int x, int y) const; // clamped to the texture; transparent black without storage
     void clearPixels(Color color);
+    // Test hook, standing in for drawing: makes the storage and sets every pixel (rows bottom to
+    // top). Exactly width x height pixels, else std::invalid_argument; false (nothing set) when the
+    // texture can have no storage.
+    bool setPixels(std::span<const Color> pixels);
+
+    // The active render target; null is the screen.
+    static const std::shared_ptr<RenderTexture>& active();
+    static void setActive(std::shared_ptr<RenderTexture> texture);
 
     // The pool of temporary textures.
     static std::shared_ptr<RenderTexture> getTemporary(const RenderTextureDescriptor& descriptor);
@@ -89,6 +101,22 @@ private:
     std::vector<Color> m_pixels;
     bool m_created = false;
     bool m_temporaryOut = false;
+};
+
+// The screen's pixels, rows bottom to top, as big as the screen (Screen::width() x height()): made
+// transparent black on first use and again whenever the screen's size has changed. Cameras without
+// a target texture that clear with a solid colour clear it (the fill happens when the pixels are
+// next used, so a frame costs nothing for it); tests write it directly. A screen beyond the texture
+// limits (texture.h) has no storage: reads give transparent black and writes do nothing.
+class ScreenBuffer {
+public:
+    static int width();
+    static int height();
+    static bool hasStorage();
+    static const std::vector<Color>& pixels(); // empty without storage
+    static Color pixel(int x, int y);          // transparent black outside
+    static void setPixel(int x, int y, Color color); // outside: nothing
+    static void clear(Color color);
 };
 
 } // namespace engine

@@ -2,12 +2,14 @@
 
 #include "platform/engine/detail/image_codec.h"
 #include "platform/engine/log.h"
+#include "platform/engine/render_texture.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -70,9 +72,91 @@ int Texture::fullMipCount(int width, int height) {
     return count;
 }
 
+namespace {
+size_t s_liveTextures = 0;
+bool s_failNextReadPixels = false;
+} // namespace
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     : m_format(format), m_mipChain(mipChain) {
     reinitialize(width, height);
+    m_counted = true; // only once nothing can throw any more
+    ++s_liveTextures;
+}
+
+Texture2D::~Texture2D() { uncount(); }
+
+void Texture2D::uncount() {
+    if (m_counted) {
+        m_counted = false;
+        --s_liveTextures;
+    }
+}
+
+void Texture2D::destroyNow() {
+    uncount();
+    Texture::destroyNow();
+}
+
+size_t Texture2D::liveCount() { return s_liveTextures; }
+
+void Texture2D::failNextReadPixels() { s_failNextReadPixels = true; }
+
+void Texture2D::readPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
+    (void)recalculateMipMaps;
+    check();
+    if (std::exchange(s_failNextReadPixels, false)) {
+        Log::error("Texture2D.ReadPixels: reading back the render target failed", this);
+        return;
+    }
+    if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
+        !std::isfinite(source.height) || source.width < 0 || source.height < 0) {
+        Log::error(fmt::format("Texture2D.ReadPixels: ({0}, {1}, {2}, {3}) is not a rectangle to read", source.x,
+                               source.y, source.width, source.height),
+                   this);
+        return;
+    }
+    const std::shared_ptr<RenderTexture>& active = RenderTexture::active();
+    int64_t targetWidth = 0;
+    int64_t targetHeight = 0;
+    const std::vector<Color>* pixels = nullptr;
+    if (active) {
+        if (active->isCreated()) {
+            targetWidth = active->width();
+            targetHeight = active->height();
+            pixels = &active->pixels();
+        }
+    } else if (ScreenBuffer::hasStorage()) {
+        targetWidth = ScreenBuffer::width();
+        targetHeight = ScreenBuffer::height();
+        pixels = &ScreenBuffer::pixels();
+    }
+    if (pixels == nullptr) {
+        Log::error(std::string("Texture2D.ReadPixels: the ") + (active ? "render texture '" + active->name() + "'" : "screen") +
+                       " has no pixels to read",
+                   this);
+        return;
+    }
+    // Far beyond any texture side, so that the sums below stay exact in 64 bits.
+    auto whole = [](float v) { return static_cast<int64_t>(std::clamp(v, -1e12f, 1e12f)); };
+    const int64_t sx = whole(source.x);
+    const int64_t sy = whole(source.y);
+    const int64_t w = whole(source.width);
+    const int64_t h = whole(source.height);
+    // The overlap, as offsets into the source rectangle.
+    const int64_t i0 = std::max({int64_t{0}, -sx, -int64_t{destX}});
+    const int64_t j0 = std::max({int64_t{0}, -sy, -int64_t{destY}});
+    const int64_t i1 = std::min({w, targetWidth - sx, int64_t{m_width} - destX});
+    const int64_t j1 = std::min({h, targetHeight - sy, int64_t{m_height} - destY});
+    if (i0 != 0 || j0 != 0 || i1 != w || j1 != h)
+        Log::error(fmt::format("Texture2D.ReadPixels: reading pixels out of bounds: ({0}, {1}, {2}, {3}) of a {4} x {5}"
+                               " target to ({6}, {7}) of a {8} x {9} texture; the overlap is copied",
+                               sx, sy, w, h, targetWidth, targetHeight, destX, destY, m_width, m_height),
+                   this);
+    for (int64_t j = j0; j < j1; ++j)
+        for (int64_t i = i0; i < i1; ++i)
+            m_pixels[static_cast<size_t>((destY + j) * m_width + destX + i)] =
+                (*pixels)[static_cast<size_t>((sy + j) * targetWidth + sx + i)].toColor32();
 }
 
 std::shared_ptr<Texture2D> Texture2D::create(int width, int height, TextureFormat format, bool mipChain) {

@@ -9,7 +9,12 @@
 // encoders with TextureNotReadableError; its size and settings stay readable.
 //
 // Ownership: textures are shared assets (std::shared_ptr); Object::destroy only makes WeakRefs to
-// them read null, the memory goes with the last holder.
+// them read null, the memory goes with the last holder. Live 2D textures are counted
+// (Texture2D::liveCount: made and neither destroyed nor freed) so that tests see leaks.
+//
+// Read-back. Texture2D::readPixels copies pixels of the active render target (render_texture.h:
+// RenderTexture::active(), or the screen buffer when none is active) into the texture; both count
+// pixels from the lower-left corner.
 
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -100,6 +105,7 @@ public:
     // limits (checkTextureSize) throws std::invalid_argument before anything is allocated; 0 x 0 is
     // allowed (the start of an image decode).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+    ~Texture2D() override;
     static std::shared_ptr<Texture2D> create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                              bool mipChain = true);
     // The engine's 4 x 4 opaque white texture, shared.
@@ -132,6 +138,19 @@ public:
     // New size with these pixels (exactly width x height of them, else std::invalid_argument).
     void adoptPixels(int width, int height, std::vector<Color32> pixels);
 
+    // Read-back. Copies the source rectangle of the active target (x and y truncated towards zero,
+    // as are width and height) to the texture with its lower-left corner at (destX, destY). A source
+    // reaching outside the target or a destination reaching outside the texture logs one error and
+    // copies the overlap. A non-finite or negative-size source, a target without storage, or a
+    // failure asked for with failNextReadPixels logs an error and copies nothing. Refused like the
+    // other pixel access when the texture is not readable.
+    void readPixels(Rect source, int destX, int destY, bool recalculateMipMaps = true);
+    // Test hook: the next readPixels fails (logged, nothing copied).
+    static void failNextReadPixels();
+
+    // 2D textures made and neither destroyed nor freed.
+    static size_t liveCount();
+
     // Image files. loadImage decodes PNG or JPEG bytes into this texture, taking the image's size;
     // false (texture unchanged) for anything else, a damaged file, a 0 x 0 image or one past the
     // decoder's budget (imageSizeFits).
@@ -140,12 +159,17 @@ public:
     // quality 1..100 (clamped).
     std::vector<uint8_t> encodeToJPG(int quality = 75) const;
 
+protected:
+    void destroyNow() override;
+
 private:
     void check() const;
+    void uncount();
     std::vector<Color32> m_pixels;
     TextureFormat m_format = TextureFormat::RGBA32;
     bool m_mipChain = true;
     bool m_readable = true;
+    bool m_counted = false;
 };
 
 } // namespace engine

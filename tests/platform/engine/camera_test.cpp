@@ -140,6 +140,14 @@ TEST_F(CameraTest, ASolidColourCameraClearsItsTargetTexture) {
     Engine::step(0.1f);
     EXPECT_EQ(cam.renderCount(), 1);
     EXPECT_EQ(target->pixel(1, 1), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(ScreenBuffer::pixel(1, 1), Color::clear()) << "the screen is not the target";
+
+    cam.setTargetTexture(nullptr);
+    Screen::setResolution(8, 4, false);
+    ScreenBuffer::setPixel(7, 3, Color(1, 0, 0, 1));
+    Engine::step(0.1f);
+    EXPECT_EQ(ScreenBuffer::pixel(7, 3), (Color{0, 1, 0, 1})) << "without a target the screen is cleared";
+    EXPECT_EQ(ScreenBuffer::pixels().size(), 32u);
 }
 
 TEST_F(CameraTest, RenderingSurvivesAListenerThatDestroysTheCamera) {

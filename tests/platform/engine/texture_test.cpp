@@ -1,5 +1,7 @@
 #include "platform/engine/texture.h"
 
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
 #include "platform/engine/render_texture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -261,4 +264,131 @@ TEST(Texture2DTest, SizesBeyondTheLimitsAreRefusedBeforeAnythingIsAllocated) {
     if (!kAddressSpaceCapWorks)
         return;
     EXPECT_EXIT(refuseUnderAnAddressSpaceCap(), ::testing::ExitedWithCode(0), "");
+}
+
+// Read-back from a 100 x 100 render texture whose pixel (x, y) is (x / 255, y / 255, 0.5, 1).
+class ReadPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        liveBefore = Texture2D::liveCount();
+        target = RenderTexture::create({.width = 100, .height = 100});
+        std::vector<Color> pixels;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                pixels.push_back(known(x, y).toColor());
+        ASSERT_TRUE(target->setPixels(pixels));
+        RenderTexture::setActive(target);
+    }
+    void TearDown() override { RenderTexture::setActive(nullptr); }
+    static Color32 known(int x, int y) {
+        return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 128, 255};
+    }
+    size_t liveBefore = 0;
+    std::shared_ptr<RenderTexture> target;
+};
+
+TEST_F(ReadPixelsTest, ACornerRegionIsCopiedCountingFromTheLowerLeft) {
+    {
+        auto t = Texture2D::create(10, 10, TextureFormat::RGB24, false);
+        EXPECT_EQ(Texture2D::liveCount(), liveBefore + 1);
+        LogCapture log;
+        t->readPixels(Rect(90, 0, 10, 10), 0, 0);
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_EQ(t->getPixel32(0, 0), known(90, 0));
+        EXPECT_EQ(t->getPixel32(9, 9), known(99, 9));
+
+        // PNG decodes back pixel for pixel; JPEG within its loss. Both carry their signatures.
+        std::vector<uint8_t> png = t->encodeToPNG();
+        ASSERT_GE(png.size(), 8u);
+        EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
+                  (std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+        auto back = Texture2D::create(0, 0);
+        ASSERT_TRUE(back->loadImage(png));
+        EXPECT_EQ(back->getPixels32(), t->getPixels32());
+        std::vector<uint8_t> jpeg = t->encodeToJPG(95);
+        ASSERT_GE(jpeg.size(), 3u);
+        EXPECT_EQ(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 3), (std::vector<uint8_t>{0xFF, 0xD8, 0xFF}));
+        ASSERT_TRUE(back->loadImage(jpeg));
+        EXPECT_EQ(back->width(), 10);
+        EXPECT_NEAR(back->getPixel32(9, 9).r, 99, 6);
+        EXPECT_NEAR(back->getPixel32(9, 9).g, 9, 6);
+    }
+    EXPECT_EQ(Texture2D::liveCount(), liveBefore) << "every texture made here is freed";
+}
+
+TEST_F(ReadPixelsTest, ASourceReachingOutsideCopiesTheOverlapWithOneError) {
+    struct Row {
+        const char* name;
+        Rect source;
+        int destX, destY;
+        size_t copied;      // pixels in the overlap
+        int probeX, probeY; // a texture pixel in it
+        Color32 probe;
+    };
+    const Row rows[] = {
+        {"source past the top right", Rect(95, 95, 10, 10), 0, 0, 25, 4, 4, known(99, 99)},
+        {"source below the bottom left", Rect(-2, -3, 4, 4), 0, 0, 2, 3, 3, known(1, 0)},
+        {"destination past the texture", Rect(90, 90, 10, 10), 10, 10, 36, 15, 15, known(95, 95)},
+        {"destination before the texture", Rect(90, 90, 10, 10), -6, -6, 16, 0, 0, known(96, 96)},
+        {"no overlap at all", Rect(200, 0, 4, 4), 0, 0, 0, 0, 0, Color32{}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto t = Texture2D::create(16, 16, TextureFormat::RGBA32, false);
+        LogCapture log;
+        t->readPixels(row.source, row.destX, row.destY);
+        EXPECT_EQ(log.count(LogLevel::Error), 1u);
+        size_t copied = 0;
+        for (Color32 c : t->getPixels32())
+            copied += c.a != 0;
+        EXPECT_EQ(copied, row.copied);
+        EXPECT_EQ(t->getPixel32(row.probeX, row.probeY), row.probe);
+    }
+}
+
+TEST_F(ReadPixelsTest, NonsenseSourcesMissingStorageAndTheFaultHookCopyNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* name;
+        Rect source;
+        std::function<void()> before;
+    };
+    const Row rows[] = {
+        {"NaN corner", Rect(nan, 0, 4, 4), {}},
+        {"infinite width", Rect(0, 0, inf, 4), {}},
+        {"negative height", Rect(0, 0, 4, -1), {}},
+        {"fault hook", Rect(0, 0, 4, 4), [] { Texture2D::failNextReadPixels(); }},
+        {"target without storage", Rect(0, 0, 4, 4), [this] { target->release(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto t = Texture2D::create(4, 4, TextureFormat::RGBA32, false);
+        if (row.before)
+            row.before();
+        LogCapture log;
+        t->readPixels(row.source, 0, 0);
+        EXPECT_EQ(log.count(LogLevel::Error), 1u);
+        EXPECT_EQ(t->getPixel32(0, 0), Color32{});
+    }
+    auto t = Texture2D::create(4, 4, TextureFormat::RGBA32, false);
+    ASSERT_TRUE(target->create());
+    t->readPixels(Rect(0, 0, 4, 4), 0, 0);
+    EXPECT_EQ(t->getPixel32(0, 0).a, 0) << "storage made again is cleared";
+}
+
+TEST_F(ReadPixelsTest, TheScreenBufferIsReadWithoutAnActiveTarget) {
+    RenderTexture::setActive(nullptr);
+    Screen::setResolution(64, 32, false);
+    ScreenBuffer::clear(Color(0, 0, 1, 1));
+    ScreenBuffer::setPixel(63, 31, Color(1, 0, 0, 1));
+    auto t = Texture2D::create(2, 2, TextureFormat::RGBA32, false);
+    t->readPixels(Rect(62, 30, 2, 2), 0, 0);
+    EXPECT_EQ(t->getPixel32(1, 1), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(t->getPixel32(0, 0), (Color32{0, 0, 255, 255}));
+    Screen::setResolution(65536, 65536, false);
+    EXPECT_FALSE(ScreenBuffer::hasStorage()) << "a screen beyond the texture limits has no pixels";
+    LogCapture log;
+    t->readPixels(Rect(0, 0, 2, 2), 0, 0);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }

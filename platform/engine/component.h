@@ -13,6 +13,14 @@
 //   onDisable          each time it stops being active and enabled (also before destruction)
 //   onDestroy          once, when destroyed, if awake ran
 //   onApplicationQuit, onApplicationFocus, onApplicationPause   while active and enabled
+// Hooks on events of the node, on every behaviour of a node active in the hierarchy, enabled or not,
+// in component order:
+//   onDidApplyAnimationProperties   animation has written values into the node's components
+//                                   (Node::announceAnimatedProperties)
+//   onRectTransformDimensionsChange the node's rectangle changed size, through its own settings or
+//                                   a parent's (once per change, on every node whose size changed)
+// Editor hooks that no frame runs (only tools and tests call them): onEditorReset (the inspector's
+// reset) and onEditorValidate (after an edit in the inspector).
 // A failure thrown by a callback is logged (LogLevel::Exception, the behaviour as context) and
 // the frame goes on. The frame order is in engine.h.
 //
@@ -100,6 +108,13 @@ public:
     virtual void onApplicationQuit() {}
     virtual void onApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void onApplicationPause(bool paused) { (void)paused; }
+
+    // Hooks on events of the node (see the header comment).
+    virtual void onDidApplyAnimationProperties() {}
+    virtual void onRectTransformDimensionsChange() {}
+    // Editor hooks.
+    virtual void onEditorReset() {}
+    virtual void onEditorValidate() {}
 
     // Routines (see routine.h). An empty handle when the node is inactive or the behaviour destroyed
     // (logged as an error).

@@ -310,6 +310,11 @@ void Graphic::onDisable() {
         r->clear();
 }
 
+void Graphic::onRectTransformDimensionsChange() {
+    setVerticesDirty();
+    setLayoutDirty();
+}
+
 void Graphic::copyTo(Component& clone, const CloneMap&) const {
     auto& c = static_cast<Graphic&>(clone);
     c.m_color = m_color;

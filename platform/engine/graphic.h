@@ -159,6 +159,8 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // A new size redraws the graphic and lays it out again.
+    void onRectTransformDimensionsChange() override;
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
     // Advances every running cross-fade by one frame (the UI pass calls it).

@@ -1,6 +1,7 @@
 #include "platform/engine/node.h"
 
 #include "platform/engine/detail/engine_state.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
 #include <fmt/format.h>
@@ -180,6 +181,7 @@ void Node::setParent(Node* parent, WorldPositionStays stays) {
                                              parent->name()));
     }
     Transform& t = *m_transform;
+    const Vector2 oldSize = t.rectSize();
     if (stays == WorldPositionStays::Yes) {
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
@@ -197,6 +199,28 @@ void Node::setParent(Node* parent, WorldPositionStays stays) {
         setParentUnchecked(parent);
     }
     refreshActivity();
+    t.announceSizeChangeFrom(oldSize);
+}
+
+void Node::announceAnimatedProperties() { sendToBehaviours(&Behaviour::onDidApplyAnimationProperties); }
+
+void Node::sendToBehaviours(void (Behaviour::*hook)()) {
+    if (!m_activeInHierarchy || m_destroying)
+        return;
+    std::vector<WeakRef<Behaviour>> behaviours;
+    for (Component* c : m_components)
+        if (auto* b = dynamic_cast<Behaviour*>(c))
+            behaviours.emplace_back(b);
+    for (auto& ref : behaviours) {
+        Behaviour* b = ref.get();
+        if (b == nullptr || detail::Lifecycle::destroying(*b))
+            continue;
+        try {
+            (b->*hook)();
+        } catch (const std::exception& e) {
+            Log::exception(e, b);
+        }
+    }
 }
 
 // Activity.

@@ -116,6 +116,10 @@ public:
     std::vector<Component*> getComponentsInParent(const Type& type,
                                                   IncludeInactive includeInactive = IncludeInactive::No) const;
 
+    // Announces that animation has written values into this node's components: every behaviour of
+    // the node hears onDidApplyAnimationProperties (component.h). Animation and tests call it.
+    void announceAnimatedProperties();
+
     // Cloning.
     // A copy of original's whole subtree: the copied root is named original's name followed by
     // "(Clone)", every component is copied through Component::copyTo. parent null: a root of the active scene. With WorldPositionStays::Yes the
@@ -140,6 +144,9 @@ private:
     void setParentUnchecked(Node* parent);
     void refreshActivity();
     void removeComponent(Component& component);
+    // Runs hook on every behaviour of this node when the node is active in the hierarchy; a failure
+    // is logged with the behaviour as context, a behaviour destroyed meanwhile is skipped.
+    void sendToBehaviours(void (Behaviour::*hook)());
 
     template <class T>
     static T* castIf(Component* c) {

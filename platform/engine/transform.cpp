@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace engine {
 
 ENGINE_DEFINE_TYPE(Transform, {.fullName = "engine.Transform",
@@ -29,6 +31,50 @@ Rect Transform::parentRect() const {
 Vector2 Transform::anchorReference(const Rect& parent) const {
     const Vector2 fraction = m_anchorMin + Vector2::scale(m_anchorMax - m_anchorMin, m_pivot);
     return parent.position() + Vector2::scale(parent.size(), fraction);
+}
+
+namespace {
+
+// Exact comparison; a NaN size counts as the same as a NaN size.
+bool sameLength(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameSize(Vector2 a, Vector2 b) { return sameLength(a.x, b.x) && sameLength(a.y, b.y); }
+
+} // namespace
+
+void Transform::announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize) {
+    std::vector<WeakRef<Node>> children(node.children().begin(), node.children().end());
+    for (auto& ref : children) {
+        Node* child = ref.get();
+        if (child == nullptr)
+            continue;
+        RectTransform* rt = child->transform().asRectTransform();
+        if (rt == nullptr)
+            continue;
+        const Vector2 span = rt->anchorMax() - rt->anchorMin();
+        const Vector2 before = Vector2::scale(oldSize, span) + rt->sizeDelta();
+        const Vector2 after = Vector2::scale(newSize, span) + rt->sizeDelta();
+        if (sameSize(before, after))
+            continue;
+        child->sendToBehaviours(&Behaviour::onRectTransformDimensionsChange);
+        if (ref)
+            announceToChildren(*child, before, after);
+    }
+}
+
+Vector2 Transform::rectSize() const {
+    if (!m_isRect)
+        return Vector2::zero();
+    return Vector2::scale(parentRect().size(), m_anchorMax - m_anchorMin) + m_sizeDelta;
+}
+
+void Transform::announceSizeChangeFrom(Vector2 oldSize) {
+    const Vector2 newSize = rectSize();
+    if (sameSize(oldSize, newSize))
+        return;
+    WeakRef<Node> self(&node());
+    node().sendToBehaviours(&Behaviour::onRectTransformDimensionsChange);
+    if (self)
+        announceToChildren(*self, oldSize, newSize);
 }
 
 void Transform::upgradeToRect() {
@@ -138,6 +184,24 @@ Rect RectTransform::rect() const {
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
+void RectTransform::setAnchorMin(Vector2 v) {
+    const Vector2 old = rectSize();
+    m_anchorMin = v;
+    announceSizeChangeFrom(old);
+}
+
+void RectTransform::setAnchorMax(Vector2 v) {
+    const Vector2 old = rectSize();
+    m_anchorMax = v;
+    announceSizeChangeFrom(old);
+}
+
+void RectTransform::setSizeDelta(Vector2 v) {
+    const Vector2 old = rectSize();
+    m_sizeDelta = v;
+    announceSizeChangeFrom(old);
+}
+
 Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - Vector2::scale(m_sizeDelta, m_pivot); }
 
 Vector2 RectTransform::offsetMax() const {
@@ -145,24 +209,31 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
+    const Vector2 old = rectSize();
     const Vector2 delta = v - offsetMin();
     m_sizeDelta -= delta;
     m_anchoredPosition += Vector2::scale(delta, Vector2::one() - m_pivot);
+    announceSizeChangeFrom(old);
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
+    const Vector2 old = rectSize();
     const Vector2 delta = v - offsetMax();
     m_sizeDelta += delta;
     m_anchoredPosition += Vector2::scale(delta, m_pivot);
+    announceSizeChangeFrom(old);
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {
+    const Vector2 old = rectSize();
     const int i = static_cast<int>(axis);
     const Rect parent = parentRect();
     m_sizeDelta[i] = size - parent.size()[i] * (m_anchorMax[i] - m_anchorMin[i]);
+    announceSizeChangeFrom(old);
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const Vector2 old = rectSize();
     const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     const bool fromEnd = edge == Edge::Top || edge == Edge::Right;
     const float anchor = fromEnd ? 1.0f : 0.0f;
@@ -170,6 +241,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     m_anchorMax[axis] = anchor;
     m_sizeDelta[axis] = size;
     m_anchoredPosition[axis] = fromEnd ? -inset - size * (1.0f - m_pivot[axis]) : inset + size * m_pivot[axis];
+    announceSizeChangeFrom(old);
 }
 
 std::array<Vector3, 4> RectTransform::localCorners() const {

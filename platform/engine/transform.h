@@ -18,6 +18,8 @@
 //   sizeDelta             own size minus the anchors' span: size = parentSize * (max - min) + sizeDelta
 // and localPosition().xy follows from those: it moves when the parent rectangle changes.
 // offsetMin / offsetMax are the lower-left and upper-right corners relative to the anchor corners.
+// A change of the rectangle's size (through its settings, a parent's, or a new parent) tells every
+// behaviour on each node whose rectangle changed size (Behaviour::onRectTransformDimensionsChange).
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -26,6 +28,7 @@
 
 namespace engine {
 
+class Node;
 class RectTransform;
 
 enum class WorldPositionStays { No, Yes };
@@ -102,6 +105,14 @@ private:
     void copyValuesFrom(const Transform& source);
     // Rectangle helpers (valid for any transform; plain transforms have no rectangle).
     Rect parentRect() const;
+    // The rectangle's size (zero for a plain transform).
+    Vector2 rectSize() const;
+    // Tells this node, when its size differs from oldSize, and then every descendant whose size
+    // changed with it (Behaviour::onRectTransformDimensionsChange).
+    void announceSizeChangeFrom(Vector2 oldSize);
+    // The rectangle children of node whose size follows node's change from oldSize to newSize,
+    // depth-first; a child whose size stays is left out with its subtree.
+    static void announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize);
     Vector2 anchorReference(const Rect& parentRect) const;
 
     Vector3 m_localPosition;        // plain transforms: x, y, z; rectangle transforms: z only
@@ -128,9 +139,9 @@ public:
 
     // Anchoring.
     Vector2 anchorMin() const { return m_anchorMin; }
-    void setAnchorMin(Vector2 v) { m_anchorMin = v; }
+    void setAnchorMin(Vector2 v);
     Vector2 anchorMax() const { return m_anchorMax; }
-    void setAnchorMax(Vector2 v) { m_anchorMax = v; }
+    void setAnchorMax(Vector2 v);
     Vector2 pivot() const { return m_pivot; }
     void setPivot(Vector2 v) { m_pivot = v; } // keeps anchoredPosition: the rectangle moves around the pivot
     Vector2 anchoredPosition() const { return m_anchoredPosition; }
@@ -141,7 +152,7 @@ public:
         m_localPosition.z = v.z;
     }
     Vector2 sizeDelta() const { return m_sizeDelta; }
-    void setSizeDelta(Vector2 v) { m_sizeDelta = v; }
+    void setSizeDelta(Vector2 v);
     Vector2 offsetMin() const;
     void setOffsetMin(Vector2 v); // keeps offsetMax
     Vector2 offsetMax() const;

@@ -71,7 +71,7 @@ Quaternion Quaternion::euler(float xDegrees, float yDegrees, float zDegrees) {
     return qy * qx * qz;
 }
 
-Vector3 Quaternion::eulerAngles() const {
+Vector3 Quaternion::eulerRadians() const {
     Rotation3 r = toRotation(normalize(*this));
     // R = Ry * Rx * Rz: r[1][2] = -sin(x).
     float sx = std::clamp(-r.m[1][2], -1.0f, 1.0f);
@@ -85,8 +85,13 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(-r.m[2][0], r.m[0][0]);
         ez = 0.0f;
     }
-    return {wrapDegrees360(ex * Mathf::Rad2Deg), wrapDegrees360(ey * Mathf::Rad2Deg),
-            wrapDegrees360(ez * Mathf::Rad2Deg)};
+    return {ex, ey, ez};
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    const Vector3 e = eulerRadians();
+    return {wrapDegrees360(e.x * Mathf::Rad2Deg), wrapDegrees360(e.y * Mathf::Rad2Deg),
+            wrapDegrees360(e.z * Mathf::Rad2Deg)};
 }
 
 Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {

@@ -26,6 +26,9 @@ struct Quaternion {
     // The rotation whose forward (z) axis is forward and whose up axis lies in the plane of
     // forward and up. A zero forward gives identity.
     static Quaternion lookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The shortest-arc rotation from one direction to another. For opposite directions the turn is
+    // 180 degrees about right x from, or about up x from when from lies along the x axis. A zero
+    // direction gives identity.
     static Quaternion fromToRotation(Vector3 from, Vector3 to);
     static Quaternion inverse(Quaternion q);
     static Quaternion normalize(Quaternion q);
@@ -35,6 +38,8 @@ struct Quaternion {
     static float angle(Quaternion a, Quaternion b);
 
     Vector3 eulerAngles() const;
+    // The same angles in radians before any folding: x in [-pi/2, pi/2], y and z in [-pi, pi].
+    Vector3 eulerRadians() const;
     Quaternion normalized() const { return normalize(*this); }
 };
 

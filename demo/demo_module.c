@@ -2,11 +2,13 @@
  *
  * It registers nothing of its own. At its start it writes a line at each log level through the
  * overlay's entry points, switches the statistics on and builds a named area "DemoPanel" with a
- * few labels, one of which counts the updates. It answers the focus, pause and critical-message
- * callbacks with a log line. It sees only the public C header. */
+ * few labels, one of which counts the updates, another the runs: a counter it keeps in the host's
+ * stored preferences under "demo.runs". It answers the focus, pause and critical-message callbacks
+ * with a log line. It sees only the public C header. */
 
 #include "host/native_abi.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,6 +36,11 @@ typedef NhBool (*BlankFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool remov
                           float height);
 typedef NhBool (*LableTextFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace, NhStrZeroTrmt text,
                               uint32_t color32, NhStrZeroTrmt fontName, int32_t fontSize);
+
+/* Stored preferences (group SystemsInvoke). */
+typedef NhBool (*PreferenceGetIntegerFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
+typedef void (*PreferenceSetIntegerFn)(NhStrZeroTrmt key, int32_t value);
+typedef void (*PreferenceSaveFn)(void);
 
 enum { LOG_TRACE = 0, LOG_INFO = 1, LOG_WARNING = 2, LOG_ERROR = 3, LOG_FATAL = 4 };
 
@@ -71,6 +78,25 @@ static void label(const char* name, const char* content, uint32_t color) {
     LableTextFn lableText = (LableTextFn)findEntry("NativeInterface.GUIInvoke.LableText");
     if (lableText != NULL)
         lableText(text(kPanel), text(name), NH_TRUE, text(content), color, text(NULL), 0);
+}
+
+/* This run's number: the stored count plus one, stored and saved at once; 0 when the host has no
+ * preferences. */
+static int32_t countRun(void) {
+    PreferenceGetIntegerFn getInteger = (PreferenceGetIntegerFn)findEntry("NativeInterface.SystemsInvoke.PreferenceGetInteger");
+    PreferenceSetIntegerFn setInteger = (PreferenceSetIntegerFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSetInteger");
+    PreferenceSaveFn save = (PreferenceSaveFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSave");
+    if (getInteger == NULL || setInteger == NULL || save == NULL)
+        return 0;
+    int32_t runs = 0;
+    NhTypeRef slot = {&runs};
+    getInteger(text("demo.runs"), slot);
+    if (runs < 0 || runs == INT32_MAX)
+        runs = 0;
+    ++runs;
+    setInteger(text("demo.runs"), runs);
+    save();
+    return runs;
 }
 
 static void showUpdateCount(void) {
@@ -178,6 +204,8 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
             blank(text(kPanel), text("gap"), NH_TRUE, 0.0f, 8.0f);
         snprintf(line, sizeof line, "entry points registered: %zu", s_registeredCount);
         label("entries", line, COLOR_WHITE);
+        snprintf(line, sizeof line, "runs: %d", (int)countRun());
+        label("runs", line, COLOR_WHITE);
         showUpdateCount();
     }
     return NH_TRUE;

@@ -14,6 +14,12 @@
 #include "objects/native_ui_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/node.h"
+#include "services/interface_external.h"
+#include "services/interface_inspect.h"
+#include "services/interface_linear.h"
+#include "services/interface_settings.h"
+#include "services/interface_system.h"
+#include "services/native_assembly.h"
 #include "services/native_io_manager.h"
 
 #include <fmt/format.h>
@@ -29,25 +35,53 @@ namespace {
 const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 1-5 AssetsInvoke: ExpAssetBundle, ExpAsyncBundle, ExpAssetNative, ExpAssetFetch, ExpAssetModify
     //     (one NativeImplement::AssetsInvoke::InterfaceAssets).
-    // 6 ExternalInvoke: ExpExternal (NativeImplement::ExternalInvoke::InterfaceExternal).
+    {"ExpExternal",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExternal::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ExternalInvoke::InterfaceExternal>());
+     }},
     {"ExpGUI",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpGUI::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::GUIInvoke::InterfaceGUI>());
      }},
     // 8 HeuristicInvoke: ExpHeuristic (NativeImplement::HeuristicInvoke::InterfaceHeuristic).
-    // 9 InspectInvoke: ExpInspect (NativeImplement::InspectInvoke::InterfaceInspect).
-    // 10 LinearInvoke: ExpLinear (NativeImplement::LinearInvoke::InterfaceLinear).
+    {"ExpInspect",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpInspect::RegisterInterfaceInvoke(objects.ensure<NativeImplement::InspectInvoke::InterfaceInspect>());
+     }},
+    {"ExpLinear",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpLinear::RegisterInterfaceInvoke(objects.ensure<NativeImplement::LinearInvoke::InterfaceLinear>());
+     }},
     // 11-16 ObjectsInvoke: ExpCommonObjectDetail, ExpCommonObjectModify, ExpCommonObjectCreate,
     //     ExpCanvasObjectDetail, ExpCanvasObjectModify, ExpCanvasObjectCreate (the fetch, modify and
     //     create objects, all three made, in that order, before row 11).
     // 17-22 ObjectsInvoke: ExpExtendedGlobalObjectFunctions, ExpExtraObjectOperate,
     //     ExpExtendedCommonObjectDetail, ExpExtendedCommonObjectModify, ExpExtendedCanvasObjectDetail,
     //     ExpExtendedCanvasObjectModify (one NativeImplement::ObjectsInvoke::InterfaceExtendedObject).
-    // 23 ReflectionInvoke: ExpAssembly (NativeImplement::ReflectionInvoke::InterfaceReflection).
-    // 24 SettingsInvoke: ExpSettings (NativeImplement::SettingsInvoke::InterfaceSettings).
-    // 25-27 SystemsInvoke: ExpSystem, ExpNetwork, ExpPreference
-    //     (one NativeImplement::SystemInvoke::InterfaceSystem).
+    {"ExpAssembly",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAssembly::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ReflectionInvoke::InterfaceReflection>());
+     }},
+    {"ExpSettings",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpSettings::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::SettingsInvoke::InterfaceSettings>());
+     }},
+    // 25-27 SystemsInvoke: ExpSystem, ExpNetwork, ExpPreference share one
+    //     NativeImplement::SystemInvoke::InterfaceSystem, made by the first of them.
+    {"ExpSystem",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpSystem::RegisterInterfaceInvoke(objects.ensure<NativeImplement::SystemInvoke::InterfaceSystem>());
+     }},
+    // 26 ExpNetwork (the same InterfaceSystem).
+    {"ExpPreference",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpPreference::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::SystemInvoke::InterfaceSystem>());
+     }},
 };
 
 std::span<const FamilyRegistration> s_registrations = kDefaultRegistrations;

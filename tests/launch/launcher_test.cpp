@@ -167,18 +167,51 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
     EXPECT_EQ(m_log.count(engine::LogLevel::Error, "ApplicationExtenalInterface"), 1u);
 }
 
-TEST_P(LauncherTest, DefaultTableRegistersTheOverlayFamilyInSlotOrder) {
+// The registered names of the default table, in order, as the families' tables list them.
+const std::vector<std::string>& goldenRegisteredNames() {
+    static const std::vector<std::string> names = [] {
+        const std::pair<const char*, std::vector<const char*>> kFamilies[] = {
+            {"ExternalInvoke",
+             {"ExternalCallModuleFunctionWithKey", "ExternalGetModuleSignValidateMode",
+              "ExternalCallModuleSignValidateLogin", "ExternalCallModuleSignValidateLogout",
+              "ExternalCallModuleUpdateAccountStatus", "ExternalCallOpenUrlInActivity"}},
+            {"GUIInvoke",
+             {"DebugLog", "ShowFatalMessage", "EnableDisplayStat", "CreateHorizontalLayout", "CreateVerticalLayout",
+              "RemoveGUILayout", "ClearLayoutContent", "Blank", "LableText", "BoxText", "ButtonText", "ToggleText"}},
+            {"InspectInvoke",
+             {"PushEditorAppendVelkCoroutine", "PushEditorAppendVelkSpaceStatus",
+              "PushEditorAppendObjectCustomBinaryParamKey", "PushEditorAppendObjectBinaryParamData",
+              "PushEditorAppendObjectShotcutPair", "PushEditorAppendObjectCoactionWorkingTag"}},
+            {"LinearInvoke", {"CalculateRotationFromToVector", "CalculateVectorByRotation"}},
+            {"ReflectionInvoke", {"AssemblyRegisterClassShortcut"}},
+            {"SettingsInvoke",
+             {"FetchResourceRedirection", "GetApplicationIdentifier", "GetApplicationVersion", "GetScreenWidth",
+              "GetScreenHeight", "SetResolution", "GetScreenRefreshRate", "GetSystemMilliSecondTime",
+              "GetPassedTimeInSeconds", "SeekTimeScaleShiftRate", "SeekFrameRateLimit", "SeekQualitySetting",
+              "IsEnabledEditorMode", "GetDataPath", "GetPersistentDataPath", "GetStreamingAssetsPath",
+              "GetTemporaryCachePath", "GetPrivateDataPath", "GetSystemLanguageCode", "GetNetworkReachability"}},
+            {"SystemsInvoke",
+             {"ExitApplicationAsCode", "OpenUrlInBrowser", "DiconnectNativeModuleAsError", "SlientLog",
+              "GetLastestObjectError", "GarbageCollectionForceCollect", "ForceRoutineAsyncSystem",
+              "TemporaryStringForInterface"}},
+            {"SystemsInvoke",
+             {"PreferenceDeleteAll", "PreferenceSave", "PreferenceHasKey", "PreferenceDeleteKey", "PreferenceGetFloat",
+              "PreferenceSetFloat", "PreferenceGetInteger", "PreferenceSetInteger", "PreferenceGetString",
+              "PreferenceSetString", "PreferenceGetBuffer", "PreferenceSetBuffer"}},
+        };
+        std::vector<std::string> out;
+        for (const auto& [group, functions] : kFamilies)
+            for (const char* function : functions)
+                out.push_back(std::string("NativeInterface.") + group + "." + function);
+        return out;
+    }();
+    return names;
+}
+
+TEST_P(LauncherTest, DefaultTableRegistersTheFamiliesInTheirRowsInSlotOrder) {
     Launcher::setFamilyRegistrations({});
     launch();
-    const std::vector<std::string> names = game().registeredNames();
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "NativeInterface.GUIInvoke.DebugLog", "NativeInterface.GUIInvoke.ShowFatalMessage",
-                         "NativeInterface.GUIInvoke.EnableDisplayStat",
-                         "NativeInterface.GUIInvoke.CreateHorizontalLayout",
-                         "NativeInterface.GUIInvoke.CreateVerticalLayout", "NativeInterface.GUIInvoke.RemoveGUILayout",
-                         "NativeInterface.GUIInvoke.ClearLayoutContent", "NativeInterface.GUIInvoke.Blank",
-                         "NativeInterface.GUIInvoke.LableText", "NativeInterface.GUIInvoke.BoxText",
-                         "NativeInterface.GUIInvoke.ButtonText", "NativeInterface.GUIInvoke.ToggleText"}));
+    EXPECT_EQ(game().registeredNames(), goldenRegisteredNames());
     EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
 }
 

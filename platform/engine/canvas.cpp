@@ -2,6 +2,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/detail/frame_hooks.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/application.h"
 #include "platform/engine/graphic.h"
 #include "platform/engine/log.h"
@@ -24,6 +25,11 @@ ENGINE_DEFINE_TYPE(GraphicRaycaster, {.fullName = "engine.UI.GraphicRaycaster", 
                                       .requiredComponents = {&Canvas::staticType}})
 ENGINE_DEFINE_TYPE(CanvasGroup, {.fullName = "engine.CanvasGroup", .base = &Behaviour::staticType,
                                  .flags = TypeFlags::DisallowMultiple})
+
+void CanvasGroup::registerMembers(MemberTable<CanvasGroup>& table) {
+    table.property("alpha", &CanvasGroup::alpha, &CanvasGroup::setAlpha);
+}
+ENGINE_DEFINE_MEMBERS(CanvasGroup)
 
 namespace {
 

@@ -197,9 +197,14 @@ private:
     int32_t m_blockingMask = -1;
 };
 
+template <class>
+class MemberTable;
+
 class CanvasGroup final : public Behaviour {
     ENGINE_OBJECT(CanvasGroup)
 public:
+    // Members found by name (reflection.h): "alpha".
+    static void registerMembers(MemberTable<CanvasGroup>& table);
     float alpha() const { return m_alpha; }
     void setAlpha(float alpha) { m_alpha = Mathf::clamp01(alpha); }
     bool interactable() const { return m_interactable; }

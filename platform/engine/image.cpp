@@ -2,6 +2,7 @@
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/node.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/texture.h"
 
@@ -13,6 +14,12 @@ namespace engine {
 ENGINE_DEFINE_TYPE(ILayoutElement, {.fullName = "engine.UI.ILayoutElement", .flags = TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(Image, {.fullName = "engine.UI.Image", .base = &MaskableGraphic::staticType,
                            .interfaces = {&ILayoutElement::staticType}})
+
+void Image::registerMembers(MemberTable<Image>& table) {
+    table.property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
+}
+ENGINE_DEFINE_MEMBERS(Image)
+
 ENGINE_DEFINE_TYPE(RawImage, {.fullName = "engine.UI.RawImage", .base = &MaskableGraphic::staticType})
 
 namespace {

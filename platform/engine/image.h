@@ -22,6 +22,8 @@ class Texture;
 class Image final : public MaskableGraphic, public ILayoutElement {
     ENGINE_OBJECT(Image)
 public:
+    // Members found by name (reflection.h): "fillAmount".
+    static void registerMembers(MemberTable<Image>& table);
     enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
     // Fill origins by method: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 90

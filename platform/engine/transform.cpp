@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include "platform/engine/node.h"
+#include "platform/engine/reflection.h"
 
 #include <fmt/format.h>
 
@@ -14,6 +15,13 @@ ENGINE_DEFINE_TYPE(Transform, {.fullName = "engine.Transform",
 ENGINE_DEFINE_TYPE(RectTransform, {.fullName = "engine.RectTransform",
                                    .base = &Transform::staticType,
                                    .flags = TypeFlags::DisallowMultiple | TypeFlags::Abstract})
+
+void Transform::registerMembers(MemberTable<Transform>& table) {
+    table.property("position", &Transform::position, &Transform::setPosition);
+    table.property("rotation", &Transform::rotation, &Transform::setRotation);
+    table.property("lossyScale", &Transform::lossyScale);
+}
+ENGINE_DEFINE_MEMBERS(Transform)
 
 const Type& Transform::type() const { return m_isRect ? RectTransform::staticType() : Transform::staticType(); }
 

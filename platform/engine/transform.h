@@ -33,10 +33,16 @@ class RectTransform;
 
 enum class WorldPositionStays { No, Yes };
 
+template <class>
+class MemberTable;
+
 class Transform : public Component {
 public:
     using EngineSelf = Transform;
     static const Type& staticType();
+    // Members found by name (reflection.h): "position" and "rotation" (world values, read and
+    // write), "lossyScale" (read only).
+    static void registerMembers(MemberTable<Transform>& table);
     // Transform or RectTransform, by the form the node's transform has.
     const Type& type() const override;
 

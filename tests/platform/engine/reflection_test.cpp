@@ -1,5 +1,11 @@
 #include "platform/engine/reflection.h"
 
+#include "platform/engine/audio.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/node.h"
+#include "platform/engine/transform.h"
+
 #include "tests/platform/engine/recorder.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +336,52 @@ TEST(ReflectionRegistry, TextPropertyFoundByName) {
     EXPECT_TRUE(typeOf<std::string>().isAssignableFrom(label->valueType()));
     EXPECT_TRUE(label->canRead());
     EXPECT_FALSE(label->canWrite());
+}
+
+} // namespace
+
+namespace {
+
+// The engine members that lookups by name need, with their types and whether they take a write.
+class EngineMembersTest : public enginetest::EngineTest {};
+
+TEST_F(EngineMembersTest, EngineMembersAreFoundByNameWithTheirTypes) {
+    Node& n = Node::create("n");
+    n.addComponent<RectTransform>();
+    auto* image = n.addComponent<Image>();
+    auto* group = n.addComponent<CanvasGroup>();
+    auto* audio = n.addComponent<AudioSource>();
+    struct Row {
+        const char* name;
+        const Type& owner;
+        Object* target;
+        const Type& valueType;
+        BoxedValue written; // null: read only
+    };
+    const Row rows[] = {
+        {"fillAmount", Image::staticType(), image, typeOf<float>(), BoxedValue(0.25f)},
+        {"alpha", CanvasGroup::staticType(), group, typeOf<float>(), BoxedValue(0.5f)},
+        {"position", RectTransform::staticType(), &n.transform(), typeOf<Vector3>(), BoxedValue(Vector3(1, 2, 3))},
+        {"rotation", Transform::staticType(), &n.transform(), typeOf<Quaternion>(),
+         BoxedValue(Quaternion(0, 1, 0, 0))},
+        {"lossyScale", Transform::staticType(), &n.transform(), typeOf<Vector3>(), BoxedValue()},
+        {"volume", AudioSource::staticType(), audio, typeOf<float>(), BoxedValue(0.75f)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MemberInfo* m = findProperty(row.owner, row.name, BindingFlags::Instance | BindingFlags::Public);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(&m->valueType(), &row.valueType);
+        EXPECT_TRUE(m->canRead());
+        EXPECT_EQ(m->canWrite(), !row.written.isNull());
+        if (row.written.isNull()) {
+            EXPECT_THROW(m->setValue(BoxedValue(row.target), BoxedValue(Vector3(2, 2, 2))), MemberAccessError);
+            EXPECT_EQ(m->getValue(BoxedValue(row.target)).as<Vector3>(), Vector3(1, 1, 1));
+            continue;
+        }
+        m->setValue(BoxedValue(row.target), row.written);
+        EXPECT_EQ(m->getValue(BoxedValue(row.target)), row.written);
+    }
 }
 
 } // namespace

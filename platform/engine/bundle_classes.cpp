@@ -32,7 +32,7 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
+#include <iterator>
 #include <map>
 
 namespace engine {
@@ -54,6 +54,34 @@ using nlohmann::json;
 namespace f = bundle_fields;
 
 [[noreturn]] void fail(std::string message) { throw BundleFormatError(std::move(message)); }
+
+// Reads RGBA bytes as pixels, so that a pixel array is built in one pass (no clearing first).
+class PixelReader {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Color32;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Color32*;
+    using reference = Color32;
+
+    explicit PixelReader(const uint8_t* at) : m_at(at) {}
+    Color32 operator*() const { return {m_at[0], m_at[1], m_at[2], m_at[3]}; }
+    Color32 operator[](difference_type n) const { return *(*this + n); }
+    PixelReader& operator++() { m_at += 4; return *this; }
+    PixelReader operator++(int) { PixelReader old = *this; ++*this; return old; }
+    PixelReader& operator--() { m_at -= 4; return *this; }
+    PixelReader operator--(int) { PixelReader old = *this; --*this; return old; }
+    PixelReader& operator+=(difference_type n) { m_at += 4 * n; return *this; }
+    PixelReader& operator-=(difference_type n) { m_at -= 4 * n; return *this; }
+    friend PixelReader operator+(PixelReader a, difference_type n) { return a += n; }
+    friend PixelReader operator+(difference_type n, PixelReader a) { return a += n; }
+    friend PixelReader operator-(PixelReader a, difference_type n) { return a -= n; }
+    friend difference_type operator-(PixelReader a, PixelReader b) { return (a.m_at - b.m_at) / 4; }
+    friend auto operator<=>(PixelReader a, PixelReader b) = default;
+
+private:
+    const uint8_t* m_at;
+};
 
 void expectPayloads(const BundleObjectRecord& object, size_t count) {
     if (object.payloads.size() != count)
@@ -103,8 +131,7 @@ public:
         std::span<const uint8_t> bytes = linker.payload(object, 0);
         auto texture = Texture2D::create(0, 0, TextureFormat::RGBA32, s.mipmaps);
         if (s.format == "raw") {
-            std::vector<Color32> pixels(bytes.size() / 4);
-            std::memcpy(pixels.data(), bytes.data(), bytes.size());
+            std::vector<Color32> pixels(PixelReader(bytes.data()), PixelReader(bytes.data() + bytes.size()));
             texture->adoptPixels(static_cast<int>(s.width), static_cast<int>(s.height), std::move(pixels));
             texture->setReadable(s.readable);
         } else if (!texture->loadImage(bytes, !s.readable)) {

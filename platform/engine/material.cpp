@@ -97,6 +97,13 @@ Material::Material(std::shared_ptr<Shader> shader) : m_shader(std::move(shader))
     setName(m_shader ? m_shader->name() : std::string());
 }
 
+size_t Material::liveCount() { return detail::LiveCount<Material>::live(); }
+
+void Material::destroyNow() {
+    m_live.uncount();
+    Object::destroyNow();
+}
+
 std::shared_ptr<Material> Material::create(std::shared_ptr<Shader> shader) {
     return std::make_shared<Material>(std::move(shader));
 }

@@ -7,7 +7,10 @@
 // A property has one kind, that of its last write. Reads of a missing property give the zero value
 // (hasProperty tells them apart); reading a float as an integer truncates toward zero (checked),
 // an integer as a float converts. Well-known names: "_MainTex" (mainTexture), "_Color" (color).
+//
+// Live materials are counted (Material::liveCount: made and neither destroyed nor freed).
 
+#include "platform/engine/detail/live_count.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -73,6 +76,7 @@ public:
     static std::shared_ptr<Material> create(std::shared_ptr<Shader> shader);
     // A new material with source's shader, name, keywords, render queue and every property.
     static std::shared_ptr<Material> copyOf(const Material& source);
+    static size_t liveCount();
 
     // Shader.
     const std::shared_ptr<Shader>& shader() const { return m_shader; }
@@ -113,11 +117,15 @@ public:
     std::vector<std::string> shaderKeywords() const;
     void setShaderKeywords(const std::vector<std::string>& keywords);
 
+protected:
+    void destroyNow() override;
+
 private:
     std::shared_ptr<Shader> m_shader;
     ShaderProperties m_properties;
     std::set<std::string, std::less<>> m_keywords;
     int m_renderQueue = 3000;
+    detail::LiveCount<Material> m_live;
 };
 
 } // namespace engine

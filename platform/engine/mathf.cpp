@@ -1,5 +1,7 @@
 #include "platform/engine/mathf.h"
 
+#include <algorithm>
+
 namespace engine::Mathf {
 
 int32_t nextPowerOfTwo(int32_t value) {
@@ -27,6 +29,24 @@ int32_t closestPowerOfTwo(int32_t value) {
     if (upper < value) // saturated: value above 2^30
         return upper;
     return (value - lower) < (upper - value) ? lower : upper;
+}
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = std::clamp(current - target, -maxChange, maxChange);
+    const float limitedTarget = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * k;
+    float result = limitedTarget + (change + temp) * k;
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = 0.0f;
+    }
+    return result;
 }
 
 } // namespace engine::Mathf

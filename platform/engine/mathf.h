@@ -87,6 +87,13 @@ inline float smoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
+// One step of the critically damped approach of current towards target, in deltaTime seconds:
+// smoothTime (at least 0.0001) is about the time it takes to get there; velocity is carried from
+// step to step by the caller; the change is limited to maxSpeed × smoothTime. The result never
+// passes the target: a step that would stops on it with velocity 0. A deltaTime of 0 keeps current.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed = Infinity);
+
 // Rounding to integers: half to even, as the engine's rounding; out of range is checked.
 inline float round(float f) { return std::nearbyint(f); }
 inline int32_t roundToInt(float f) { return checkedToInt32(std::nearbyint(f)); }

@@ -8,31 +8,18 @@ namespace engine {
 ENGINE_DEFINE_TYPE(Mesh, {.fullName = "engine.Mesh", .base = &Object::staticType})
 
 namespace {
-size_t s_liveMeshes = 0;
-
 void checkChannel(int channel) {
     if (channel < 0 || channel >= Mesh::kUvChannels)
         throw std::out_of_range("uv channel " + std::to_string(channel) + " is not 0 to 7");
 }
 } // namespace
 
-Mesh::Mesh() { ++s_liveMeshes; }
-
-Mesh::~Mesh() { uncount(); }
-
 std::shared_ptr<Mesh> Mesh::create() { return std::make_shared<Mesh>(); }
 
-size_t Mesh::liveCount() { return s_liveMeshes; }
-
-void Mesh::uncount() {
-    if (m_counted) {
-        m_counted = false;
-        --s_liveMeshes;
-    }
-}
+size_t Mesh::liveCount() { return detail::LiveCount<Mesh>::live(); }
 
 void Mesh::destroyNow() {
-    uncount();
+    m_live.uncount();
     Object::destroyNow();
 }
 

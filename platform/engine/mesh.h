@@ -11,6 +11,7 @@
 // Live meshes are counted (Mesh::liveCount: made and neither destroyed nor freed) so that tests
 // catch meshes that are made every frame and never released.
 
+#include "platform/engine/detail/live_count.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -27,8 +28,7 @@ class Mesh final : public Object {
 public:
     static constexpr int kUvChannels = 8;
 
-    Mesh();
-    ~Mesh() override;
+    Mesh() = default;
     static std::shared_ptr<Mesh> create();
     static size_t liveCount();
 
@@ -73,7 +73,6 @@ protected:
 
 private:
     void checkLength(size_t length, const char* what) const;
-    void uncount();
 
     std::vector<Vector3> m_vertices;
     std::vector<Vector3> m_normals;
@@ -83,7 +82,7 @@ private:
     std::vector<std::vector<int32_t>> m_subMeshes{1};
     Bounds m_bounds;
     bool m_dynamic = false;
-    bool m_counted = true;
+    detail::LiveCount<Mesh> m_live;
 };
 
 } // namespace engine

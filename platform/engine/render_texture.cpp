@@ -55,6 +55,13 @@ std::shared_ptr<RenderTexture> RenderTexture::create(const RenderTextureDescript
     return std::make_shared<RenderTexture>(descriptor);
 }
 
+size_t RenderTexture::liveCount() { return detail::LiveCount<RenderTexture>::live(); }
+
+void RenderTexture::destroyNow() {
+    m_live.uncount();
+    Texture::destroyNow();
+}
+
 void RenderTexture::setSize(int width, int height) {
     checkSize(width, height);
     if (width == m_width && height == m_height)

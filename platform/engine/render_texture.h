@@ -12,7 +12,11 @@
 // descriptor or makes one; releaseTemporary gives it back. temporaryOutCount() counts what is
 // handed out and not given back, so tests see leaks. Giving back a texture that is not out (twice,
 // or never from the pool) logs an error and changes nothing.
+//
+// Live render textures are counted (RenderTexture::liveCount: made and neither destroyed nor freed,
+// pooled temporaries included).
 
+#include "platform/engine/detail/live_count.h"
 #include "platform/engine/texture.h"
 
 #include <memory>
@@ -52,6 +56,7 @@ public:
     explicit RenderTexture(const RenderTextureDescriptor& descriptor);
     RenderTexture(int width, int height, int depth, GraphicsFormat format);
     static std::shared_ptr<RenderTexture> create(const RenderTextureDescriptor& descriptor);
+    static size_t liveCount();
 
     // Settings. Changing the size or format of a created texture releases its storage first.
     const RenderTextureDescriptor& descriptor() const { return m_descriptor; }
@@ -96,11 +101,15 @@ public:
     // Drops the free pooled textures (the handed-out ones stay out).
     static void releaseUnusedTemporaries();
 
+protected:
+    void destroyNow() override;
+
 private:
     RenderTextureDescriptor m_descriptor;
     std::vector<Color> m_pixels;
     bool m_created = false;
     bool m_temporaryOut = false;
+    detail::LiveCount<RenderTexture> m_live;
 };
 
 // The screen's pixels, rows bottom to top, as big as the screen (Screen::width() x height()): made

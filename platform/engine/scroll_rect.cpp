@@ -33,23 +33,6 @@ ENGINE_DEFINE_MEMBERS(ScrollRect)
 
 namespace {
 
-// One critically damped step from current towards target.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * k;
-    float result = target + (change + temp) * k;
-    if ((target - current > 0.0f) == (result > target)) {
-        result = target;
-        velocity = dt > 0.0f ? (result - target) / dt : 0.0f;
-    }
-    return result;
-}
-
 float rubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0.0f)
         return 0.0f;
@@ -307,7 +290,7 @@ void ScrollRect::lateUpdate() {
             if (m_movementType == MovementType::Elastic && offset[a] != 0.0f) {
                 float speed = m_velocity[a];
                 const float smoothTime = m_scrolling ? m_elasticity * 3.0f : m_elasticity;
-                position[a] = smoothDamp(position[a], position[a] + offset[a], speed, smoothTime, dt);
+                position[a] = Mathf::smoothDamp(position[a], position[a] + offset[a], speed, smoothTime, dt);
                 if (std::fabs(speed) < 1.0f)
                     speed = 0.0f;
                 m_velocity[a] = speed;

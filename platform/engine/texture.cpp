@@ -73,32 +73,20 @@ int Texture::fullMipCount(int width, int height) {
 }
 
 namespace {
-size_t s_liveTextures = 0;
 bool s_failNextReadPixels = false;
 } // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     : m_format(format), m_mipChain(mipChain) {
     reinitialize(width, height);
-    m_counted = true; // only once nothing can throw any more
-    ++s_liveTextures;
-}
-
-Texture2D::~Texture2D() { uncount(); }
-
-void Texture2D::uncount() {
-    if (m_counted) {
-        m_counted = false;
-        --s_liveTextures;
-    }
 }
 
 void Texture2D::destroyNow() {
-    uncount();
+    m_live.uncount();
     Texture::destroyNow();
 }
 
-size_t Texture2D::liveCount() { return s_liveTextures; }
+size_t Texture2D::liveCount() { return detail::LiveCount<Texture2D>::live(); }
 
 void Texture2D::failNextReadPixels() { s_failNextReadPixels = true; }
 

@@ -16,6 +16,7 @@
 // RenderTexture::active(), or the screen buffer when none is active) into the texture; both count
 // pixels from the lower-left corner.
 
+#include "platform/engine/detail/live_count.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -105,7 +106,6 @@ public:
     // limits (checkTextureSize) throws std::invalid_argument before anything is allocated; 0 x 0 is
     // allowed (the start of an image decode).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
-    ~Texture2D() override;
     static std::shared_ptr<Texture2D> create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                              bool mipChain = true);
     // The engine's 4 x 4 opaque white texture, shared.
@@ -164,12 +164,11 @@ protected:
 
 private:
     void check() const;
-    void uncount();
     std::vector<Color32> m_pixels;
     TextureFormat m_format = TextureFormat::RGBA32;
     bool m_mipChain = true;
     bool m_readable = true;
-    bool m_counted = false;
+    detail::LiveCount<Texture2D> m_live;
 };
 
 } // namespace engine

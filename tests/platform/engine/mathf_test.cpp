@@ -154,5 +154,40 @@ TEST(Mathf, AnglesAndInterpolation) {
     EXPECT_FALSE(Mathf::approximately(1.0f, 1.00001f));
 }
 
+// Expected values worked by hand from the critically damped step: omega = 2 / smoothTime,
+// x = omega dt, k = 1 / (1 + x + 0.48 x^2 + 0.235 x^3); e.g. the first row has k = 1 / 1.22108,
+// temp = -2, velocity 4k and result 10 - 12k.
+struct SmoothDampCase {
+    const char* name;
+    float current, target, velocity, smoothTime, dt, maxSpeed;
+    float result, velocityAfter;
+};
+
+TEST(Mathf, SmoothDamp) {
+    const SmoothDampCase cases[] = {
+        {"one step towards the target", 0, 10, 0, 1, 0.1f, Mathf::Infinity, 0.1726341f, 3.2757886f},
+        {"speed limit caps the change", 0, 10, 0, 1, 0.1f, 1, 0.0172634f, 0.3275789f},
+        {"an overshoot stops on the target", 9.99f, 10, 100, 1, 0.1f, Mathf::Infinity, 10, 0},
+        {"no time keeps the value and velocity", 5, 10, 3, 1, 0, Mathf::Infinity, 5, 3},
+        {"downwards", 10, 0, 0, 0.5f, 0.02f, Mathf::Infinity, 9.9705286f, -2.9542307f},
+        {"smoothing time 0 counts as 0.0001", 0, 10, 0, 0, 0.1f, Mathf::Infinity, 9.9999894f, 0.2125487f},
+    };
+    for (const SmoothDampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        float velocity = c.velocity;
+        EXPECT_NEAR(Mathf::smoothDamp(c.current, c.target, velocity, c.smoothTime, c.dt, c.maxSpeed), c.result, 2e-5f);
+        EXPECT_NEAR(velocity, c.velocityAfter, 2e-4f);
+    }
+}
+
+TEST(Mathf, SmoothDampReachesTheTargetOverManySteps) {
+    float value = 0.0f;
+    float velocity = 0.0f;
+    for (int i = 0; i < 200; ++i)
+        value = Mathf::smoothDamp(value, 1.0f, velocity, 0.15f, 1.0f / 60.0f);
+    EXPECT_NEAR(value, 1.0f, 1e-5f);
+    EXPECT_LE(value, 1.0f);
+}
+
 } // namespace
 } // namespace engine

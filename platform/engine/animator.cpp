@@ -1,6 +1,7 @@
 #include "platform/engine/animator.h"
 
 #include "platform/engine/detail/engine_state.h"
+#include "platform/engine/detail/frame_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -480,23 +481,14 @@ void Animator::evaluate() {
 }
 
 void Animator::evaluateAll() {
-    auto& list = evaluatedList();
-    if (list.empty())
-        return;
-    // Animators listed during the walk are evaluated from the next frame.
-    std::vector<WeakRef<Animator>> batch;
-    batch.swap(list);
-    for (auto& ref : batch) {
-        Animator* a = ref.get();
-        if (a == nullptr)
-            continue;
-        if (!a->m_controller || !a->isActiveAndEnabled()) {
-            a->m_listed = false;
-            continue;
-        }
-        list.push_back(ref);
-        a->evaluate();
-    }
+    detail::walkListed(evaluatedList(), [](Animator& a) {
+        const bool keep = a.m_listed = a.m_controller && a.isActiveAndEnabled();
+        // A behaviour may destroy the animator: a is not used after evaluate. One that is switched
+        // off meanwhile is dropped at the next walk.
+        if (keep)
+            a.evaluate();
+        return keep;
+    });
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/audio.h"
 
 #include "platform/engine/detail/engine_state.h"
+#include "platform/engine/detail/frame_hooks.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/transform.h"
@@ -265,24 +266,13 @@ size_t AudioSource::playingCount() {
 }
 
 void AudioSource::advanceAll(float unscaledDeltaTime) {
-    auto& list = playingList();
-    if (list.empty())
-        return;
-    // Sources that start during the walk are appended and advance from the next frame.
-    std::vector<WeakRef<AudioSource>> batch;
-    batch.swap(list);
-    for (auto& ref : batch) {
-        AudioSource* s = ref.get();
-        if (s == nullptr)
-            continue;
-        if (s->m_state == State::Playing)
-            s->advance(unscaledDeltaTime);
-        if (s->m_state != State::Playing) {
-            s->m_listed = false; // stopped or paused: walked again once it plays
-            continue;
-        }
-        list.push_back(ref);
-    }
+    detail::walkListed(playingList(), [unscaledDeltaTime](AudioSource& s) {
+        if (s.m_state == State::Playing)
+            s.advance(unscaledDeltaTime);
+        // Stopped or paused: listed again once it plays.
+        s.m_listed = s.m_state == State::Playing;
+        return s.m_listed;
+    });
 }
 
 } // namespace engine

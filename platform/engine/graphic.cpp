@@ -283,21 +283,16 @@ void Graphic::crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 }
 
 void Graphic::advanceCrossFades() {
-    auto& s = graphics();
-    std::vector<WeakRef<Graphic>> batch;
-    batch.swap(s.fading);
-    for (auto& ref : batch) {
-        Graphic* g = ref.get();
-        if (g == nullptr || !g->m_fade.running)
-            continue;
-        Fade& f = g->m_fade;
+    detail::walkListed(graphics().fading, [](Graphic& g) {
+        Fade& f = g.m_fade;
+        if (!f.running)
+            return false;
         f.elapsed += f.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
-        g->applyFade(f.elapsed / f.duration);
+        g.applyFade(f.elapsed / f.duration);
         if (f.elapsed >= f.duration)
             f.running = false;
-        else
-            s.fading.push_back(ref);
-    }
+        return f.running;
+    });
 }
 
 // Lifecycle.

@@ -74,6 +74,24 @@ protected:
         return "none";
     }
 
+    // A call that the animator refuses: one warning, and a call log entry marked not taken.
+    struct RefusedCall {
+        const char* name;
+        std::function<void()> call;
+    };
+    template <size_t N>
+    void expectEachRefused(const RefusedCall (&rows)[N]) {
+        for (const RefusedCall& row : rows) {
+            SCOPED_TRACE(row.name);
+            LogCapture log;
+            animator->clearCallLog();
+            row.call();
+            EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+            ASSERT_EQ(animator->callLog().size(), 1u);
+            EXPECT_FALSE(animator->callLog()[0].taken);
+        }
+    }
+
     std::shared_ptr<RuntimeAnimatorController> controller;
     std::shared_ptr<StateRecorder> idle, run, wave;
     Animator* animator = nullptr;
@@ -103,11 +121,7 @@ TEST_F(AnimatorTest, ParametersOfEachKindStartAtTheirDefaultsAndKeepWhatIsSet) {
 }
 
 TEST_F(AnimatorTest, UnknownNamesAndWrongKindsWarnAndChangeNothing) {
-    struct Row {
-        const char* name;
-        std::function<void()> call;
-    };
-    const Row rows[] = {
+    const RefusedCall rows[] = {
         {"unknown float", [&] { animator->setFloat("Nope", 1.0f); }},
         {"int as float", [&] { animator->setFloat("Combo", 9.0f); }},
         {"float as int", [&] { animator->setInteger("Speed", 9); }},
@@ -115,15 +129,7 @@ TEST_F(AnimatorTest, UnknownNamesAndWrongKindsWarnAndChangeNothing) {
         {"bool as trigger", [&] { animator->setTrigger("Grounded"); }},
         {"reset of an int", [&] { animator->resetTrigger("Combo"); }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        LogCapture log;
-        animator->clearCallLog();
-        row.call();
-        EXPECT_EQ(log.count(LogLevel::Warning), 1u);
-        ASSERT_EQ(animator->callLog().size(), 1u);
-        EXPECT_FALSE(animator->callLog()[0].taken);
-    }
+    expectEachRefused(rows);
     LogCapture log;
     EXPECT_EQ(animator->getInteger("Speed"), 0);
     EXPECT_FLOAT_EQ(animator->getFloat("Speed"), 1.5f);
@@ -184,11 +190,7 @@ TEST_F(AnimatorTest, PlayByNameAndByHashZeroOnOneAndOnEveryLayer) {
 
 TEST_F(AnimatorTest, RefusedPlayRequestsWarnAndChangeNothing) {
     Engine::step(0.5f);
-    struct Row {
-        const char* name;
-        std::function<void()> call;
-    };
-    const Row rows[] = {
+    const RefusedCall rows[] = {
         {"layer -1", [&] { animator->play("Run", -1); }},
         {"layer count", [&] { animator->play("Run", 2); }},
         {"layer INT_MAX", [&] { animator->playInFixedTime(0, INT_MAX, 0.0f); }},
@@ -198,15 +200,7 @@ TEST_F(AnimatorTest, RefusedPlayRequestsWarnAndChangeNothing) {
         {"NaN time", [&] { animator->play("Run", 0, std::numeric_limits<float>::quiet_NaN()); }},
         {"infinite seconds", [&] { animator->playInFixedTime(0, 0, std::numeric_limits<float>::infinity()); }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        LogCapture log;
-        animator->clearCallLog();
-        row.call();
-        EXPECT_EQ(log.count(LogLevel::Warning), 1u);
-        ASSERT_EQ(animator->callLog().size(), 1u);
-        EXPECT_FALSE(animator->callLog()[0].taken);
-    }
+    expectEachRefused(rows);
     takeCalls();
     Engine::step(0.0f);
     EXPECT_EQ(current(0), "Idle");

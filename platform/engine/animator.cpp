@@ -18,6 +18,8 @@ ENGINE_DEFINE_TYPE(StateMachineBehaviour, {.fullName = "engine.StateMachineBehav
                                            .flags = TypeFlags::Abstract})
 ENGINE_DEFINE_TYPE(RuntimeAnimatorController, {.fullName = "engine.RuntimeAnimatorController",
                                                .base = &Object::staticType})
+ENGINE_DEFINE_TYPE(AnimatorOverrideController, {.fullName = "engine.AnimatorOverrideController",
+                                                .base = &RuntimeAnimatorController::staticType})
 ENGINE_DEFINE_TYPE(Animator, {.fullName = "engine.Animator", .base = &Behaviour::staticType})
 
 namespace {
@@ -89,6 +91,13 @@ void RuntimeAnimatorController::addState(int layer, std::string name, float leng
                                                     this->name(), l.name, name));
     int32_t fullHash = Animator::stringToHash(l.name + "." + name);
     l.states.push_back({std::move(name), lengthSeconds, std::move(behaviours), shortHash, fullHash});
+}
+
+void AnimatorOverrideController::setRuntimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller) {
+    if (controller.get() == this)
+        controller = nullptr;
+    m_overridden = std::move(controller);
+    replaceStructure(m_overridden.get());
 }
 
 void RuntimeAnimatorController::addParameterChecked(Parameter parameter) {

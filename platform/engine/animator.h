@@ -2,6 +2,7 @@
 
 // Animators, as state and parameters: no curves, transitions or root motion.
 //   engine::RuntimeAnimatorController  an asset built in code: layers of named states, parameters
+//   engine::AnimatorOverrideController a controller that stands in for another (derived from it)
 //   engine::StateMachineBehaviour      a behaviour a state carries: hears enter, update and exit
 //   engine::Animator                   a behaviour that keeps a controller's layers and parameters
 //
@@ -64,7 +65,7 @@ protected:
 // The engine's numbering of parameter kinds.
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
-class RuntimeAnimatorController final : public Object {
+class RuntimeAnimatorController : public Object {
     ENGINE_OBJECT(RuntimeAnimatorController)
 public:
     struct State {
@@ -108,11 +109,33 @@ public:
     int findParameter(std::string_view name) const;
     int findState(int layer, int32_t hash) const; // short name or full path hash
 
+protected:
+    // Takes another controller's layers and parameters in place of its own (none for null).
+    void replaceStructure(const RuntimeAnimatorController* source) {
+        m_layers = source ? source->m_layers : std::vector<Layer>{};
+        m_parameters = source ? source->m_parameters : std::vector<Parameter>{};
+    }
+
 private:
     void addParameterChecked(Parameter parameter);
 
     std::vector<Layer> m_layers;
     std::vector<Parameter> m_parameters;
+};
+
+// A controller derived from RuntimeAnimatorController that overrides another one: it has the
+// layers and parameters of the controller it overrides, taken when that is set.
+class AnimatorOverrideController final : public RuntimeAnimatorController {
+    ENGINE_OBJECT(AnimatorOverrideController)
+public:
+    explicit AnimatorOverrideController(std::string name = {}) : RuntimeAnimatorController(std::move(name)) {}
+
+    const std::shared_ptr<RuntimeAnimatorController>& runtimeAnimatorController() const { return m_overridden; }
+    // Null, or the controller itself, leaves it with no layers and parameters.
+    void setRuntimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller);
+
+private:
+    std::shared_ptr<RuntimeAnimatorController> m_overridden;
 };
 
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };

@@ -2,8 +2,9 @@
 
 // How engine classes are read from asset bundles: one BundleClass per class, registered at start-up
 // (registerBundleClass), that checks an object's fields, makes the object and links its references.
-// The engine registers its own classes in bundle_classes.cpp; other classes (audio, animators,
-// timelines, ...) register theirs beside their definition. Classes derived from ScriptableAsset
+// The engine's own classes (textures, sprites, fonts, shaders, materials, node templates, audio,
+// animator controllers, timelines) are listed in bundle_classes.cpp; a class of a higher layer
+// registers its own reader at start-up. Classes derived from ScriptableAsset
 // and components of node templates need no reader: their fields are set by member name through
 // the reflection registry.
 //

@@ -16,10 +16,27 @@
 //   engine.Node       a template: active (true); layer 0..31 (0); tag ("Untagged"); components
 //                     [{"class": registered component class, "fields": {member: value}}]; children
 //                     [{"name": text, and the same fields}]
+//   engine.AudioClip  length: seconds >= 0
+//   engine.Audio.AudioMixer       groups [texts] added after "Master"; parameters {name: number}
+//                                 exposed with that mixer value
+//   engine.Audio.AudioMixerGroup  mixer (reference, required): the mixer's group of the object's
+//                                 name (added when the mixer has none)
+//   engine.RuntimeAnimatorController  layers [{"name", "states": [{"name", "length"}]}];
+//                     parameters [{"name", "type": "float" | "int" | "bool" | "trigger", "default"}]
+//   engine.AnimatorOverrideController controller (reference): the controller it overrides
+//   engine.Timeline.TimelineAsset duration: seconds >= 0; tracks [references]
+//   track classes (derived from engine.Timeline.TrackAsset): muted; clips [{"name", "start",
+//                     "duration", "asset": reference}]; markers [{"time", "signal": reference}];
+//                     children [references] (child tracks)
+//   clip classes (derived from engine.Playables.PlayableAsset): AudioPlayableAsset: clip
+//                     (reference to an audio clip), loop
+//   engine.Timeline.SignalAsset   no fields
 //   classes derived from engine.ScriptableAsset: {member: value} through the reflection registry
 
 #include "platform/engine/bundle_class.h"
 
+#include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/detail/image_codec.h"
 #include "platform/engine/font.h"
 #include "platform/engine/log.h"
@@ -29,11 +46,14 @@
 #include "platform/engine/shader.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/texture.h"
+#include "platform/engine/timeline.h"
+#include "platform/engine/timeline_track.h"
 
 #include <fmt/format.h>
 
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace engine {
 
@@ -430,6 +450,299 @@ public:
     }
 };
 
+// A list field of JSON objects (empty when missing).
+const json& objectList(const json& fields, std::string_view name) {
+    static const json kNone = json::array();
+    const json* v = f::find(fields, name);
+    if (v == nullptr)
+        return kNone;
+    if (!v->is_array())
+        fail(fmt::format("field '{0}' is not a list", name));
+    for (const json& item : *v)
+        if (!item.is_object() && !isInsideRef(item) && !isOutsideRef(item))
+            fail(fmt::format("field '{0}' holds an item that is not a JSON object", name));
+    return *v;
+}
+
+// A list of references (each checked for its shape).
+std::vector<const json*> referenceList(const json& fields, std::string_view name) {
+    std::vector<const json*> out;
+    for (const json& item : objectList(fields, name)) {
+        if (!isInsideRef(item) && !isOutsideRef(item))
+            fail(fmt::format("field '{0}' holds an item that is not a reference", name));
+        out.push_back(&item);
+    }
+    return out;
+}
+
+template <class T>
+std::shared_ptr<T> resolveAs(BundleLinker& linker, const json& reference, std::string_view what) {
+    std::shared_ptr<Object> target = linker.resolve(reference);
+    if (target == nullptr)
+        return nullptr;
+    auto typed = std::dynamic_pointer_cast<T>(target);
+    if (typed == nullptr)
+        fail(fmt::format("{0} refers to a {1}, not a {2}", what, target->type().name(), T::staticType().name()));
+    return typed;
+}
+
+float seconds(const json& fields, std::string_view name) {
+    const float v = f::number(fields, name, 0);
+    if (v < 0)
+        fail(fmt::format("field '{0}' is negative", name));
+    return v;
+}
+
+// Audio.
+
+class AudioClipReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override { seconds(object.fields, "length"); }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return AudioClip::create(object.name, seconds(object.fields, "length"));
+    }
+};
+
+class AudioMixerReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override { read(object, nullptr); }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        auto mixer = AudioMixer::create(object.name);
+        read(object, mixer.get());
+        return mixer;
+    }
+
+private:
+    static void read(const BundleObjectRecord& object, AudioMixer* mixer) {
+        for (const std::string& group : f::texts(object.fields, "groups"))
+            if (mixer != nullptr && mixer->findGroup(group) == nullptr)
+                mixer->addGroup(group);
+        const json* parameters = f::find(object.fields, "parameters");
+        if (parameters == nullptr)
+            return;
+        if (!parameters->is_object())
+            fail("field 'parameters' is not a JSON object of numbers");
+        for (const auto& [name, value] : parameters->items()) {
+            const float v = f::number(json{{name, value}}, name, 0);
+            if (mixer != nullptr)
+                mixer->exposeParameter(name, v);
+        }
+    }
+};
+
+class AudioMixerGroupReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override {
+        if (f::reference(object.fields, "mixer") == nullptr)
+            fail("field 'mixer' is missing");
+    }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker& linker) const override {
+        auto mixer = resolveAs<AudioMixer>(linker, *f::reference(object.fields, "mixer"), "field 'mixer'");
+        if (mixer == nullptr)
+            fail(fmt::format("the mixer of group '{0}' is not loaded", object.name));
+        auto group = mixer->findGroup(object.name);
+        return group ? group : mixer->addGroup(object.name);
+    }
+};
+
+// Animator controllers.
+
+struct ControllerLayout {
+    struct State {
+        std::string name;
+        float length = 0;
+    };
+    struct Layer {
+        std::string name;
+        std::vector<State> states;
+    };
+    struct Parameter {
+        std::string name;
+        AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+        const json* fields = nullptr;
+    };
+    std::vector<Layer> layers;
+    std::vector<Parameter> parameters;
+};
+
+ControllerLayout controllerLayout(const json& fields) {
+    ControllerLayout out;
+    std::set<std::string> layerNames;
+    for (const json& l : objectList(fields, "layers")) {
+        ControllerLayout::Layer layer{f::text(l, "name"), {}};
+        if (layer.name.empty() || !layerNames.insert(layer.name).second)
+            fail(fmt::format("layer name \"{0}\" is empty or repeated", layer.name));
+        std::set<std::string> stateNames;
+        for (const json& st : objectList(l, "states")) {
+            ControllerLayout::State state{f::text(st, "name"), seconds(st, "length")};
+            if (state.name.empty() || !stateNames.insert(state.name).second)
+                fail(fmt::format("state name \"{0}\" of layer \"{1}\" is empty or repeated", state.name, layer.name));
+            layer.states.push_back(std::move(state));
+        }
+        out.layers.push_back(std::move(layer));
+    }
+    std::set<std::string> parameterNames;
+    for (const json& p : objectList(fields, "parameters")) {
+        ControllerLayout::Parameter parameter{f::text(p, "name"), {}, &p};
+        if (parameter.name.empty() || !parameterNames.insert(parameter.name).second)
+            fail(fmt::format("parameter name \"{0}\" is empty or repeated", parameter.name));
+        const std::string type = f::text(p, "type", "float");
+        if (type == "float") {
+            parameter.type = AnimatorControllerParameterType::Float;
+            f::number(p, "default", 0);
+        } else if (type == "int") {
+            parameter.type = AnimatorControllerParameterType::Int;
+            f::integer(p, "default", 0, INT32_MIN, INT32_MAX);
+        } else if (type == "bool") {
+            parameter.type = AnimatorControllerParameterType::Bool;
+            f::flag(p, "default", false);
+        } else if (type == "trigger") {
+            parameter.type = AnimatorControllerParameterType::Trigger;
+        } else {
+            fail(fmt::format("parameter \"{0}\" has the unknown type \"{1}\"", parameter.name, type));
+        }
+        out.parameters.push_back(parameter);
+    }
+    return out;
+}
+
+class ControllerReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override { controllerLayout(object.fields); }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        const ControllerLayout layout = controllerLayout(object.fields);
+        auto controller = RuntimeAnimatorController::create(object.name);
+        for (const auto& layer : layout.layers) {
+            const int index = controller->addLayer(layer.name);
+            for (const auto& state : layer.states)
+                controller->addState(index, state.name, state.length);
+        }
+        for (const auto& p : layout.parameters) {
+            switch (p.type) {
+            case AnimatorControllerParameterType::Float:
+                controller->addFloat(p.name, f::number(*p.fields, "default", 0));
+                break;
+            case AnimatorControllerParameterType::Int:
+                controller->addInt(p.name, static_cast<int32_t>(f::integer(*p.fields, "default", 0, INT32_MIN, INT32_MAX)));
+                break;
+            case AnimatorControllerParameterType::Bool:
+                controller->addBool(p.name, f::flag(*p.fields, "default", false));
+                break;
+            case AnimatorControllerParameterType::Trigger:
+                controller->addTrigger(p.name);
+                break;
+            }
+        }
+        return controller;
+    }
+};
+
+class OverrideControllerReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override {
+        f::reference(object.fields, "controller");
+    }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return std::make_shared<AnimatorOverrideController>(object.name);
+    }
+    void link(Object& made, const BundleObjectRecord& object, BundleLinker& linker) const override {
+        if (const json* ref = f::reference(object.fields, "controller"))
+            static_cast<AnimatorOverrideController&>(made).setRuntimeAnimatorController(
+                resolveAs<RuntimeAnimatorController>(linker, *ref, "field 'controller'"));
+    }
+};
+
+// Timelines.
+
+class TimelineReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord& object, const BundleContents&) const override {
+        seconds(object.fields, "duration");
+        referenceList(object.fields, "tracks");
+    }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return TimelineAsset::create(object.name, seconds(object.fields, "duration"));
+    }
+    void link(Object& made, const BundleObjectRecord& object, BundleLinker& linker) const override {
+        auto& timeline = static_cast<TimelineAsset&>(made);
+        for (const json* ref : referenceList(object.fields, "tracks"))
+            if (auto track = resolveAs<TrackAsset>(linker, *ref, "field 'tracks'"))
+                timeline.addTrack(std::move(track));
+    }
+};
+
+class TrackReader final : public BundleClass {
+public:
+    bool servesDerivedClasses() const override { return true; }
+    void check(const BundleObjectRecord& object, const BundleContents&) const override {
+        if (!object.type->canCreate())
+            fail(fmt::format("class {0} cannot be made", object.className));
+        f::flag(object.fields, "muted", false);
+        for (const json& clip : objectList(object.fields, "clips")) {
+            f::text(clip, "name");
+            f::number(clip, "start", 0);
+            f::number(clip, "duration", 0);
+            f::reference(clip, "asset");
+        }
+        for (const json& marker : objectList(object.fields, "markers")) {
+            f::number(marker, "time", 0);
+            f::reference(marker, "signal");
+        }
+        referenceList(object.fields, "children");
+    }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return std::shared_ptr<Object>(object.type->create().release());
+    }
+    void link(Object& made, const BundleObjectRecord& object, BundleLinker& linker) const override {
+        auto& track = static_cast<TrackAsset&>(made);
+        track.setMuted(f::flag(object.fields, "muted", false));
+        for (const json& c : objectList(object.fields, "clips")) {
+            TimelineClip clip{f::text(c, "name"), f::number(c, "start", 0), f::number(c, "duration", 0), nullptr};
+            if (const json* ref = f::reference(c, "asset"))
+                clip.asset = resolveAs<PlayableAsset>(linker, *ref, "a clip's asset");
+            track.addClip(std::move(clip));
+        }
+        for (const json& m : objectList(object.fields, "markers")) {
+            TimelineMarker marker{f::number(m, "time", 0), nullptr};
+            if (const json* ref = f::reference(m, "signal"))
+                marker.signal = resolveAs<SignalAsset>(linker, *ref, "a marker's signal");
+            track.addMarker(std::move(marker));
+        }
+        for (const json* ref : referenceList(object.fields, "children"))
+            if (auto child = resolveAs<TrackAsset>(linker, *ref, "field 'children'"))
+                track.addChildTrack(std::move(child));
+    }
+};
+
+class ClipAssetReader final : public BundleClass {
+public:
+    bool servesDerivedClasses() const override { return true; }
+    void check(const BundleObjectRecord& object, const BundleContents&) const override {
+        if (!object.type->canCreate())
+            fail(fmt::format("class {0} cannot be made", object.className));
+        f::reference(object.fields, "clip");
+        f::flag(object.fields, "loop", false);
+    }
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return std::shared_ptr<Object>(object.type->create().release());
+    }
+    void link(Object& made, const BundleObjectRecord& object, BundleLinker& linker) const override {
+        if (auto* audio = dynamic_cast<AudioPlayableAsset*>(&made)) {
+            if (const json* ref = f::reference(object.fields, "clip"))
+                audio->setClip(resolveAs<AudioClip>(linker, *ref, "field 'clip'"));
+            audio->setLoop(f::flag(object.fields, "loop", false));
+        }
+    }
+};
+
+class SignalReader final : public BundleClass {
+public:
+    void check(const BundleObjectRecord&, const BundleContents&) const override {}
+    std::shared_ptr<Object> make(const BundleObjectRecord& object, BundleLinker&) const override {
+        return SignalAsset::create(object.name);
+    }
+};
+
 } // namespace
 
 namespace detail {
@@ -442,6 +755,15 @@ void registerEngineBundleClasses() {
     addBundleClass(Material::staticType(), std::make_shared<MaterialReader>());
     addBundleClass(Node::staticType(), std::make_shared<NodeReader>());
     addBundleClass(ScriptableAsset::staticType(), std::make_shared<ScriptableReader>());
+    addBundleClass(AudioClip::staticType(), std::make_shared<AudioClipReader>());
+    addBundleClass(AudioMixer::staticType(), std::make_shared<AudioMixerReader>());
+    addBundleClass(AudioMixerGroup::staticType(), std::make_shared<AudioMixerGroupReader>());
+    addBundleClass(RuntimeAnimatorController::staticType(), std::make_shared<ControllerReader>());
+    addBundleClass(AnimatorOverrideController::staticType(), std::make_shared<OverrideControllerReader>());
+    addBundleClass(TimelineAsset::staticType(), std::make_shared<TimelineReader>());
+    addBundleClass(TrackAsset::staticType(), std::make_shared<TrackReader>());
+    addBundleClass(PlayableAsset::staticType(), std::make_shared<ClipAssetReader>());
+    addBundleClass(SignalAsset::staticType(), std::make_shared<SignalReader>());
 }
 
 } // namespace detail

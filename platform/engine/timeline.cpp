@@ -1,5 +1,7 @@
 #include "platform/engine/timeline.h"
 
+#include "platform/engine/timeline_track.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -22,6 +24,12 @@ TimelineAsset::TimelineAsset(std::string name, double durationSeconds) : m_durat
 
 std::shared_ptr<TimelineAsset> TimelineAsset::create(std::string name, double durationSeconds) {
     return std::make_shared<TimelineAsset>(std::move(name), durationSeconds);
+}
+
+void TimelineAsset::addTrack(std::shared_ptr<TrackAsset> track) {
+    if (track == nullptr)
+        throw std::invalid_argument(fmt::format("the timeline '{0}' is given a null track", name()));
+    m_tracks.push_back(std::move(track));
 }
 
 // PlayableDirector.

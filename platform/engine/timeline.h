@@ -1,7 +1,7 @@
 #pragma once
 
 // Timelines, as data: no tracks are played.
-//   engine::TimelineAsset      a timeline asset: a name and a duration in seconds
+//   engine::TimelineAsset      a timeline asset: a name, a duration in seconds and its tracks
 //   engine::PlayableDirector   plays a timeline: time, duration and play state
 //   engine::SignalAsset        a marker asset that a timeline sends to receivers
 //   engine::SignalReceiver     reactions, each a signal asset and an engine event without argument
@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class TrackAsset;
+
 class TimelineAsset final : public Object {
     ENGINE_OBJECT(TimelineAsset)
 public:
@@ -27,8 +29,13 @@ public:
     static std::shared_ptr<TimelineAsset> create(std::string name, double durationSeconds);
     double duration() const { return m_duration; }
 
+    // Tracks, in order (timeline_track.h); null is refused with std::invalid_argument.
+    const std::vector<std::shared_ptr<TrackAsset>>& tracks() const { return m_tracks; }
+    void addTrack(std::shared_ptr<TrackAsset> track);
+
 private:
     double m_duration = 0.0;
+    std::vector<std::shared_ptr<TrackAsset>> m_tracks;
 };
 
 enum class PlayState { Paused = 0, Playing = 1 };

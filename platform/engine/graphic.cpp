@@ -161,13 +161,24 @@ void Graphic::setMaterialDirty() {
 }
 
 void Graphic::rebuild() {
+    // A failed update leaves its mark set: the graphic is still out of date.
     if (m_verticesDirty) {
         m_verticesDirty = false;
-        updateGeometry();
+        try {
+            updateGeometry();
+        } catch (...) {
+            m_verticesDirty = true;
+            throw;
+        }
     }
     if (m_materialDirty) {
         m_materialDirty = false;
-        updateMaterial();
+        try {
+            updateMaterial();
+        } catch (...) {
+            m_materialDirty = true;
+            throw;
+        }
     }
 }
 
@@ -214,18 +225,28 @@ void Graphic::updateGeometry() {
     // A negative size draws nothing; modifiers still see the (empty) helper.
     if (r.width >= 0 && r.height >= 0)
         populateMesh(vh);
+    if (!applyMeshModifiers(vh))
+        return;
+    vh.fillMesh(canvasRenderer().ensureMesh());
+}
+
+bool Graphic::applyMeshModifiers(VertexHelper& vh) {
     WeakRef<Graphic> self(this);
-    for (Component* c : node().getComponents(IMeshModifier::staticType())) {
+    std::vector<WeakRef<Component>> modifiers;
+    for (Component* c : node().getComponents(IMeshModifier::staticType()))
+        modifiers.emplace_back(c);
+    for (auto& ref : modifiers) {
         if (!self)
-            return;
+            return false;
+        Component* c = ref.get();
+        if (c == nullptr)
+            continue;
         auto* behaviour = dynamic_cast<Behaviour*>(c);
         if (behaviour != nullptr && !behaviour->isActiveAndEnabled())
             continue;
         dynamic_cast<IMeshModifier&>(*c).modifyMesh(vh);
     }
-    if (!self)
-        return;
-    vh.fillMesh(canvasRenderer().ensureMesh());
+    return static_cast<bool>(self);
 }
 
 void Graphic::updateMaterial() {

@@ -140,10 +140,13 @@ public:
     bool isMaterialDirty() const { return m_materialDirty; }
     // For the layout system once it has laid the graphic out.
     void clearLayoutDirty() { m_layoutDirty = false; }
-    // Rebuilds what is dirty now (see the header comment).
+    // Rebuilds what is dirty now (see the header comment); a failing update keeps its mark.
     void rebuild();
     // Runs the graphic's own mesh generation into vh (cleared first), without any modifier.
     void populateMesh(VertexHelper& vh);
+    // Runs the active and enabled mesh modifiers of the node on vh, in component order, as a
+    // rebuild does; false when the graphic was destroyed by one of them (the rest are not run).
+    bool applyMeshModifiers(VertexHelper& vh);
     // Rebuilds so far (for tests).
     int64_t geometryRebuildCount() const { return m_geometryRebuilds; }
 

@@ -115,6 +115,29 @@ void VertexHelper::getUIVertexStream(std::vector<UIVertex>& out) const {
     }
 }
 
+void VertexHelper::splitUIVertexStreams(std::span<const UIVertex> stream, const Streams& out,
+                                        std::vector<int32_t>& indices) {
+    const size_t n = stream.size();
+    for (auto* list : {&out.positions, &out.normals})
+        list->resize(n);
+    for (auto* list : {&out.uv0S, &out.uv1S, &out.uv2S, &out.uv3S, &out.tangents})
+        list->resize(n);
+    out.colors.resize(n);
+    indices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const UIVertex& v = stream[i];
+        out.positions[i] = v.position;
+        out.colors[i] = v.color;
+        out.uv0S[i] = v.uv0;
+        out.uv1S[i] = v.uv1;
+        out.uv2S[i] = v.uv2;
+        out.uv3S[i] = v.uv3;
+        out.normals[i] = v.normal;
+        out.tangents[i] = v.tangent;
+        indices[i] = static_cast<int32_t>(i);
+    }
+}
+
 void VertexHelper::fillMesh(Mesh& mesh) const {
     for (int32_t i : m_indices)
         if (i < 0 || static_cast<size_t>(i) >= m_vertices.size())

@@ -66,6 +66,21 @@ public:
     void fillMesh(Mesh& mesh) const;
     void dispose() { clear(); }
 
+    // The split of a vertex stream into attribute lists, one entry per stream vertex in order, and
+    // the index list 0 .. n - 1 (every list is replaced).
+    struct Streams {
+        std::vector<Vector3>& positions;
+        std::vector<Color32>& colors;
+        std::vector<Vector4>& uv0S;
+        std::vector<Vector4>& uv1S;
+        std::vector<Vector4>& uv2S;
+        std::vector<Vector4>& uv3S;
+        std::vector<Vector3>& normals;
+        std::vector<Vector4>& tangents;
+    };
+    static void splitUIVertexStreams(std::span<const UIVertex> stream, const Streams& out,
+                                     std::vector<int32_t>& indices);
+
 private:
     std::vector<UIVertex> m_vertices;
     std::vector<int32_t> m_indices;

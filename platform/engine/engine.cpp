@@ -8,6 +8,7 @@
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/preferences.h"
 
 #include <fmt/format.h>
@@ -332,6 +333,7 @@ void Engine::shutdown() {
     detail::resetRequests();
     detail::resetAssets();
     detail::resetApplication();
+    RenderTexture::setActive(nullptr);
     detail::resetPreferences();
     s.scenes.clear();
     s.registeredScenes.clear();

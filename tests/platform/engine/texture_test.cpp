@@ -1,6 +1,7 @@
 #include "platform/engine/texture.h"
 
 #include "platform/engine/application.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_texture.h"
 
@@ -279,7 +280,7 @@ protected:
         ASSERT_TRUE(target->setPixels(pixels));
         RenderTexture::setActive(target);
     }
-    void TearDown() override { RenderTexture::setActive(nullptr); }
+    void TearDown() override { Engine::shutdown(); }
     static Color32 known(int x, int y) {
         return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 128, 255};
     }
@@ -378,7 +379,8 @@ TEST_F(ReadPixelsTest, NonsenseSourcesMissingStorageAndTheFaultHookCopyNothing) 
 }
 
 TEST_F(ReadPixelsTest, TheScreenBufferIsReadWithoutAnActiveTarget) {
-    RenderTexture::setActive(nullptr);
+    Engine::shutdown();
+    EXPECT_EQ(RenderTexture::active(), nullptr) << "shutdown makes the screen the target again";
     Screen::setResolution(64, 32, false);
     ScreenBuffer::clear(Color(0, 0, 1, 1));
     ScreenBuffer::setPixel(63, 31, Color(1, 0, 0, 1));

@@ -94,8 +94,9 @@ void RuntimeAnimatorController::addState(int layer, std::string name, float leng
 }
 
 void AnimatorOverrideController::setRuntimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller) {
-    if (controller.get() == this)
-        controller = nullptr;
+    if (controller != nullptr && controller->type().isAssignableTo(AnimatorOverrideController::staticType()))
+        throw std::invalid_argument(fmt::format("override controller '{0}' cannot override the override controller '{1}'",
+                                                name(), controller->name()));
     m_overridden = std::move(controller);
     replaceStructure(m_overridden.get());
 }

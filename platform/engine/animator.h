@@ -131,7 +131,9 @@ public:
     explicit AnimatorOverrideController(std::string name = {}) : RuntimeAnimatorController(std::move(name)) {}
 
     const std::shared_ptr<RuntimeAnimatorController>& runtimeAnimatorController() const { return m_overridden; }
-    // Null, or the controller itself, leaves it with no layers and parameters.
+    // Null leaves it with no layers and parameters. An override controller overrides a plain
+    // controller: another override controller is refused with std::invalid_argument (chains of
+    // overrides would hold each other without end).
     void setRuntimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller);
 
 private:

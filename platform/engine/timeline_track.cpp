@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -25,21 +26,33 @@ ENGINE_DEFINE_TYPE(MarkerTrack, {.fullName = "engine.Timeline.MarkerTrack", .bas
 ENGINE_DEFINE_TYPE(SignalTrack, {.fullName = "engine.Timeline.SignalTrack", .base = &TrackAsset::staticType})
 ENGINE_DEFINE_TYPE(PlayableTrack, {.fullName = "engine.Timeline.PlayableTrack", .base = &TrackAsset::staticType})
 
-bool TrackAsset::holds(const TrackAsset& track) const {
-    if (&track == this)
-        return true;
+TrackAsset::~TrackAsset() {
     for (const auto& child : m_children)
-        if (child->holds(track))
-            return true;
-    return false;
+        child->m_parent = nullptr;
+}
+
+int TrackAsset::height() const {
+    int most = 0;
+    for (const auto& child : m_children)
+        most = std::max(most, child->height()); // bounded by kMaxTrackDepth
+    return most + 1;
 }
 
 void TrackAsset::addChildTrack(std::shared_ptr<TrackAsset> child) {
     if (child == nullptr)
         throw std::invalid_argument(fmt::format("track '{0}' is given a null child track", name()));
-    if (child->holds(*this))
-        throw std::invalid_argument(
-            fmt::format("track '{0}' cannot hold '{1}', which holds it already", name(), child->name()));
+    int depth = 1;
+    for (const TrackAsset* t = this; t != nullptr; t = t->m_parent, ++depth)
+        if (t == child.get())
+            throw std::invalid_argument(
+                fmt::format("track '{0}' cannot hold '{1}', which holds it already", name(), child->name()));
+    if (child->m_parent != nullptr)
+        throw std::invalid_argument(fmt::format("track '{0}' is already a child of '{1}'", child->name(),
+                                                child->m_parent->name()));
+    if (depth - 1 + child->height() > kMaxTrackDepth)
+        throw std::invalid_argument(fmt::format("track '{0}' under '{1}' would nest tracks deeper than {2}",
+                                                child->name(), name(), kMaxTrackDepth));
+    child->m_parent = this;
     m_children.push_back(std::move(child));
 }
 

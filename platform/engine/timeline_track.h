@@ -75,17 +75,24 @@ public:
     void addClip(TimelineClip clip) { m_clips.push_back(std::move(clip)); }
     const std::vector<TimelineMarker>& markers() const { return m_markers; }
     void addMarker(TimelineMarker marker) { m_markers.push_back(std::move(marker)); }
-    // Child tracks (group tracks); a track never holds itself or one of the tracks above it
-    // (std::invalid_argument), so tracks form a tree.
+    // Child tracks (group tracks). Tracks form a tree at most kMaxTrackDepth tracks deep: a track
+    // that already has a parent, this track or one above it, and a child that would make the tree
+    // deeper are refused with std::invalid_argument.
+    static constexpr int kMaxTrackDepth = 64;
     const std::vector<std::shared_ptr<TrackAsset>>& childTracks() const { return m_children; }
     void addChildTrack(std::shared_ptr<TrackAsset> child);
-    // True when track is this track or one below it.
-    bool holds(const TrackAsset& track) const;
+    // The track this one is a child of, or null.
+    TrackAsset* parentTrack() const { return m_parent; }
+
+    ~TrackAsset() override;
 
 protected:
     TrackAsset() = default;
 
 private:
+    int height() const; // 1 for a track without children
+
+    TrackAsset* m_parent = nullptr; // cleared when the parent goes
     bool m_muted = false;
     std::vector<TimelineClip> m_clips;
     std::vector<TimelineMarker> m_markers;

@@ -15,6 +15,7 @@ namespace {
 LaunchConfigStatus s_launchStatus;
 bool s_bundleUnloadRelative = false;
 std::string s_bundleEntryNameForcePrefix;
+NativeStopHook s_nativeStopHook = nullptr;
 
 constexpr engine::Color kRed = engine::Color::red();
 
@@ -74,8 +75,16 @@ bool checkLaunchConfig(const NativeLaunchInterfaces& config, std::optional<std::
 
 void closeLauncherStatus() { s_launchStatus.isInitialed = false; }
 
+void setNativeStopHook(NativeStopHook hook) { s_nativeStopHook = hook; }
+
+void runNativeStopHook() {
+    if (s_nativeStopHook != nullptr)
+        s_nativeStopHook();
+}
+
 void TerminateGameSystemForce(bool recycled) {
     if (!NativeImplement::MainEntry::TerminateInterface()) {
+        runNativeStopHook();
         if (LauncherInterface::MainConfig* config = mainConfig())
             config->CallInterfaceTerminate(recycled);
     }
@@ -105,6 +114,7 @@ void resetForTesting() {
     s_bundleUnloadRelative = false;
     s_bundleEntryNameForcePrefix.clear();
     setTraceExpectionLog(false);
+    s_nativeStopHook = nullptr;
 }
 
 } // namespace Launcher

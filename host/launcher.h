@@ -66,6 +66,13 @@ void TerminateGameSystemForce(bool recycled);
 // that message is being passed on is shown only. catcher is not used.
 void ShowFatalMessage(std::string_view title, std::string_view content, std::string_view catcher = {});
 
+// Work of higher layers that must end before the native module stops, so that nothing calls it
+// afterwards (start-up installs the URL requests' abort): run on every route that calls the
+// native terminate function, before the call. Null: nothing.
+using NativeStopHook = void (*)();
+void setNativeStopHook(NativeStopHook hook);
+void runNativeStopHook();
+
 // For tests: forgets every stored interface and flag (the process-start state).
 void resetForTesting();
 

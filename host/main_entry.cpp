@@ -131,6 +131,7 @@ bool NativeInterfaceMain::TerminateInterface() {
     if (editorMode())
         engine::Log::info("InterfaceClear");
     try {
+        Launcher::runNativeStopHook();
         LauncherInterface::MainConfig& config = requireMainConfig();
         config.CallInterfaceTerminate(true);
         config.NativeFunctionClean();

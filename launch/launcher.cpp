@@ -14,6 +14,7 @@
 #include "objects/native_ui_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/node.h"
+#include "services/curl_transport.h"
 #include "services/interface_external.h"
 #include "services/interface_inspect.h"
 #include "services/interface_linear.h"
@@ -21,6 +22,7 @@
 #include "services/interface_system.h"
 #include "services/native_assembly.h"
 #include "services/native_io_manager.h"
+#include "services/native_url_requester.h"
 
 #include <fmt/format.h>
 
@@ -76,7 +78,10 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpSystem::RegisterInterfaceInvoke(objects.ensure<NativeImplement::SystemInvoke::InterfaceSystem>());
      }},
-    // 26 ExpNetwork (the same InterfaceSystem).
+    {"ExpNetwork",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpNetwork::RegisterInterfaceInvoke(objects.ensure<NativeImplement::SystemInvoke::InterfaceSystem>());
+     }},
     {"ExpPreference",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpPreference::RegisterInterfaceInvoke(
@@ -120,6 +125,10 @@ void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,
     NativeAssetManager::InitialInstance();
     NativeUIManager::InitialInstance();
     NativeIOManager::InitialInstance();
+    // URL requests: the HTTP library is set up here, on the main thread, before any transfer, and
+    // every request ends, without callbacks, before the native module stops.
+    Http::CurlTransport::initialiseLibrary();
+    setNativeStopHook(&NativeUrlRequester::abortAllProgress);
 
     markInitialed();
 

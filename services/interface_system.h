@@ -6,11 +6,13 @@
 // for its families, in the order system, network, preferences:
 //   auto system = std::make_shared<NativeImplement::SystemInvoke::InterfaceSystem>();
 //   InterfaceRegister::ExpSystem::RegisterInterfaceInvoke(system);
+//   InterfaceRegister::ExpNetwork::RegisterInterfaceInvoke(system);
 //   InterfaceRegister::ExpPreference::RegisterInterfaceInvoke(system);
 
 #include "host/entry_point.h"
 #include "host/interface_register.h"
 #include "platform/engine/component.h"
+#include "services/interface_network.h"
 
 #include <string_view>
 
@@ -128,6 +130,7 @@ public:
 
 // The system object; no state of its own. Main thread only.
 class InterfaceSystem : public InterfaceRegister::ExpSystem::Implement,
+                        public InterfaceRegister::ExpNetwork::Implement,
                         public InterfaceRegister::ExpPreference::Implement {
 public:
     using StrBuff = InterfaceRegister::StrBuff;
@@ -145,6 +148,13 @@ public:
     void GarbageCollectionForceCollect() override;
     void ForceRoutineAsyncSystem() override;
     StrBuff TemporaryStringForInterface(StrZeroTrmt content) override;
+
+    // URL requests (services/interface_network.cpp).
+    StrBuff NetworkUrlProgress(StrZeroTrmt url, StrBuff postHederList, StrBuff postData, NativeBool fetchHeader,
+                               NativeBool fetchContentDefault, int64_t contentOffset, int64_t contentLimit,
+                               int32_t timeoutMSEL, void* contextPtr) override;
+    NativeBool NetworkUrlCancel(StrZeroTrmt networkHandle) override;
+    NativeBool NetworkUrlFetchStatus(StrZeroTrmt networkHandle, TypeRef<StrBuff> infoOutput) override;
 
     // Stored preferences.
     void PreferenceDeleteAll() override;

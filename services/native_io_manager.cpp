@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "host/native_coroutine.h"
+#include "services/native_url_requester.h"
 #include "util/unity_extend_utility_nodes.h"
 
 #include <fmt/format.h>
@@ -19,7 +20,7 @@ void NativeIOManager::becomeInstance(NativeIOManager* manager) {
 }
 
 void NativeIOManager::doUpdate() {
-    // FIXME: NativeUrlRequester::TickProgress runs here, before the queue.
+    NativeUrlRequester::TickProgress();
     NativeCoroutine::updateDisposedCoroutine();
 }
 

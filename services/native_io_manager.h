@@ -2,10 +2,8 @@
 
 // NativeIOManager: the input/output manager, a component on the persistent root node
 // "NativeIOManager". Its node runs the host's routines (NativeCoroutine), and its per-frame and
-// late-frame callbacks each drain the main-thread queue, so queued work is served up to twice a
-// frame.
-//
-// FIXME: the URL requests are ticked in doUpdate, before the queue, once they exist.
+// late-frame callbacks each tick the URL requests (NativeUrlRequester) and then drain the
+// main-thread queue, so both are served up to twice a frame.
 
 #include "host/native_manage_behaviour.h"
 

@@ -194,6 +194,7 @@ const std::vector<std::string>& goldenRegisteredNames() {
              {"ExitApplicationAsCode", "OpenUrlInBrowser", "DiconnectNativeModuleAsError", "SlientLog",
               "GetLastestObjectError", "GarbageCollectionForceCollect", "ForceRoutineAsyncSystem",
               "TemporaryStringForInterface"}},
+            {"SystemsInvoke", {"NetworkUrlProgress", "NetworkUrlCancel", "NetworkUrlFetchStatus"}},
             {"SystemsInvoke",
              {"PreferenceDeleteAll", "PreferenceSave", "PreferenceHasKey", "PreferenceDeleteKey", "PreferenceGetFloat",
               "PreferenceSetFloat", "PreferenceGetInteger", "PreferenceSetInteger", "PreferenceGetString",

@@ -23,14 +23,14 @@ ModelDataAsset::createCanvasImplement(std::shared_ptr<RuntimeModelImplement::Mod
     return nullptr;
 }
 
-const ModelAssetMeshBased::CommonContract ModelAssetMeshBased::CommonContract::zero{0.0f, 0.0f, {0.0f, 0.0f}, 0.0f};
-const ModelAssetMeshBased::CommonContract ModelAssetMeshBased::CommonContract::defaulted{1.0f, 1.0f, {0.5f, 0.5f}, 1.0f};
+const MeshBasedCommonContract MeshBasedCommonContract::zero{0.0f, 0.0f, {0.0f, 0.0f}, 0.0f};
+const MeshBasedCommonContract MeshBasedCommonContract::defaulted{1.0f, 1.0f, {0.5f, 0.5f}, 1.0f};
 
-engine::Rect ModelAssetMeshBased::CommonContract::getClipRect(bool flipX, bool flipY) const {
+engine::Rect MeshBasedCommonContract::getClipRect(bool flipX, bool flipY) const {
     return MiscellaneousUtility::rectAsPivot(MiscellaneousUtility::AsFlippedPivot(rectPivot, flipX, flipY), clipSize());
 }
 
-engine::Rect ModelAssetMeshBased::CommonContract::getVertexRect(bool flipX, bool flipY) const {
+engine::Rect MeshBasedCommonContract::getVertexRect(bool flipX, bool flipY) const {
     return MiscellaneousUtility::rectAsPivot(MiscellaneousUtility::AsFlippedPivot(rectPivot, flipX, flipY),
                                              getResolution());
 }
@@ -42,10 +42,10 @@ void ModelAssetMeshBased::resetContract(const CommonContract& canvasContract) {
     markContentModified();
 }
 
-const ModelAssetTextureBased::CommonContract ModelAssetTextureBased::CommonContract::defaulted{
+const TextureBasedCommonContract TextureBasedCommonContract::defaulted{
     1.0f, 1.0f, {0.5f, 0.5f}, {0.0f, 0.0f, 1.0f, 1.0f}};
 
-engine::Rect ModelAssetTextureBased::CommonContract::getVertexRect() const {
+engine::Rect TextureBasedCommonContract::getVertexRect() const {
     return MiscellaneousUtility::rectAsPivot(rectPivot, pixelSize());
 }
 

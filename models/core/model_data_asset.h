@@ -62,35 +62,64 @@ protected:
     SystemUtility::UniformMark m_validateFlag;
 };
 
+// The placement contracts live at namespace scope so that lower layers can name them ahead
+// (host/third_party_model.h); ModelAssetMeshBased::CommonContract and
+// ModelAssetTextureBased::CommonContract are their names in use.
+
+// The clip rectangle in model pixels, its anchor (fractions from the left and bottom edges) and
+// the factor to the pixels of the render texture a UI host draws into.
+struct MeshBasedCommonContract final : ModelDataAsset::IContract {
+    float clipWidth = 0.0f;
+    float clipHeight = 0.0f;
+    engine::Vector2 rectPivot;
+    float resolutionScale = 0.0f;
+
+    constexpr MeshBasedCommonContract() = default;
+    constexpr MeshBasedCommonContract(float clipWidth_, float clipHeight_, engine::Vector2 rectPivot_, float resolutionScale_)
+        : clipWidth(clipWidth_), clipHeight(clipHeight_), rectPivot(rectPivot_), resolutionScale(resolutionScale_) {}
+    static const MeshBasedCommonContract zero;
+    static const MeshBasedCommonContract defaulted;
+
+    engine::Vector2 dimension() const override { return clipSize(); }
+    engine::Vector2 clipSize() const { return {clipWidth, clipHeight}; }
+    engine::Vector2 getResolution() const { return {clipWidth * resolutionScale, clipHeight * resolutionScale}; }
+    // The clip (or resolution-sized) rectangle with the flipped pivot at the origin.
+    engine::Rect getClipRect(bool flipX, bool flipY) const;
+    engine::Rect getVertexRect(bool flipX, bool flipY) const;
+
+    friend bool operator==(const MeshBasedCommonContract& a, const MeshBasedCommonContract& b) {
+        return a.clipWidth == b.clipWidth && a.clipHeight == b.clipHeight && a.rectPivot == b.rectPivot &&
+               a.resolutionScale == b.resolutionScale;
+    }
+};
+
+// The quad in pixels, its anchor, and the part of the texture it shows (0..1).
+struct TextureBasedCommonContract final : ModelDataAsset::IContract {
+    float pixelWidth = 0.0f;
+    float pixelHeight = 0.0f;
+    engine::Vector2 rectPivot;
+    engine::Rect uvRect;
+
+    constexpr TextureBasedCommonContract() = default;
+    constexpr TextureBasedCommonContract(float pixelWidth_, float pixelHeight_, engine::Vector2 rectPivot_, engine::Rect uvRect_)
+        : pixelWidth(pixelWidth_), pixelHeight(pixelHeight_), rectPivot(rectPivot_), uvRect(uvRect_) {}
+    static const TextureBasedCommonContract defaulted;
+
+    engine::Vector2 dimension() const override { return pixelSize(); }
+    engine::Vector2 pixelSize() const { return {pixelWidth, pixelHeight}; }
+    // The quad with the pivot at the origin; flips are the texture implement's.
+    engine::Rect getVertexRect() const;
+
+    friend bool operator==(const TextureBasedCommonContract& a, const TextureBasedCommonContract& b) {
+        return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.rectPivot == b.rectPivot &&
+               a.uvRect == b.uvRect;
+    }
+};
+
 class ModelAssetMeshBased : public ModelDataAsset {
     ENGINE_OBJECT(ModelAssetMeshBased)
 public:
-    // The clip rectangle in model pixels, its anchor (fractions from the left and bottom edges) and
-    // the factor to the pixels of the render texture a UI host draws into.
-    struct CommonContract final : IContract {
-        float clipWidth = 0.0f;
-        float clipHeight = 0.0f;
-        engine::Vector2 rectPivot;
-        float resolutionScale = 0.0f;
-
-        constexpr CommonContract() = default;
-        constexpr CommonContract(float clipWidth_, float clipHeight_, engine::Vector2 rectPivot_, float resolutionScale_)
-            : clipWidth(clipWidth_), clipHeight(clipHeight_), rectPivot(rectPivot_), resolutionScale(resolutionScale_) {}
-        static const CommonContract zero;
-        static const CommonContract defaulted;
-
-        engine::Vector2 dimension() const override { return clipSize(); }
-        engine::Vector2 clipSize() const { return {clipWidth, clipHeight}; }
-        engine::Vector2 getResolution() const { return {clipWidth * resolutionScale, clipHeight * resolutionScale}; }
-        // The clip (or resolution-sized) rectangle with the flipped pivot at the origin.
-        engine::Rect getClipRect(bool flipX, bool flipY) const;
-        engine::Rect getVertexRect(bool flipX, bool flipY) const;
-
-        friend bool operator==(const CommonContract& a, const CommonContract& b) {
-            return a.clipWidth == b.clipWidth && a.clipHeight == b.clipHeight && a.rectPivot == b.rectPivot &&
-                   a.resolutionScale == b.resolutionScale;
-        }
-    };
+    using CommonContract = MeshBasedCommonContract;
 
     std::unique_ptr<IContract> getContract() const override { return std::make_unique<CommonContract>(m_commonContract); }
     const CommonContract& baseContract() const { return m_commonContract; }
@@ -106,28 +135,7 @@ protected:
 class ModelAssetTextureBased : public ModelDataAsset {
     ENGINE_OBJECT(ModelAssetTextureBased)
 public:
-    // The quad in pixels, its anchor, and the part of the texture it shows (0..1).
-    struct CommonContract final : IContract {
-        float pixelWidth = 0.0f;
-        float pixelHeight = 0.0f;
-        engine::Vector2 rectPivot;
-        engine::Rect uvRect;
-
-        constexpr CommonContract() = default;
-        constexpr CommonContract(float pixelWidth_, float pixelHeight_, engine::Vector2 rectPivot_, engine::Rect uvRect_)
-            : pixelWidth(pixelWidth_), pixelHeight(pixelHeight_), rectPivot(rectPivot_), uvRect(uvRect_) {}
-        static const CommonContract defaulted;
-
-        engine::Vector2 dimension() const override { return pixelSize(); }
-        engine::Vector2 pixelSize() const { return {pixelWidth, pixelHeight}; }
-        // The quad with the pivot at the origin; flips are the texture implement's.
-        engine::Rect getVertexRect() const;
-
-        friend bool operator==(const CommonContract& a, const CommonContract& b) {
-            return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.rectPivot == b.rectPivot &&
-                   a.uvRect == b.uvRect;
-        }
-    };
+    using CommonContract = TextureBasedCommonContract;
 
     std::unique_ptr<IContract> getContract() const override { return std::make_unique<CommonContract>(m_commonContract); }
     const CommonContract& baseContract() const { return m_commonContract; }

@@ -16,8 +16,8 @@ ENGINE_DEFINE_TYPE(AssetBundle, {.fullName = "engine.AssetBundle", .base = &Obje
 namespace {
 
 std::vector<std::shared_ptr<AssetBundle>>& loadedBundles() {
-    static std::vector<std::shared_ptr<AssetBundle>> s_loaded;
-    return s_loaded;
+    static auto* s_loaded = new std::vector<std::shared_ptr<AssetBundle>>(); // lives for the process
+    return *s_loaded;
 }
 
 const std::vector<std::string> kNoDependencies;

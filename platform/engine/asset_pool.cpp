@@ -17,8 +17,8 @@ struct Pooled {
 };
 
 std::vector<Pooled>& pool() {
-    static std::vector<Pooled> s_pool;
-    return s_pool;
+    static auto* s_pool = new std::vector<Pooled>(); // lives for the process: nothing is freed at exit
+    return *s_pool;
 }
 
 } // namespace

@@ -13,8 +13,8 @@ struct AsyncOperations {
     std::vector<std::shared_ptr<AsyncOperation>> pending;
 
     static AsyncOperations& get() {
-        static AsyncOperations s;
-        return s;
+        static auto* s = new AsyncOperations(); // lives for the process
+        return *s;
     }
     static void finish(AsyncOperation& request) {
         const bool empty = request.m_fault == RequestFault::FinishEmpty;

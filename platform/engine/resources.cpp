@@ -19,8 +19,8 @@ struct Resource {
 };
 
 std::map<std::string, Resource, std::less<>>& store() {
-    static std::map<std::string, Resource, std::less<>> s_store;
-    return s_store;
+    static auto* s_store = new std::map<std::string, Resource, std::less<>>(); // lives for the process
+    return *s_store;
 }
 
 } // namespace

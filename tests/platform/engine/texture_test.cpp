@@ -215,7 +215,7 @@ void expectEveryOversizedTextureRefused() {
         int width;
         int height;
     };
-    const Size sizes[] = {{16385, 1}, {1, 16385}, {16384, 16384}, {65536, 65536},
+    const Size sizes[] = {{16385, 1}, {1, 16385}, {100000, 1}, {16384, 16384}, {65536, 65536},
                           {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
     for (Size s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));

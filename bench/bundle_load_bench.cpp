@@ -1,6 +1,8 @@
 // Making a bundle from 8 MiB of bytes that hold one raw 1024 x 2048 RGBA texture and loading that
 // entry, against copying the same 8 MiB into a new pixel array.
 //
+// Both sides start each round from memory, not from the caches (as bytes handed over by the native
+// module would): a pass over a buffer larger than the caches runs, untimed, before every round.
 // Both sides allocate fresh blocks of several MiB each time. The C library would serve the
 // baseline's one block from memory it keeps while returning the subject's larger total to the
 // system after every round, so the ratio would measure the kernel's page faults rather than the
@@ -37,9 +39,20 @@ const std::vector<uint8_t>& bundleBytes() {
     return s_bytes;
 }
 
+// Pushes the bundle bytes and earlier results out of the caches.
+void evictCaches(benchmark::State& state) {
+    static std::vector<uint8_t> s_other(size_t{96} << 20);
+    state.PauseTiming();
+    for (size_t i = 0; i < s_other.size(); i += 64)
+        s_other[i] = static_cast<uint8_t>(s_other[i] + 1);
+    benchmark::DoNotOptimize(s_other.data());
+    state.ResumeTiming();
+}
+
 void BM_BundleLoadRawTexture(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = bundleBytes();
     for (auto _ : state) {
+        evictCaches(state);
         auto bundle = engine::AssetBundle::loadFromMemory(bytes);
         auto texture = bundle->loadAsset<engine::Texture2D>("Assets/big");
         benchmark::DoNotOptimize(texture.get());
@@ -52,6 +65,7 @@ void BM_CopyIntoPixelArray(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = bundleBytes();
     const uint8_t* pixels = bytes.data() + (bytes.size() - kBytes);
     for (auto _ : state) {
+        evictCaches(state);
         std::vector<engine::Color32> copy(kBytes / 4);
         std::memcpy(copy.data(), pixels, kBytes);
         benchmark::DoNotOptimize(copy.data());

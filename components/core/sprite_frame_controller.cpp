@@ -40,16 +40,14 @@ bool SpriteFrameController::progressByDeltaTime(float deltaTime, float& unprogre
         loopedCount = 0;
         return false;
     }
-    // Kept alive for the step: a listener may set another asset.
-    const std::shared_ptr<SpriteFrames> frames = m_frames;
     float unprogressed = 0.0f;
     int32_t loops = 0;
-    m_progress = frames->limitedUpdatedProgress(m_progress, deltaTime, limitLoopCount, finialFrameOfLastLoop,
-                                                unprogressed, loops);
+    m_progress = m_frames->limitedUpdatedProgress(m_progress, deltaTime, limitLoopCount, finialFrameOfLastLoop,
+                                                  unprogressed, loops);
     unprogressedTime = unprogressed;
     loopedCount = loops;
     engine::WeakRef<SpriteFrameController> self(this);
-    resetExpectedSprite(frames->getSprite(m_progress), false);
+    resetExpectedSprite(m_frames->getSprite(m_progress), false);
     if (loops < 0)
         return true;
     if (limitLoopCount < 0)
@@ -72,10 +70,12 @@ void SpriteFrameController::resetProgress(const ObjectFrame::Progress& progress,
 void SpriteFrameController::resetExpectedSprite(const std::shared_ptr<engine::Sprite>& expected, bool isForced) {
     if (expected == m_expectedSprite && !isForced)
         return;
-    m_expectedSprite = expected;
-    engine::WeakRef<SpriteFrameController> self(this);
+    // Copies first: expected may live in an asset that a listener replaces, and a listener may
+    // destroy this controller with its event.
+    const std::shared_ptr<engine::Sprite> announced = expected;
     const std::shared_ptr<SpriteEvent> event = m_onSpriteChanged;
-    const std::shared_ptr<engine::Sprite> announced = expected; // the listener may replace it
+    m_expectedSprite = announced;
+    engine::WeakRef<SpriteFrameController> self(this);
     event->invoke(announced.get());
     if (self)
         onFrameProgressUpdated();
@@ -96,16 +96,14 @@ void SpriteFrameController::resetSpriteFrame(std::shared_ptr<SpriteFrames> sprit
     m_frames = std::move(spriteFrames);
     if (!keepProgress)
         m_progress = ObjectFrame::Progress::begin;
-    const std::shared_ptr<SpriteFrames> frames = m_frames;
-    resetExpectedSprite(frames->getSprite(m_progress), true);
+    resetExpectedSprite(m_frames->getSprite(m_progress), true);
 }
 
 void SpriteFrameController::update() {
     if (!m_frames)
         return;
     if (!engine::Application::isPlaying()) {
-        const std::shared_ptr<SpriteFrames> frames = m_frames;
-        resetExpectedSprite(frames->getSprite(ObjectFrame::Progress::begin), false);
+        resetExpectedSprite(m_frames->getSprite(ObjectFrame::Progress::begin), false);
         return;
     }
     if (!(m_autoPlaySpeedScale > 0.0f))

@@ -17,8 +17,8 @@
 // begin (the last frame stays on screen). Outside play mode only the first frame's sprite is shown.
 //
 // Listeners may destroy the node or set another asset while a step announces a sprite: the step
-// ends without touching the destroyed controller, and keeps the asset it stepped alive until it
-// returns.
+// ends without touching the destroyed controller, and the announced sprite is held until every
+// listener has heard it.
 
 #include "components/core/sprite_frames.h"
 #include "platform/engine/component.h"

@@ -41,7 +41,6 @@ float SpriteFrames::getDeltaTimeFromFirstFrame(const ObjectFrame::Progress& prog
 
 float SpriteFrames::getCycleDeltaTime() const { return ObjectFrame::getCycleTime(m_frameOrders); }
 
-std::shared_ptr<engine::Sprite> SpriteFrames::getSprite(const ObjectFrame::Progress& progress) const {
-    const ObjectFrame::Frame* frame = ObjectFrame::getFrame(m_frameOrders, progress.currentIndex);
-    return frame == nullptr ? nullptr : static_cast<const SpriteFrame*>(frame)->sprite;
+const std::shared_ptr<engine::Sprite>& SpriteFrames::getSprite(const ObjectFrame::Progress& progress) const {
+    return (*this)[progress.currentIndex].sprite;
 }

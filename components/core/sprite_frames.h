@@ -52,8 +52,8 @@ public:
                                                  float& unprogressedTime, int32_t& loopedCount) const;
     float getDeltaTimeFromFirstFrame(const ObjectFrame::Progress& progress) const;
     float getCycleDeltaTime() const;
-    // The sprite of the frame at the position, or null.
-    std::shared_ptr<engine::Sprite> getSprite(const ObjectFrame::Progress& progress) const;
+    // The sprite of the frame at the position, or null (a reference valid until the frames change).
+    const std::shared_ptr<engine::Sprite>& getSprite(const ObjectFrame::Progress& progress) const;
 
 private:
     FrameList m_frameOrders;

@@ -40,6 +40,29 @@ NhFunction FakeGame::require(std::string_view name) const {
     return function;
 }
 
+namespace {
+std::optional<std::string> copyOf(NhStrZeroTrmt text) {
+    return text.ptr != nullptr ? std::optional<std::string>(text.ptr) : std::nullopt;
+}
+} // namespace
+
+NhBool FakeGame::recordWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, NhStrZeroTrmt changedString,
+                                   double changedValue, NhStrZeroTrmt messageCode, intptr_t contextPtr) {
+    FakeGame& game = instance();
+    const WidgetEvent event{copyOf(handleCode), widgetEventType, copyOf(changedString),
+                            changedValue,        copyOf(messageCode), contextPtr};
+    game.m_widgetEvents.push_back(event);
+    if (game.onWidgetEvent)
+        game.onWidgetEvent(game, event);
+    return NH_TRUE;
+}
+
+NhFunction FakeGame::widgetEventRecorder() const { return reinterpret_cast<NhFunction>(&recordWidgetEvent); }
+
+void FakeGame::exportWidgetEventRecorder() {
+    exportCallback("NativeInterface.EventsInvoke.OnWidgetEvent", widgetEventRecorder());
+}
+
 void FakeGame::hold(NhStrBuff buffer) {
     if (buffer.len <= 0 || buffer.ptr == nullptr)
         return;

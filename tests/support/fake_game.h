@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ public:
 
     // The module of this program (the library has its own; see fake_game_library.h).
     static FakeGame& instance();
+
+    virtual ~FakeGame() = default;
+    FakeGame() = default;
+    FakeGame(const FakeGame&) = default;
+    FakeGame& operator=(const FakeGame&) = default;
 
     // Forgets records, hooks, exported callbacks, registrations and held buffers.
     void reset();
@@ -79,6 +85,23 @@ public:
         return entry<Sig>(name)(std::forward<Args>(args)...);
     }
 
+    // Widget events. exportWidgetEventRecorder exports a recorder as
+    // "NativeInterface.EventsInvoke.OnWidgetEvent": it keeps every call (texts copied; null stays
+    // null), then runs onWidgetEvent, if set, inside the callback, and answers true.
+    struct WidgetEvent {
+        std::optional<std::string> handle;
+        int32_t type = 0;
+        std::optional<std::string> text;
+        double value = 0.0;
+        std::optional<std::string> code;
+        intptr_t context = 0;
+        friend bool operator==(const WidgetEvent&, const WidgetEvent&) = default;
+    };
+    using WidgetEventHook = std::function<void(FakeGame& game, const WidgetEvent& event)>;
+    WidgetEventHook onWidgetEvent;
+    void exportWidgetEventRecorder();
+    const std::vector<WidgetEvent>& widgetEvents() const { return m_widgetEvents; }
+
     // Host buffers. Copies the len bytes and the host's closing 0 byte and checks them from now on;
     // an empty buffer is ignored.
     void hold(NhStrBuff buffer);
@@ -104,6 +127,11 @@ private:
     };
 
     NhFunction require(std::string_view name) const;
+    // The recorder of this module's own code (the library's, for the library's module), which
+    // records into this module's instance().
+    virtual NhFunction widgetEventRecorder() const;
+    static NhBool recordWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, NhStrZeroTrmt changedString,
+                                    double changedValue, NhStrZeroTrmt messageCode, intptr_t contextPtr);
     void checkHeld(const char* moment);
 
     std::vector<Registration> m_registrations;
@@ -113,6 +141,7 @@ private:
     std::vector<std::string> m_lookups;
     NhEmergencyCallback m_emergency = nullptr;
 
+    std::vector<WidgetEvent> m_widgetEvents;
     std::vector<HeldBuffer> m_held;
     std::vector<std::string> m_bufferFaults;
     int m_productiveUpdates = 0;

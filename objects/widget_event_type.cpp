@@ -1,0 +1,23 @@
+#include "objects/widget_event_type.h"
+
+ENGINE_DEFINE_ENUM(Config::WidgetEventType, "Config.WidgetEventType",
+                   {{"ButtonClick", 1},
+                    {"ToggleValueChange", 2},
+                    {"ScrollValueChange", 3},
+                    {"ScrollRectXChange", 4},
+                    {"ScrollRectYChange", 5},
+                    {"InputFieldTextChange", 6},
+                    {"InputFieldEndEdit", 7},
+                    {"DigitalFormaterValueChange", 8},
+                    {"DigitalFormaterBoundReached", 9},
+                    {"DragDeliverActiveStatus", 10},
+                    {"DragDeliverDragMoved", 11},
+                    {"DragReceiverBeDroppedIn", 12},
+                    {"DragReceiverBeEnterd", 13},
+                    {"HoldKeptTrigger", 14},
+                    {"HoldKeptCounting", 15},
+                    {"TouchSeekStatus", 16},
+                    {"TouchSeekZoom", 17},
+                    {"SignalReceiverFirstReaction", 18},
+                    {"AxisSeekStatus", 19},
+                    {"AxisSeekValue", 20}})

@@ -7,6 +7,7 @@
 #include "host/native_coroutine.h"
 #include "launch/launcher.h"
 #include "models/instance_third_party_model.h"
+#include "objects/custom_pending.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mathf.h"
@@ -154,8 +155,8 @@ void initialLauncher(const InstanceMainConfig::InitialConfig& initialConfig) {
         GUIFatal::create(fmt::format("{0},{1}", InterfaceUtility::what(failure), InterfaceUtility::stackTrace()),
                          kRed);
     }
-    // FIXME: CustomPendingStuffer::initialCustomPending() installs the route of the scene
-    // components' custom events here, whether the guard above failed or not.
+    // The route of the scene components' custom events, whether the guard above failed or not.
+    CustomPendingStuffer::initialCustomPending();
 }
 
 void EmergencyInterface(int32_t type, NhStrZeroTrmt title, NhStrZeroTrmt detail) {

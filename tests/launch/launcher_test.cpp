@@ -13,6 +13,9 @@
 #include "host/main_entry.h"
 #include "host/native_coroutine.h"
 #include "launch/launch_main.h"
+#include "objects/custom_pending.h"
+#include "objects/custom_widget_call.h"
+#include "objects/nv_object_index.h"
 #include "objects/native_ui_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -343,6 +346,27 @@ TEST_P(LauncherTest, MissingLibraryFailsTheEmergencyBindingAndNothingStarts) {
     EXPECT_EQ(NativeIOManager::getInstance(), nullptr);
     EXPECT_FALSE(MainEntry::instanceExist());
     EXPECT_NE(GUIManager::instance(), nullptr);
+}
+
+TEST_P(LauncherTest, TheCustomEventRouteIsInstalledLastAlsoWhenStartingFailed) {
+    EXPECT_EQ(CustomPendingCollection::customEventCall(), nullptr);
+    game().exportWidgetEventRecorder();
+    launch();
+    ASSERT_NE(CustomPendingCollection::customEventCall(), nullptr);
+    engine::Node& sender = engine::Node::create("sender");
+    NvObjectIndex::specifyHandleCode(&sender, "hSender");
+    CustomWidgetCall::sendForSpecifiedComponent(sender.addComponent<CustomWidgetCall>(), "a;b", "Open", "x");
+    EXPECT_EQ(game().widgetEvents(),
+              (std::vector<FakeGame::WidgetEvent>{{"hSender", 0, "x", 0, "<VelkInvoke>{`a,b`}Open", 0}}));
+
+    CustomPendingCollection::setCustomEventCall(nullptr);
+    engine::Engine::sendApplicationQuit();
+    engine::Engine::shutdown();
+    resetLauncher();
+    NativeLauncherUtilities::setModuleSource([] { return NativeModule::fromLibrary("/nonexistent/libgame.so"); });
+    launch();
+    EXPECT_FALSE(MainEntry::instanceExist());
+    EXPECT_NE(CustomPendingCollection::customEventCall(), nullptr);
 }
 
 TEST_P(LauncherTest, MissingShadersAreShownAndStartUpGoesOn) {

@@ -381,6 +381,28 @@ TEST_F(AssetBundleTest, RequestFaultHooks) {
     EXPECT_NE(AssetBundle::loadFromMemory(bytes), nullptr);
 }
 
+TEST_F(AssetBundleTest, EntryRequestsHonourTheFaultsAndAnUnloadedBundle) {
+    auto bundle = loadSample();
+    AsyncOperation::setFault(RequestFault::NoRequest);
+    EXPECT_EQ(bundle->loadAssetAsync("Assets/font", Font::staticType()), nullptr);
+    AsyncOperation::setFault(RequestFault::ThrowOnStart);
+    EXPECT_THROW(bundle->loadAssetWithSubAssetsAsync("Assets/font", Font::staticType()), RequestStartError);
+    AsyncOperation::setFault(RequestFault::FinishEmpty);
+    auto empty = bundle->loadAssetAsync("Assets/font", Font::staticType());
+    AsyncOperation::setFault(RequestFault::NeverFinish);
+    auto stuck = bundle->loadAllAssetsAsync(Object::staticType());
+    AsyncOperation::setFault(RequestFault::None);
+    auto orphaned = bundle->loadAssetAsync("Assets/font", Font::staticType());
+    bundle->unload(false);
+    step(4);
+    EXPECT_TRUE(empty->isDone());
+    EXPECT_EQ(empty->asset(), nullptr);
+    EXPECT_FALSE(stuck->isDone());
+    EXPECT_TRUE(orphaned->isDone());
+    EXPECT_EQ(orphaned->asset(), nullptr);
+    EXPECT_EQ(AsyncOperation::pendingCount(), 1u);
+}
+
 TEST_F(AssetBundleTest, AFailedRequestFinishesWithoutABundle) {
     LogCapture log;
     auto request = AssetBundle::loadFromMemoryAsync(BundleMutator(sampleBuilder().build()).withVersion(9));

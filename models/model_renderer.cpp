@@ -50,6 +50,10 @@ ModelDataAsset* ModelRenderer::liveAsset() const {
     return m_modelData && m_modelData->isAlive() ? m_modelData.get() : nullptr;
 }
 
+std::shared_ptr<ModelDataAsset> ModelRenderer::modelAsset() const {
+    return liveAsset() != nullptr ? m_modelData : nullptr;
+}
+
 std::shared_ptr<RuntimeModelImplement> ModelRenderer::runtimeImplement() {
     tryPrepareRuntimeCache();
     return m_rendererImplement;
@@ -70,6 +74,8 @@ void ModelRenderer::setModelAsset(std::shared_ptr<ModelDataAsset> dataAsset, boo
         m_modelData = std::move(dataAsset);
         setRuntimeCacheDirty();
         clearDisplay();
+    } else if (!dataAsset) {
+        m_modelData.reset(); // forget a destroyed one
     }
     if (updateToAnimatorIfExist)
         updateAnimationIfExist(true);

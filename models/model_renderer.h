@@ -63,7 +63,7 @@ public:
     // IModelController.
     RuntimeModelImplement::ModelParameterSource& parameterSource() override { return *m_parameterSource; }
     std::shared_ptr<RuntimeModelImplement> runtimeImplement() override;
-    const std::shared_ptr<ModelDataAsset>& modelAsset() const override { return m_modelData; }
+    std::shared_ptr<ModelDataAsset> modelAsset() const override;
     void setModelAsset(std::shared_ptr<ModelDataAsset> asset) override { setModelAsset(std::move(asset), false); }
     engine::EventBase::ListenerId addOnRuntimeImplementChanged(ImplementChanged::Listener listener) override;
     bool removeOnRuntimeImplementChanged(engine::EventBase::ListenerId id) override;

@@ -23,7 +23,8 @@ public:
     // The implement of the current asset, built and bound on demand (null when the asset yields
     // none). Keep it as a std::weak_ptr: the host disposes of it when it lets it go.
     virtual std::shared_ptr<RuntimeModelImplement> runtimeImplement() = 0;
-    virtual const std::shared_ptr<ModelDataAsset>& modelAsset() const = 0;
+    // The asset; null when none is set or it was destroyed.
+    virtual std::shared_ptr<ModelDataAsset> modelAsset() const = 0;
     virtual void setModelAsset(std::shared_ptr<ModelDataAsset> asset) = 0;
     // Listeners hear of each new implement, after it was bound, with the host.
     virtual engine::EventBase::ListenerId addOnRuntimeImplementChanged(ImplementChanged::Listener listener) = 0;

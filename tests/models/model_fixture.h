@@ -28,6 +28,7 @@ struct Journal {
 struct Options {
     bool makesImplement = true;
     bool meshFacet = true;
+    bool positiveFacet = false;
     bool yieldsMesh = true;
     int materialCount = 1;           // -1: no material list at all
     int blockCount = -1;             // -1: no block list
@@ -35,7 +36,9 @@ struct Options {
     engine::Vector3 datum;
 };
 
-class FakeImplement final : public RuntimeModelImplement, public RuntimeModelImplement::IMeshImplement {
+class FakeImplement final : public RuntimeModelImplement,
+                            public RuntimeModelImplement::IMeshImplement,
+                            public RuntimeModelImplement::IPositiveImplement {
 public:
     FakeImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source, const Options& options,
                   Journal& journal)
@@ -57,6 +60,8 @@ public:
 
     ModelDataAsset* sourceAsset() const override { return m_asset; }
     IMeshImplement* meshImplement() override { return m_options.meshFacet ? this : nullptr; }
+    IPositiveImplement* positiveImplement() override { return m_options.positiveFacet ? this : nullptr; }
+    void drawOnRenderer(engine::Transform&) override { m_journal.calls.push_back("draw"); }
     engine::Vector3 getDatumPointOfBind() const override { return m_options.datum; }
     bool rebindImportPoints(std::vector<PointSeeker> seekers) override {
         m_journal.seekers = std::move(seekers);

@@ -97,6 +97,26 @@ TEST_F(ModelRendererTest, SameAssetKeepsTheImplementAndNoneDisposesAndClears) {
     EXPECT_TRUE(log.entries().empty());
 }
 
+TEST_F(ModelRendererTest, ADestroyedAssetCountsAsNone) {
+    ModelRenderer& host = addHost();
+    auto asset = FakeModelAsset::make(journal);
+    host.setModelAsset(asset);
+    frame();
+    ASSERT_NE(host.runtimeImplement(), nullptr);
+    engine::Object::destroyImmediate(asset.get());
+    engine::LogCapture log;
+    frame();
+    EXPECT_EQ(journal.disposed, 1) << "the implement of a destroyed asset is let go of";
+    EXPECT_EQ(host.runtimeImplement(), nullptr);
+    EXPECT_TRUE(log.entries().empty());
+
+    host.setModelAsset(nullptr);
+    auto destroyed = FakeModelAsset::make(journal);
+    engine::Object::destroyImmediate(destroyed.get());
+    host.setModelAsset(destroyed);
+    EXPECT_EQ(host.modelAsset(), nullptr) << "setting a destroyed asset stores none";
+}
+
 TEST_F(ModelRendererTest, InTheFrameOfAnAssetChangeTheNewImplementIsBoundAndToldOnce) {
     ModelRenderer& host = addHost();
     frame();
@@ -275,7 +295,28 @@ TEST_F(ModelRendererTest, MainCameraDrivesTheRenderingStep) {
     journal.calls.clear();
     ASSERT_EQ(engine::Camera::main(), camera);
     camera->render();
-    EXPECT_EQ(journal.calls, std::vector<std::string>{"rendering"});
+    EXPECT_EQ(journal.calls, std::vector<std::string>{"rendering"}) << "a mesh facet: no direct draw";
+}
+
+TEST_F(ModelRendererTest, APositiveFacetDrawsForCamerasThatSeeTheLayer) {
+    engine::Node& mainNode = engine::Node::create("Main Camera");
+    mainNode.setTag("MainCamera");
+    engine::Camera* mainCamera = mainNode.addComponent<engine::Camera>();
+    engine::Camera* other = engine::Node::create("other").addComponent<engine::Camera>();
+    engine::Camera* blind = engine::Node::create("blind").addComponent<engine::Camera>();
+    node.setLayer(5);
+    blind->setCullingMask(~(1 << 5));
+    ModelRenderer& host = addHost();
+    Options options;
+    options.meshFacet = false;
+    options.positiveFacet = true;
+    host.setModelAsset(FakeModelAsset::make(journal, options));
+    frame();
+    journal.calls.clear();
+    mainCamera->render();
+    other->render();
+    blind->render();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"rendering", "draw", "draw"}));
 }
 
 // Leak counters: frames that make nothing must leave the live counts where they were.

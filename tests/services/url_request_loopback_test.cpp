@@ -1,0 +1,309 @@
+// URL requests end to end over libcurl against a loopback server (127.0.0.1 only), started by the
+// fake native module by registered name and ticked by the input/output manager.
+
+#include "services/native_url_requester.h"
+
+#include "launch/launcher.h"
+#include "services/native_io_manager.h"
+#include "tests/services/loopback_server.h"
+#include "tests/services/url_request_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nh::test::LoopbackServer;
+using nh::test::ServicesHost;
+using nh::test::UrlCallbacks;
+
+std::string bytes(size_t size) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>('A' + i * 13 % 53);
+    return s;
+}
+
+size_t threadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// The count once the server's pool has stopped growing (bounded).
+size_t settledThreadCount() {
+    size_t last = threadCount();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(20ms);
+        const size_t now = threadCount();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+class UrlLoopbackTest : public ::testing::Test {
+protected:
+    UrlLoopbackTest() {
+        httplib::Server& r = server.routes();
+        r.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello loopback", "text/plain"); });
+        r.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("status body", "text/plain");
+        });
+        r.Get("/repeated", [](const httplib::Request&, httplib::Response& res) {
+            res.headers.emplace("X-Tag", "first");
+            res.headers.emplace("X-Tag", "second");
+            res.set_content("r", "text/plain");
+        });
+        r.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            m_seenHeader = req.get_header_value("X-Note");
+            res.set_content(req.method + ":" + req.body, "text/plain");
+        });
+        r.Get("/range", [this](const httplib::Request& req, httplib::Response& res) {
+            m_seenRange = req.get_header_value("Range");
+            res.set_content(m_body, "application/octet-stream");
+        });
+        r.Get("/range-ignored", [this](const httplib::Request& req, httplib::Response& res) {
+            m_seenRange = req.get_header_value("Range");
+            // A server that does not do ranges: the library would otherwise answer the range.
+            const_cast<httplib::Request&>(req).ranges.clear();
+            res.set_content(m_body, "application/octet-stream");
+        });
+        r.Get("/slow-headers", [this](const httplib::Request&, httplib::Response& res) {
+            server.pause(3s);
+            res.set_content("late", "text/plain");
+        });
+        r.Get("/slow-body", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(5 * 100, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0 && !server.pause(100ms))
+                    return false;
+                sink.write(m_body.data() + offset, 100);
+                return true;
+            });
+        });
+        r.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1 << 30, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (!server.pause(5ms))
+                    return false;
+                sink.write(m_body.data(), 1000);
+                return true;
+            });
+        });
+        r.Get("/dropped", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false; // the connection drops after 100 of 1000 bytes
+                sink.write(m_body.data(), 100);
+                return true;
+            });
+        });
+        r.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write("chunk", 5);
+                else
+                    sink.done();
+                return true;
+            });
+        });
+        r.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        r.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        r.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_loops;
+            res.set_redirect("/loop");
+        });
+        r.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+        server.start();
+        NativeUrlRequester::setTransport(nullptr);
+        callbacks.exportAll(ServicesHost::game());
+    }
+
+    // Ticks (the manager's pass, as each frame does twice) until n requests have ended; bounded.
+    void runUntilEnded(size_t n = 1) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (callbacks.terminates.size() < n && std::chrono::steady_clock::now() < until) {
+            NativeIOManager::doUpdate();
+            std::this_thread::sleep_for(200us);
+        }
+        ASSERT_EQ(callbacks.terminates.size(), n);
+    }
+    std::string start(const std::string& path, nh::test::UrlStart args = {}) {
+        args.url = server.url(path);
+        return nh::test::startRequest(args);
+    }
+    std::vector<std::string> headerEvents() const {
+        std::vector<std::string> out;
+        for (const std::string& e : callbacks.events)
+            if (e.starts_with("header ") && (e.find(" X-") != std::string::npos))
+                out.push_back(e);
+        return out;
+    }
+    const UrlCallbacks::Terminate& ended() const { return callbacks.terminates.at(0); }
+
+    std::string m_body = bytes(3000);
+    std::string m_seenRange = "<none>";
+    std::string m_seenHeader = "<none>";
+    std::atomic<int> m_loops{0};
+    std::atomic<int> m_requests{0};
+    LoopbackServer server;
+    ServicesHost host{nh::test::urlRequestRows()};
+    UrlCallbacks callbacks;
+};
+
+TEST_F(UrlLoopbackTest, OkBody) {
+    EXPECT_EQ(start("/ok"), "Url1");
+    runUntilEnded();
+    EXPECT_EQ(callbacks.content, "hello loopback");
+    EXPECT_EQ(ended().resultType, 0);
+    EXPECT_EQ(ended().contentTotal, 14);
+    // The content headers are not among the reported headers.
+    for (const std::string& e : callbacks.events)
+        EXPECT_EQ(e.find("Content-Length"), std::string::npos) << e;
+}
+
+TEST_F(UrlLoopbackTest, NotFound404) {
+    start("/status/404", {.fetchHeader = false});
+    runUntilEnded();
+    EXPECT_EQ(callbacks.events, std::vector<std::string>{"terminate Url1 7"});
+    EXPECT_EQ(ended().resultText, "NotFound:404");
+}
+
+TEST_F(UrlLoopbackTest, ServerError500) {
+    start("/status/500");
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 7);
+    EXPECT_EQ(ended().resultText, "InternalServerError:500");
+}
+
+TEST_F(UrlLoopbackTest, RepeatedHeaders) {
+    start("/repeated");
+    runUntilEnded();
+    EXPECT_EQ(headerEvents(), (std::vector<std::string>{"header Url1 X-Tag=first", "header Url1 X-Tag=second"}));
+}
+
+TEST_F(UrlLoopbackTest, PostEcho) {
+    start("/echo", {.headerList = std::string("X-Note=a=b\0", 11), .body = std::string("pay\0load", 8)});
+    runUntilEnded();
+    EXPECT_EQ(callbacks.content, std::string("POST:pay\0load", 13));
+    EXPECT_EQ(m_seenHeader, "a=b");
+}
+
+TEST_F(UrlLoopbackTest, RangeHonoured) {
+    start("/range", {.offset = 1000});
+    runUntilEnded();
+    EXPECT_EQ(m_seenRange, "bytes=1000-");
+    EXPECT_EQ(ended().resultType, 0);
+    EXPECT_EQ(callbacks.content, m_body.substr(1000));
+    EXPECT_NE(std::find(callbacks.events.begin(), callbacks.events.end(), "confirm Url1 3000"), callbacks.events.end());
+    EXPECT_EQ(ended().contentTotal, 2000);
+}
+
+TEST_F(UrlLoopbackTest, RangeIgnored) {
+    start("/range-ignored", {.fetchHeader = false, .offset = 1000});
+    runUntilEnded();
+    EXPECT_EQ(m_seenRange, "bytes=1000-");
+    // The whole body would land at the offset: the request fails before any content.
+    EXPECT_EQ(callbacks.events, std::vector<std::string>{"terminate Url1 7"});
+    EXPECT_EQ(ended().resultText, "OK:200");
+}
+
+TEST_F(UrlLoopbackTest, SlowHeaders) {
+    start("/slow-headers", {.timeoutMs = 200});
+    const auto began = std::chrono::steady_clock::now();
+    runUntilEnded();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+    EXPECT_EQ(ended().resultType, 14);
+    EXPECT_EQ(ended().resultName, "WebException");
+}
+
+TEST_F(UrlLoopbackTest, SlowBody) {
+    start("/slow-body", {.timeoutMs = 150});
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 0);
+    EXPECT_EQ(callbacks.content.size(), 500u);
+}
+
+TEST_F(UrlLoopbackTest, DroppedConnection) {
+    start("/dropped");
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 8);
+    EXPECT_EQ(ended().resultName, "WebException");
+    EXPECT_LE(callbacks.content.size(), 100u);
+}
+
+TEST_F(UrlLoopbackTest, ChunkedNoLength) {
+    start("/chunked", {.fetchHeader = false});
+    runUntilEnded();
+    EXPECT_EQ(callbacks.events, std::vector<std::string>{"terminate Url1 -3"});
+    EXPECT_EQ(ended().resultText, "The response to Url1 has no content length");
+}
+
+TEST_F(UrlLoopbackTest, RedirectFollowed) {
+    start("/redirect");
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 0);
+    EXPECT_EQ(callbacks.content, "hello loopback");
+}
+
+TEST_F(UrlLoopbackTest, RedirectToFile) {
+    start("/to-file");
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 11);
+    EXPECT_TRUE(callbacks.content.empty());
+}
+
+TEST_F(UrlLoopbackTest, RedirectLoop) {
+    start("/loop");
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, 11);
+    EXPECT_EQ(m_loops.load(), 11); // the first request and ten redirects
+}
+
+TEST_F(UrlLoopbackTest, FileScheme) {
+    EXPECT_EQ(nh::test::startRequest({.url = "file:///etc/hostname"}), "<zero>");
+    EXPECT_EQ(NativeUrlRequester::progressingCount(), 0u);
+}
+
+TEST_F(UrlLoopbackTest, FtpScheme) {
+    EXPECT_EQ(nh::test::startRequest({.url = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/file"}), "<zero>");
+    EXPECT_EQ(NativeUrlRequester::progressingCount(), 0u);
+}
+
+TEST_F(UrlLoopbackTest, HeaderInjection) {
+    start("/ok", {.headerList = std::string("X-Evil=a\r\nX-Injected: 1", 23)});
+    runUntilEnded();
+    EXPECT_EQ(ended().resultType, -2);
+    EXPECT_EQ(ended().resultName, "invalid_argument");
+    EXPECT_EQ(m_requests.load(), 0);
+}
+
+TEST_F(UrlLoopbackTest, TerminateWhileRunning) {
+    const size_t threadsBefore = settledThreadCount();
+    start("/endless");
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (callbacks.content.size() < 5000 && std::chrono::steady_clock::now() < until) {
+        NativeIOManager::doUpdate();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(callbacks.content.size(), 5000u);
+    EXPECT_GT(threadCount(), threadsBefore);
+    Launcher::TerminateGameSystemForce(false);
+    EXPECT_EQ(NativeUrlRequester::progressingCount(), 0u);
+    EXPECT_EQ(threadCount(), threadsBefore); // the reader and the transfer are joined
+    const size_t events = callbacks.events.size();
+    for (int i = 0; i < 20; ++i) {
+        NativeIOManager::doUpdate();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(callbacks.events.size(), events);
+    EXPECT_TRUE(callbacks.terminates.empty());
+}
+
+} // namespace

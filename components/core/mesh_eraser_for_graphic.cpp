@@ -19,7 +19,8 @@ void MeshEraserForGraphic::registerMembers(engine::MemberTable<MeshEraserForGrap
         .property("displayBlockStep", &MeshEraserForGraphic::displayBlockStep,
                   &MeshEraserForGraphic::setDisplayBlockStep)
         .property("skippedHeadCount", &MeshEraserForGraphic::skippedHeadCount,
-                  &MeshEraserForGraphic::setSkippedHeadCount);
+                  &MeshEraserForGraphic::setSkippedHeadCount)
+        .method("setDirty", &MeshEraserForGraphic::setDirty);
 }
 ENGINE_DEFINE_MEMBERS(MeshEraserForGraphic)
 

@@ -13,7 +13,8 @@ void SpritePivotForImage::registerMembers(engine::MemberTable<SpritePivotForImag
     table.field("m_flipX", &SpritePivotForImage::m_flipX, engine::Access::Private)
         .field("m_flipY", &SpritePivotForImage::m_flipY, engine::Access::Private)
         .property("flipX", &SpritePivotForImage::flipX, &SpritePivotForImage::setFlipX)
-        .property("flipY", &SpritePivotForImage::flipY, &SpritePivotForImage::setFlipY);
+        .property("flipY", &SpritePivotForImage::flipY, &SpritePivotForImage::setFlipY)
+        .method("setDirty", &SpritePivotForImage::setDirty);
 }
 ENGINE_DEFINE_MEMBERS(SpritePivotForImage)
 

@@ -10,6 +10,13 @@ namespace engine {
 ENGINE_DEFINE_TYPE(Shadow, {.fullName = "engine.UI.Shadow", .base = &Behaviour::staticType,
                             .interfaces = {&IMeshModifier::staticType}})
 
+void Shadow::registerMembers(MemberTable<Shadow>& table) {
+    table.property("effectColor", &Shadow::effectColor, &Shadow::setEffectColor)
+        .property("effectDistance", &Shadow::effectDistance, &Shadow::setEffectDistance)
+        .property("useGraphicAlpha", &Shadow::useGraphicAlpha, &Shadow::setUseGraphicAlpha);
+}
+ENGINE_DEFINE_MEMBERS(Shadow)
+
 void Shadow::setEffectColor(Color color) {
     if (color == m_effectColor)
         return;

@@ -11,6 +11,7 @@
 // as given; a change marks the graphic's vertices dirty.
 
 #include "platform/engine/graphic.h"
+#include "platform/engine/reflection.h"
 
 #include <vector>
 
@@ -20,6 +21,7 @@ class Shadow : public Behaviour, public IMeshModifier {
     ENGINE_OBJECT(Shadow)
 public:
     Shadow() = default;
+    static void registerMembers(MemberTable<Shadow>& table);
     Color effectColor() const { return m_effectColor; }
     void setEffectColor(Color color);
     Vector2 effectDistance() const { return m_effectDistance; }

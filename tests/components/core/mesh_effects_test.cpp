@@ -236,3 +236,31 @@ TEST_F(MeshEffectsTest, PivotTable) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace engine;
+
+class ComponentSettingsTest : public enginetest::UiTest {};
+
+TEST_F(ComponentSettingsTest, TemplatesSetFieldsByNameAndCopiesKeepThem) {
+    Image& image = imageNode("template", nullptr, {0, 0}, {10, 10});
+    auto* stroke = image.node().addComponent<ShadowEffectForStroke>();
+    auto* eraser = image.node().addComponent<MeshEraserForGraphic>();
+    auto* pivot = image.node().addComponent<SpritePivotForImage>();
+    const BindingFlags all = BindingFlags::AllInstance;
+    findField(ShadowEffectForStroke::staticType(), "m_shadowLevel", all)->setValue(box(stroke), box(uint32_t{8}));
+    findProperty(ShadowEffectForStroke::staticType(), "effectColor", all)->setValue(box(stroke), box(Color{1, 0, 0, 1}));
+    findField(MeshEraserForGraphic::staticType(), "m_displayBlockStep", all)->setValue(box(eraser), box(int32_t{4}));
+    findField(SpritePivotForImage::staticType(), "m_flipY", all)->setValue(box(pivot), box(true));
+    findMethods(SpritePivotForImage::staticType(), "setDirty", all).at(0)->invoke(box(pivot), {});
+
+    Node& copy = Node::instantiate(image.node(), &canvasNode());
+    EXPECT_EQ(copy.getComponent<ShadowEffectForStroke>()->shadowLevel(), 8u);
+    EXPECT_EQ(copy.getComponent<ShadowEffectForStroke>()->effectColor(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(copy.getComponent<ShadowEffectForStroke>()->strokeSize(), 3.0f);
+    EXPECT_EQ(copy.getComponent<MeshEraserForGraphic>()->displayBlockStep(), 4);
+    EXPECT_TRUE(copy.getComponent<SpritePivotForImage>()->flipY());
+}
+
+} // namespace

@@ -4,7 +4,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
 
-#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -16,8 +16,10 @@ struct Pooled {
     WeakRef<Object> ref; // reads null once the object is destroyed (a node template's memory may be gone)
 };
 
-std::vector<Pooled>& pool() {
-    static auto* s_pool = new std::vector<Pooled>(); // lives for the process: nothing is freed at exit
+using Pool = std::unordered_map<const Object*, Pooled>;
+
+Pool& pool() {
+    static auto* s_pool = new Pool(); // lives for the process: nothing is freed at exit
     return *s_pool;
 }
 
@@ -26,22 +28,25 @@ std::vector<Pooled>& pool() {
 void AssetPool::add(std::shared_ptr<Object> asset) {
     if (asset == nullptr || contains(asset.get()))
         return;
+    // A stale entry at the same address (a node template destroyed since, whose memory was reused)
+    // is replaced.
+    const Object* key = asset.get();
     WeakRef<Object> ref(asset.get());
-    pool().push_back({std::move(asset), ref});
+    pool().insert_or_assign(key, Pooled{std::move(asset), ref});
 }
 
 void AssetPool::remove(const Object* asset) {
     auto& p = pool();
-    auto it = std::find_if(p.begin(), p.end(), [asset](const Pooled& e) { return e.object.get() == asset; });
+    auto it = p.find(asset);
     if (it == p.end())
         return;
-    Pooled dropped = std::move(*it); // released after the erase: its destructor may free other assets
+    Pooled dropped = std::move(it->second); // released after the erase: its destructor may free other assets
     p.erase(it);
 }
 
 bool AssetPool::contains(const Object* asset) {
-    const auto& p = pool();
-    return std::any_of(p.begin(), p.end(), [asset](const Pooled& e) { return e.object.get() == asset; });
+    auto it = pool().find(asset);
+    return it != pool().end() && it->second.ref.get() == asset;
 }
 
 size_t AssetPool::count() { return pool().size(); }
@@ -50,11 +55,11 @@ size_t AssetPool::sweep() {
     size_t freed = 0;
     for (bool again = true; again;) {
         again = false;
-        std::vector<Pooled> kept;
+        Pool kept;
         std::vector<Pooled> dropped;
-        std::vector<Pooled> current;
+        Pool current;
         current.swap(pool());
-        for (Pooled& e : current) {
+        for (auto& [key, e] : current) {
             if (e.ref.get() == nullptr) {
                 dropped.push_back(std::move(e));
                 continue;
@@ -67,7 +72,7 @@ size_t AssetPool::sweep() {
                 again = true;
                 continue;
             }
-            kept.push_back(std::move(e));
+            kept.emplace(key, std::move(e));
         }
         pool().swap(kept);
         dropped.clear(); // frees them, which may leave others held by nothing: another round
@@ -80,9 +85,9 @@ namespace detail {
 void resetAssets() {
     AssetBundle::unloadAllAssetBundles(true);
     Resources::clear();
-    std::vector<Pooled> current;
+    Pool current;
     current.swap(pool());
-    for (Pooled& e : current)
+    for (auto& [key, e] : current)
         if (Object* object = e.ref.get())
             Object::destroyImmediate(object);
     current.clear();

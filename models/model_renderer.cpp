@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 ENGINE_DEFINE_TYPE(ModelRenderer,
                    {.fullName = "ModelRenderer", .base = &engine::Behaviour::staticType,
                     .interfaces = {&IModelController::staticType, &engine::IWillRenderObject::staticType},
@@ -109,8 +111,7 @@ bool ModelRenderer::modifySpriteEquip(const std::string& key, std::shared_ptr<en
 
 void ModelRenderer::setRuntimeCacheDirty() {
     // Dropped before dispose, so that a dispose that reaches back into the host finds none.
-    std::shared_ptr<RuntimeModelImplement> implement = std::move(m_rendererImplement);
-    m_rendererImplement.reset();
+    std::shared_ptr<RuntimeModelImplement> implement = std::exchange(m_rendererImplement, nullptr);
     if (implement)
         implement->dispose();
 }

@@ -89,7 +89,9 @@ public:
     // Body stream.
     size_t read(std::span<uint8_t> into) {
         std::unique_lock lock(m_mutex);
+        m_readerWaiting = true;
         m_changed.wait(lock, [&] { return m_closed || m_cancelled || m_begin != m_end || m_ended; });
+        m_readerWaiting = false;
         if (m_closed)
             throw WebException("The response stream is closed", WebStatus::RequestCanceled);
         if (m_begin != m_end) {
@@ -98,8 +100,12 @@ public:
             m_begin += count;
             if (m_begin == m_end)
                 m_begin = m_end = 0;
+            // Wake the transfer only once its chunk fits (a wake-up per read would cost more than
+            // the copy).
+            const bool wake = m_writerNeeds > 0 && m_end - m_begin + m_writerNeeds <= CurlTransport::kBodyBufferBytes;
             lock.unlock();
-            m_changed.notify_all();
+            if (wake)
+                m_changed.notify_all();
             return count;
         }
         if (m_cancelled)
@@ -199,9 +205,11 @@ private:
             publish();
         std::unique_lock lock(m_mutex);
         // The reader is behind: wait for room (a chunk larger than the buffer goes into an empty one).
+        m_writerNeeds = size;
         m_changed.wait(lock, [&] {
             return m_closed || m_cancelled || m_end - m_begin == 0 || m_end - m_begin + size <= CurlTransport::kBodyBufferBytes;
         });
+        m_writerNeeds = 0;
         if (m_closed || m_cancelled)
             return 0; // ends the transfer
         if (m_buffer.size() - m_end < size) {
@@ -213,8 +221,10 @@ private:
         }
         std::memcpy(m_buffer.data() + m_end, data, size);
         m_end += size;
+        const bool wake = m_readerWaiting;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_changed.notify_all();
         return size;
     }
 
@@ -254,6 +264,8 @@ private:
     bool m_cancelled = false;
     bool m_closed = false;
     bool m_ended = false;
+    bool m_readerWaiting = false;
+    size_t m_writerNeeds = 0; // the size of the chunk the transfer waits to write, or 0
     std::exception_ptr m_bodyFailure;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CurlTransport::kBodyBufferBytes);
     size_t m_begin = 0;
@@ -291,6 +303,7 @@ void Exchange::run() {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
         if (headers != nullptr)
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         if (m_request.rangeFrom > 0)

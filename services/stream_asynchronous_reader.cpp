@@ -44,6 +44,7 @@ std::vector<StreamAsynchronousReader::PageContent> StreamAsynchronousReader::fro
 
 int32_t StreamAsynchronousReader::recycleFront(int32_t count) {
     int32_t removed = 0;
+    bool wake = false;
     {
         std::lock_guard lock(m_locker);
         const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(std::max(count, 0)), m_contents.size()));
@@ -54,8 +55,9 @@ int32_t StreamAsynchronousReader::recycleFront(int32_t count) {
             m_contents.pop_front();
             ++removed;
         }
+        wake = removed > 0 && m_waitingForPage;
     }
-    if (removed > 0)
+    if (wake)
         m_pageFreed.notify_all();
     return removed;
 }
@@ -115,7 +117,9 @@ std::vector<uint8_t>* StreamAsynchronousReader::beginForNextLoad() {
             m_unusedPages.push_back(m_buffers.back().get());
             return m_unusedPages.front();
         }
+        m_waitingForPage = true;
         m_pageFreed.wait(lock);
+        m_waitingForPage = false;
     }
 }
 

@@ -94,6 +94,7 @@ private:
     std::deque<std::vector<uint8_t>*> m_unusedPages;
     std::exception_ptr m_error;
     bool m_stopping = false;
+    bool m_waitingForPage = false;
     int64_t m_readSize = 0; // reader thread only
 
     std::thread m_mainThead; // last: started once everything above exists

@@ -304,6 +304,15 @@ void Exchange::run() {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
+        if (m_request.body && std::none_of(m_request.headers.begin(), m_request.headers.end(), [](const Header& h) {
+                return strcasecmp(h.name.c_str(), "Expect") == 0;
+            })) {
+            // No "Expect: 100-continue" wait before a body: not every server answers it.
+            curl_slist* next = curl_slist_append(headers, "Expect:");
+            if (next == nullptr)
+                throw std::bad_alloc();
+            headers = next;
+        }
         if (headers != nullptr)
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         if (m_request.rangeFrom > 0)

@@ -64,6 +64,7 @@ protected:
         });
         r.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             m_seenHeader = req.get_header_value("X-Note");
+            m_seenExpect = req.get_header_value("Expect");
             res.set_content(req.method + ":" + req.body, "text/plain");
         });
         r.Get("/range", [this](const httplib::Request& req, httplib::Response& res) {
@@ -150,6 +151,7 @@ protected:
     std::string m_body = bytes(3000);
     std::string m_seenRange = "<none>";
     std::string m_seenHeader = "<none>";
+    std::string m_seenExpect = "<none>";
     std::atomic<int> m_loops{0};
     std::atomic<int> m_requests{0};
     LoopbackServer server;
@@ -189,10 +191,16 @@ TEST_F(UrlLoopbackTest, RepeatedHeaders) {
 }
 
 TEST_F(UrlLoopbackTest, PostEcho) {
-    start("/echo", {.headerList = std::string("X-Note=a=b\0", 11), .body = std::string("pay\0load", 8)});
-    runUntilEnded();
-    EXPECT_EQ(callbacks.content, std::string("POST:pay\0load", 13));
-    EXPECT_EQ(m_seenHeader, "a=b");
+    for (const std::string& body : {std::string("pay\0load", 8), std::string(), bytes(4096)}) {
+        SCOPED_TRACE(body.size());
+        callbacks = {};
+        callbacks.exportAll(ServicesHost::game());
+        start("/echo", {.headerList = std::string("X-Note=a=b\0", 11), .body = body});
+        runUntilEnded();
+        EXPECT_EQ(callbacks.content, "POST:" + body);
+        EXPECT_EQ(m_seenHeader, "a=b");
+        EXPECT_EQ(m_seenExpect, ""); // the body went without waiting for a 100 Continue
+    }
 }
 
 TEST_F(UrlLoopbackTest, RangeHonoured) {

@@ -178,6 +178,37 @@ TEST_F(AssetBundleTest, EachClassRoundTripsItsFieldsAndReferences) {
     EXPECT_EQ(b->partner.get(), a.get()); // the cycle is linked both ways
 }
 
+TEST_F(AssetBundleTest, TexturePayloadsOfEachFormatDecodeOnFirstLoad) {
+    auto source = Texture2D::create(8, 4, TextureFormat::RGBA32, false);
+    source->fill({200, 100, 50, 255});
+    BundleBuilder b("formats");
+    b.entry("png");
+    b.object("engine.Texture2D", "png", {{"format", "png"}, {"readable", false}}, {source->encodeToPNG()});
+    b.entry("jpeg");
+    b.object("engine.Texture2D", "jpeg", {{"format", "jpeg"}, {"filterMode", 0}}, {source->encodeToJPG(95)});
+    b.entry("raw");
+    b.object("engine.Texture2D", "raw", {{"format", "raw"}, {"width", 8}, {"height", 4}, {"wrapMode", 2}},
+             {rawBytes(8, 4)});
+    auto bundle = AssetBundle::loadFromMemory(b.build());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(AssetPool::count(), 0u); // nothing is decoded before its first load
+
+    auto png = bundle->loadAsset<Texture2D>("png");
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->width(), 8);
+    EXPECT_FALSE(png->isReadable());
+    auto jpeg = bundle->loadAsset<Texture2D>("jpeg");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->height(), 4);
+    EXPECT_EQ(jpeg->filterMode(), FilterMode::Point);
+    EXPECT_NEAR(jpeg->getPixel32(3, 2).r, 200, 6);
+    auto raw = bundle->loadAsset<Texture2D>("raw");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->getPixel32(7, 3), (Color32{7, 3, 7, 255}));
+    EXPECT_EQ(raw->wrapMode(), TextureWrapMode::Mirror);
+    EXPECT_TRUE(raw->hasMipChain());
+}
+
 TEST_F(AssetBundleTest, EntriesLoadByBaseClassWithSubAssetsAndAll) {
     auto bundle = loadSample();
     EXPECT_EQ(bundle->loadAsset("Assets/boss", Stats::staticType())->name(), "boss");

@@ -14,6 +14,7 @@ set(NH_LAYERS
   host
   components/core
   models/core
+  models/rigged
   assets
   components
   models

@@ -170,6 +170,15 @@ RendererUpdateFlag Live2dCubismRendererControl::updateMesh(engine::Mesh& mesh, s
     std::vector<std::vector<int32_t>> triangleLists;
     MaterialList materialList;
     BlockList blockList;
+    size_t vertexTotal = 0;
+    for (const auto& renderer : m_ordered)
+        vertexTotal += renderer->isVisible(true) ? renderer->vertices().size() : 0;
+    if (rebuildVertices)
+        vertices.reserve(vertexTotal);
+    if (rebuildUvs)
+        uvs.reserve(vertexTotal);
+    if (rebuildColors)
+        colors.reserve(vertexTotal);
 
     CubismDataAsset::MaterialInstance last = CubismDataAsset::MaterialInstance::none;
     std::vector<int32_t>* current = nullptr;
@@ -318,7 +327,6 @@ bool Live2dCubismRuntimeRenderer::fillMeshProperties(std::vector<engine::Vector3
         std::shared_ptr<Live2dCubismRendererControl> owner = m_owner.lock();
         engine::Matrix4x4 matrix = owner ? owner->meshMatrix() : engine::Matrix4x4::identity();
         float depth = (owner ? owner->depthOffset() : -1e-5f) * static_cast<float>(m_renderOrder);
-        vertices->reserve(vertices->size() + m_vertices.size());
         for (const engine::Vector3& vertex : m_vertices) {
             engine::Vector3 point = matrix.multiplyPoint3x4(vertex);
             point.z += depth;
@@ -330,7 +338,6 @@ bool Live2dCubismRuntimeRenderer::fillMeshProperties(std::vector<engine::Vector3
     if (colors != nullptr)
         colors->insert(colors->end(), m_vertices.size(), engine::Color(1.0f, 1.0f, 1.0f, m_opacity));
     if (indices != nullptr) {
-        indices->reserve(indices->size() + m_constantData->indices.size());
         for (int32_t index : m_constantData->indices)
             indices->push_back(index + indexBegin);
     }

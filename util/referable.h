@@ -139,6 +139,12 @@ public:
     int32_t referenceCount() const { return m_reference; }
 
 protected:
+    // A reference the holder counts on itself, for a holder that keeps itself alive in some other
+    // way (it must not hold a handle on itself: that would never go). The same hooks run as for a
+    // handle; give it back exactly once.
+    void retainOwnReference() { retain(); }
+    void discardOwnReference(bool fromDispose) { discard(fromDispose); }
+
     // Called when the count goes from 0 to 1.
     virtual void onRetained() {}
     // Called when the count goes from 1 to 0 on the plain path.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -395,6 +397,85 @@ TEST_F(BundleLoadingCourse, ChainOrderPutsDependencesFirstOncePerFrame) {
     std::vector<std::string> again;
     BundleMaintain::fillDependeces("m", again, visited);
     EXPECT_TRUE(again.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BundleLoadingCourse, AFailingStepReachesTheCallerAndLeavesTheGuard) {
+    suppliers.add("a");
+    suppliers.duringDependences["a"] = [] { throw std::runtime_error("native module failed"); };
+    EXPECT_THROW(BundleMaintain::directLoadBundle("a", suppliers.method()), std::runtime_error);
+    // The course can be stepped again: it asks once more and loads.
+    EXPECT_NE(BundleMaintain::directLoadBundle("a", suppliers.method()), nullptr);
+    EXPECT_EQ(suppliers.dependenceCalls["a"], 2);
+}
+
+// The load pressure: from 1 a frame stops after a chain in which a course ended, from 2 a chain
+// stops after each ended course, from 5 no course is stepped and the counter drains.
+struct PressureRow {
+    float counter;
+    int endedInFrame;
+};
+
+TEST_F(BundleLoadingCourse, LoadPressureThrottlesTheFrameBudget) {
+    const std::vector<PressureRow> rows = {{0.0f, 3}, {1.0f, 1}, {5.5f, 0}};
+    for (const PressureRow& row : rows) {
+        SCOPED_TRACE(row.counter);
+        BundleMaintain::resetStaticState();
+        // Three loads whose courses end with an error in their first step.
+        bundle_fixture::Suppliers failing;
+        for (const char* identify : {"a", "b", "c"})
+            BundleMaintain::coroutineLoadBundle(identify, failing.method(), 1.0f);
+        BundleMaintain::mutableUpdateStatus().forceLoadCounter = row.counter;
+        engine::Engine::step(0.1f);
+        BundleMaintain::tickAllLoading();
+        EXPECT_EQ(3 - BundleMaintain::caculateLoadingCount(), row.endedInFrame);
+        if (row.counter >= 5.0f)
+            EXPECT_FLOAT_EQ(BundleMaintain::updateStatus().forceLoadCounter, 5.5f - (0.1f + 0.05f));
+    }
+
+    // From 2 a chain stops after its first ended course: the dependences of "a" end one a frame.
+    BundleMaintain::resetStaticState();
+    bundle_fixture::Suppliers chain;
+    chain.add("a", {"x", "y"});
+    chain.dependences["x"] = {};
+    chain.dependences["y"] = {};
+    BundleMaintain::coroutineLoadBundle("a", chain.method(), 1.0f);
+    engine::Engine::step(0.1f);
+    BundleMaintain::tickAllLoading(); // a asks for x and y; their courses exist now
+    ASSERT_EQ(BundleMaintain::caculateLoadingCount(), 3);
+    BundleMaintain::mutableUpdateStatus().forceLoadCounter = 2.0f;
+    std::vector<std::string> orders;
+    std::set<std::string, std::less<>> visited;
+    BundleMaintain::fillDependeces("a", orders, visited);
+    orders.push_back("a");
+    EXPECT_EQ(orders, (std::vector<std::string>{"x", "y", "a"}));
+    EXPECT_EQ(BundleMaintain::tickLoadings(orders), 1);
+    EXPECT_EQ(BundleMaintain::caculateLoadingCount(), 2);
+}
+
+TEST_F(BundleLoadingCourse, ReadingBudgetsOfAFrame) {
+    // About 1.1 MiB each: after the first read, courses that still need bytes wait a frame.
+    for (const char* identify : {"a", "b", "c"}) {
+        suppliers.add(identify, {}, bundle_fixture::textureBundle("tex", 530));
+        BundleMaintain::coroutineLoadBundle(identify, suppliers.method(), 1.5f);
+    }
+    frame(0.01f);
+    EXPECT_EQ(suppliers.byteCalls["a"] + suppliers.byteCalls["b"] + suppliers.byteCalls["c"], 1);
+    EXPECT_EQ(suppliers.dependenceCalls["a"] + suppliers.dependenceCalls["b"] + suppliers.dependenceCalls["c"], 3);
+
+    // Past 2 MiB read the frame's budget ends at once.
+    BundleMaintain::resetStaticState();
+    bundle_fixture::Suppliers big;
+    for (const char* identify : {"a", "b"}) {
+        big.add(identify, {}, bundle_fixture::textureBundle("tex", 730));
+        BundleMaintain::coroutineLoadBundle(identify, big.method(), 1.5f);
+    }
+    frame(0.01f);
+    EXPECT_GT(BundleMaintain::updateStatus().readBytes, 0x1FFFFF);
+    EXPECT_EQ(big.dependenceCalls["a"] + big.dependenceCalls["b"], 1);
 }
 
 } // namespace

@@ -94,6 +94,18 @@ TEST_F(Live2dCubismModelTest, WeightedWritesAndUnknownNames) {
     EXPECT_EQ((*model->parameters())[1]->key(), "ParamOrder");
 }
 
+TEST_F(Live2dCubismModelTest, ALaterDuplicateIdWinsTheLookup) {
+    RigMeshModelSpec spec = nh::test::smallRigMeshModel();
+    spec.parameters.push_back({"ParamX", 0.0f, 5.0f, 2.0f});
+    spec.parts.push_back({"PartA", 0.5f});
+    auto model = load(spec);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getParamIndex("ParamX"), 2);
+    EXPECT_FLOAT_EQ(model->getParamFloat("ParamX"), 2.0f);
+    EXPECT_EQ(model->getPartsDataIndex("PartA"), 2);
+    EXPECT_FLOAT_EQ(model->getPartsOpacity("PartA"), 0.5f);
+}
+
 TEST_F(Live2dCubismModelTest, StoreRecoversOnlyTheSameCount) {
     auto model = load();
     ASSERT_NE(model, nullptr);

@@ -49,4 +49,9 @@ void registerExtraFamilies() {
         registerFamily();
 }
 
+void resetRegistrationsForTesting() {
+    extraFamilies().clear();
+    clearRegisteredEntries();
+}
+
 } // namespace InterfaceRegister

@@ -219,4 +219,8 @@ struct NativeCallback<Group, Name, R(Args...)> {
 void addExtraFamily(void (*registerFamily)());
 void registerExtraFamilies();
 
+// For tests: no extra families and an empty index of registered entries. The families keep their
+// implementation objects, which are stateless.
+void resetRegistrationsForTesting();
+
 } // namespace InterfaceRegister

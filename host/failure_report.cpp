@@ -96,6 +96,8 @@ bool ExpectionHandlers::remove(Id id) {
 
 bool ExpectionHandlers::empty() const { return handlerList().load()->empty(); }
 
+void ExpectionHandlers::clear() { handlerList().store(std::make_shared<const HandlerList>()); }
+
 void ExpectionHandlers::raise(const std::exception_ptr& e, std::string_view methodname) const {
     const std::shared_ptr<const HandlerList> list = handlerList().load();
     for (const auto& [id, handler] : *list) {

@@ -46,6 +46,8 @@ public:
     bool empty() const;
     // Calls every handler; a handler that throws is logged and the others still run.
     void raise(const std::exception_ptr& e, std::string_view methodname) const;
+    // For tests: no handlers.
+    void clear();
 };
 inline ExpectionHandlers interfaceExpectionHandlers;
 

@@ -69,6 +69,11 @@ FrameCacheList::~FrameCacheList() {
         s_running = nullptr;
 }
 
+void FrameCacheList::resetForTesting() {
+    s_running = nullptr;
+    orphans().forceDetachCache();
+}
+
 FrameCacheList& FrameCacheList::orphans() {
     static FrameCacheList s_orphans;
     return s_orphans;

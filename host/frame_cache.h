@@ -89,6 +89,8 @@ public:
     static void setRunning(FrameCacheList* list) { s_running = list; }
     // Holds the buffers made while no interface runs.
     static FrameCacheList& orphans();
+    // For tests: no running list and no orphans.
+    static void resetForTesting();
 
     // The serial that new buffers are stamped with. It never decreases while the interface runs.
     int64_t updateSerial() const { return m_updateSerial; }

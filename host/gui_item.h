@@ -51,6 +51,8 @@ public:
 
     // The whole tree.
     static std::vector<Ptr> getRootItems() { return s_rootItems; }
+    // For tests: no root items.
+    static void resetForTesting() { s_rootItems.clear(); }
     // o's children list, or the root list for null.
     static std::vector<Ptr>& childrenOfParent(GUIItem* o) { return o ? o->m_children : s_rootItems; }
     // Every item of source, each followed directly by its descendants (depth-first, parents first).

@@ -78,6 +78,11 @@ GUILog::LocalClock GUILog::setLocalClock(LocalClock next) {
     return std::exchange(localClock(), std::move(next));
 }
 
+void GUILog::resetForTesting() {
+    s_allItems.clear();
+    localClock() = nullptr;
+}
+
 void DefaultLogDisplayer::drawArea(const std::vector<GUILog::Ptr>& items) {
     int half = GUIEngine::screenWidth() / 2;
     float width = static_cast<float>(half);

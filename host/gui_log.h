@@ -71,6 +71,8 @@ public:
     static LocalTime localNow();
     // Replaces the clock and returns the previous one; a null clock restores the default.
     static LocalClock setLocalClock(LocalClock clock);
+    // For tests: no lines and the default clock.
+    static void resetForTesting();
 
 protected:
     GUILog();

@@ -80,3 +80,12 @@ void GUIManager::onGUI() {
         m_stat.DrawOnGUI();
     DrawOnGUI();
 }
+
+void GUIManager::resetForTesting() {
+    s_instance.reset();
+    s_terminateMode = false;
+    s_showStat = false;
+    s_logDisplayers.clear();
+    GUILog::resetForTesting();
+    GUIItem::resetForTesting();
+}

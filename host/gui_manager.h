@@ -47,6 +47,10 @@ public:
     // The drawing pass: layout items, log panes, and the exit button in terminate mode.
     static void DrawOnGUI();
 
+    // For tests: no instance, terminate mode and statistics off, no log panes, no log lines, no
+    // items, the default clock (the process-start state of the overlay).
+    static void resetForTesting();
+
     GUIStat& stat() { return m_stat; }
 
     // Lifecycle.

@@ -14,6 +14,11 @@ bool s_haveThrowInactve = false;
 
 bool methodActive() { return s_methodActive; }
 
+void resetForTesting() {
+    s_methodActive = false;
+    s_haveThrowInactve = false;
+}
+
 void setMethodActive(bool active) {
     s_methodActive = active;
     s_haveThrowInactve = false;

@@ -12,6 +12,8 @@ namespace InterfaceRegister::InterfaceStatus {
 bool methodActive();
 void setMethodActive(bool active);
 void throwOnMethodInactive();
+// For tests: the gate closed and no refusal made yet (the process-start state).
+void resetForTesting();
 
 // Opens (or closes) the gate for a scope and sets it back to its earlier state afterwards.
 class ScopedMethodActive {

@@ -156,6 +156,11 @@ void MainEntry::setContextMode(RuntimeContextMode mode) {
     s_nextMode = mode;
 }
 
+void MainEntry::resetForTesting() {
+    s_instance.reset();
+    s_nextMode = RuntimeContextMode::RegularSingle;
+}
+
 NativeInterfaceMain* MainEntry::mainInstance() {
     MainEntry* entry = s_instance.get();
     return entry != nullptr ? entry->m_runtime.get() : nullptr;

@@ -77,6 +77,8 @@ public:
     // of; start-up sets it from the library's build configuration (false until then).
     static bool componentLibraryDebug() { return s_componentLibraryDebug; }
     static void setComponentLibraryDebug(bool debug) { s_componentLibraryDebug = debug; }
+    // For tests: no instance and the default mode of the next interface.
+    static void resetForTesting();
 
     // The instance's running interface, or null when there is no live instance or none runs.
     static NativeInterfaceMain* mainInstance();

@@ -172,6 +172,21 @@ NativeCoroutine::LocalClock NativeCoroutine::setLocalClock(LocalClock clock) {
     return std::exchange(s_localClock, std::move(clock));
 }
 
+void NativeCoroutine::resetForTesting() {
+    s_routineHost.reset();
+    s_localClock = nullptr;
+    std::vector<std::function<void()>> delegates;
+    std::deque<Ptr> detached;
+    {
+        Queues& q = queues();
+        std::lock_guard guard(q.lock);
+        delegates.swap(q.orderedDelegates);
+        detached.swap(q.finishedByDetach);
+        q.hasDelegates.store(false, std::memory_order_release);
+    }
+    // Destroyed outside the lock: a routine's destruction may queue again.
+}
+
 NativeCoroutine::LocalTime NativeCoroutine::localNow() {
     if (s_localClock)
         return s_localClock();

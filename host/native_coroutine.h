@@ -88,6 +88,9 @@ public:
     // local time).
     using LocalClock = std::function<LocalTime()>;
     static LocalClock setLocalClock(LocalClock clock);
+    // For tests: no routine host, the default clock, and the main-thread queue and the detached
+    // routines dropped without running.
+    static void resetForTesting();
 
     explicit NativeCoroutine(std::shared_ptr<Context> context) : m_context(std::move(context)) {}
 

@@ -4,6 +4,8 @@
 #include "assets/native_asset_manager.h"
 #include "host/base_config.h"
 #include "host/entry_point.h"
+#include "host/failure_report.h"
+#include "host/frame_cache.h"
 #include "host/gui_invoke.h"
 #include "host/gui_log.h"
 #include "host/gui_manager.h"
@@ -11,9 +13,12 @@
 #include "host/interface_utility.h"
 #include "host/main_config.h"
 #include "host/main_entry.h"
+#include "host/native_coroutine.h"
 #include "objects/native_ui_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/node.h"
+#include "platform/engine/raw_input.h"
 #include "services/curl_transport.h"
 #include "services/interface_external.h"
 #include "services/interface_inspect.h"
@@ -101,6 +106,23 @@ std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const Famil
     auto previous = s_registrations;
     s_registrations = table.empty() ? std::span<const FamilyRegistration>(kDefaultRegistrations) : table;
     return previous;
+}
+
+void resetProcessForTesting() {
+    engine::Engine::shutdown();
+    engine::Input::reset();
+    s_registrations = kDefaultRegistrations;
+    resetForTesting();
+    InterfaceRegister::InterfaceStatus::resetForTesting();
+    NativeInterface::BaseConfig::RegisterMainFunctions(nullptr);
+    GUIManager::resetForTesting();
+    NativeImplement::FrameCacheList::resetForTesting();
+    InterfaceRegisterUtility::interfaceExpectionHandlers.clear();
+    InterfaceRegister::resetRegistrationsForTesting();
+    NativeImplement::MainEntry::resetForTesting();
+    NativeCoroutine::resetForTesting();
+    NativeAssembly::resetForTesting();
+    // Each later subsystem adds its part here (handle index, asset registry, preferences, ...).
 }
 
 void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,

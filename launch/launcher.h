@@ -53,4 +53,15 @@ std::span<const FamilyRegistration> familyRegistrations();
 // Replaces the table for tests and returns the previous one; an empty span restores the default.
 std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const FamilyRegistration> table);
 
+// For tests: puts every process-wide state of the host back to its start, each subsystem's part
+// by the reset that sits next to its state: the engine shut down (its scenes, routines, hooks and
+// settings) and its input cleared; the registration table; the launcher's interfaces and flags;
+// the call gate; the host configuration; the overlay with terminate mode, lines, items and clock;
+// the per-update buffer lists; the failure handlers; the extra families and the registration
+// index; the main entry; the routines' host, clock and main-thread queue; the class shortcuts and
+// modules of the type registry. What the runner sets up
+// around the host (the module source, the Java activity, the shader registry) is left to whoever
+// set it. Refused inside a frame, as the engine's shutdown is.
+void resetProcessForTesting();
+
 } // namespace Launcher

@@ -2,6 +2,10 @@
 // and as the real libgame.so.
 
 #include "launch/launcher.h"
+#include "host/entry_signature.h"
+#include "host/failure_report.h"
+#include "host/frame_cache.h"
+#include "host/gui_item.h"
 
 #include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
@@ -68,7 +72,7 @@ std::vector<std::string> rootNames(engine::Scene& scene) {
 
 // The process-start state of the launcher, with the default family table.
 void resetLauncher() {
-    Launcher::resetForTesting();
+    Launcher::resetProcessForTesting();
     Launcher::setFamilyRegistrations({});
 }
 
@@ -396,6 +400,50 @@ TEST_P(LauncherTest, RegistrationFailurePartWayRefusesTheInitialCall) {
     EXPECT_EQ(countOf(overlayTexts(), "Interface Initial Failed Or Launch Config Not Set!"), 2u);
     EXPECT_EQ(countCalls(game(), "UnityInterfaceInitial"), 0u);
     EXPECT_EQ(countCalls(game(), "UnityInterfaceInvokeOnce"), 0u);
+}
+
+// The reset puts every process-wide state of the host back to its start, whatever a run left.
+TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
+    InterfaceRegister::addExtraFamily(&nh::test::registerProbeFamily);
+    launch();
+    engine::Engine::step(1.0f / 60.0f);
+    ASSERT_NE(runtime(), nullptr);
+    GUIManager::setTerminateMode(true);
+    GUIManager::setShowStat(true);
+    GUIFatal::create("left over", engine::Color::red());
+    InterfaceRegisterUtility::interfaceExpectionHandlers.add([](const std::exception_ptr&, std::string_view) {});
+    NativeCoroutine::asyncOrderInstantDelegate([] { ADD_FAILURE() << "a queued action survived the reset"; });
+    Launcher::setBundleUnloadRelative(true);
+    MainEntry::setContextMode(NativeImplement::RuntimeContextMode::WithoutService);
+
+    Launcher::resetProcessForTesting();
+
+    EXPECT_FALSE(Launcher::launchStatus().isInitialed);
+    EXPECT_EQ(Launcher::mainConfig(), nullptr);
+    EXPECT_FALSE(Launcher::bundleUnloadRelative());
+    EXPECT_FALSE(InterfaceRegister::InterfaceStatus::methodActive());
+    EXPECT_EQ(NativeInterface::BaseConfig::mainFunctions(), nullptr);
+    EXPECT_FALSE(GUIManager::terminateMode());
+    EXPECT_FALSE(GUIManager::showStat());
+    EXPECT_EQ(GUIManager::instance(), nullptr);
+    EXPECT_TRUE(GUILog::getAllItems().empty());
+    EXPECT_TRUE(GUIItem::getRootItems().empty());
+    EXPECT_TRUE(InterfaceRegisterUtility::interfaceExpectionHandlers.empty());
+    EXPECT_TRUE(InterfaceRegister::registeredEntries().empty());
+    EXPECT_EQ(NativeImplement::FrameCacheList::running(), nullptr);
+    EXPECT_EQ(NativeImplement::CoTaskBuffCache::debugSummary().blocks, 0);
+    EXPECT_EQ(MainEntry::instance(), nullptr);
+    EXPECT_EQ(MainEntry::contextMode(), NativeImplement::RuntimeContextMode::RegularSingle);
+    EXPECT_EQ(NativeCoroutine::routineHost(), nullptr);
+    EXPECT_TRUE(engine::SceneManager::activeScene().roots().empty());
+    EXPECT_TRUE(engine::SceneManager::persistentScene().roots().empty());
+    NativeCoroutine::updateDisposedCoroutine();
+    // Started again, the host registers its own families only: the extra family is gone.
+    game().reset();
+    Launcher::setFamilyRegistrations({});
+    launch();
+    EXPECT_EQ(game().find("NativeInterface.ProbeInvoke.Add"), nullptr);
+    EXPECT_NE(game().find("NativeInterface.GUIInvoke.DebugLog"), nullptr);
 }
 
 TEST_P(LauncherTest, SecondStartWhileInitialisedIsRefused) {

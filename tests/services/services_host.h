@@ -27,8 +27,7 @@ public:
     explicit ServicesHost(std::vector<Launcher::FamilyRegistration> rows,
                           std::shared_ptr<LauncherInterface::ExternalKits> kits = nullptr)
         : m_rows(std::move(rows)) {
-        engine::Engine::shutdown();
-        Launcher::resetForTesting();
+        Launcher::resetProcessForTesting();
         char pattern[] = "/tmp/nh-services-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
             throw std::runtime_error("no temporary directory");
@@ -44,9 +43,7 @@ public:
     }
     ~ServicesHost() {
         engine::Engine::sendApplicationQuit();
-        engine::Engine::shutdown();
-        Launcher::resetForTesting();
-        Launcher::setFamilyRegistrations({});
+        Launcher::resetProcessForTesting();
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }

@@ -3,6 +3,7 @@
 #   ./build.sh run [runner options]   build the runner and run it with the demo module
 #   ./build.sh test                   build everything and run the tests and benchmarks
 #   ./build.sh sanitize               build with the sanitizers and run the tests there
+#   ./build.sh fuzz [SECONDS]         fuzz the boundary on all cores (default 600 seconds)
 # Each step installs the Debian packages it needs (packages.txt) when they are missing.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -50,8 +51,23 @@ case "${1:-}" in
     build_preset sanitize
     ctest --preset sanitize -j "$jobs"
     ;;
+  fuzz)
+    seconds=${2:-600}
+    [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number" >&2; exit 2; }
+    need_packages build test
+    build_preset sanitize boundary_fuzz boundary_fuzz_corpus boundary_fuzz_replay
+    run=build/sanitize/fuzz
+    mkdir -p "$run/corpus" "$run/findings"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      build/sanitize/tests/fuzz/boundary_fuzz -fork="$jobs" -ignore_crashes=1 -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$run/findings/" \
+        "$run/corpus" build/sanitize/tests/fuzz/seeds || true
+    found=$(find "$run/findings" -type f | wc -l)
+    echo "fuzz: corpus in $run/corpus, $found finding(s) in $run/findings"
+    [[ "$found" -eq 0 ]]
+    ;;
   *)
-    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

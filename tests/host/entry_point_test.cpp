@@ -54,6 +54,7 @@ TEST_F(EntryPoints, RegisteredInSlotOrderUnderTheirNames) {
         "NativeInterface.ProbeInvoke.RaiseSilent",      "NativeInterface.ProbeInvoke.RaiseNonStandard",
         "NativeInterface.ProbeInvoke.RaiseWithArguments", "NativeInterface.ProbeInvoke.WriteOutValues",
         "NativeInterface.ProbeInvoke.ReadOptional",     "NativeInterface.ProbeInvoke.Add",
+        "NativeInterface.ProbeInvoke.CountBytes",       "NativeInterface.ProbeInvoke.FailAfterBinding",
     };
     EXPECT_EQ(game().registeredNames(), expected);
     EXPECT_TRUE(harness.warnings().empty()); // The gate was open: no "NativeFunctionPut" warnings.
@@ -70,6 +71,14 @@ TEST_F(EntryPoints, EchoesIntoHostBuffers) {
     static const char list[] = {'a', 0, 0, 'b', 0};
     const NhStrBuff listed = game().call<NhStrBuff(NhStrBuff)>("NativeInterface.ProbeInvoke.EchoList", NhStrBuff{5, list});
     EXPECT_EQ(std::string(listed.ptr, 6), std::string("a\0\0b\0\0", 6));
+}
+
+// The probe's arithmetic wraps at the limits (a finding of the boundary fuzzer: it overflowed).
+TEST_F(EntryPoints, ProbeAddWrapsAtTheLimits) {
+    using Add = int32_t(int32_t, int32_t);
+    EXPECT_EQ(game().call<Add>("NativeInterface.ProbeInvoke.Add", INT32_MIN, -1), INT32_MAX);
+    EXPECT_EQ(game().call<Add>("NativeInterface.ProbeInvoke.Add", INT32_MAX, 1), INT32_MIN);
+    EXPECT_EQ(game().call<Add>("NativeInterface.ProbeInvoke.Add", 40, 2), 42);
 }
 
 TEST_F(EntryPoints, OneByteBooleans) {

@@ -4,6 +4,7 @@
 #include "host/interface_register_utility.h"
 #include "host/native_utility.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ namespace {
 
 using namespace InterfaceRegister;
 using namespace InterfaceRegisterUtility;
+
+PlantedFault s_planted = PlantedFault::None;
 
 class ProbeImplement final : public ExpProbe::Implement {
 public:
@@ -72,10 +75,35 @@ public:
         return mallocBuff(out);
     }
 
-    int32_t Add(int32_t a, int32_t b) override { return a + b; }
+    // Wraps around in 32 bits, as the module's own arithmetic would; a signed overflow would be
+    // undefined behaviour.
+    int32_t Add(int32_t a, int32_t b) override {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    }
+
+    int32_t CountBytes(StrBuff buff) override {
+        const std::optional<std::vector<uint8_t>> bytes = ToBuffer(buff);
+        int32_t count = bytes ? static_cast<int32_t>(std::count_if(bytes->begin(), bytes->end(), [](uint8_t b) { return b != 0; })) : 0;
+        if (s_planted == PlantedFault::ReadPastLen && buff.ptr != nullptr)
+            count += buff.ptr[buff.len] != 0 ? 1 : 0;
+        return count;
+    }
+
+    NativeBool FailAfterBinding(TypeRef<int32_t> numberOut) override {
+        if (s_planted == PlantedFault::WriteThenFail) {
+            writePtr(numberOut, 7);
+            throw std::runtime_error("failed after writing");
+        }
+        NativeUtility::ValueRefBindCollector collector;
+        auto number = NativeUtility::solo(collector, numberOut);
+        number.binded = 7;
+        throw std::runtime_error("failed before commit");
+    }
 };
 
 } // namespace
+
+void setPlantedFault(PlantedFault fault) { s_planted = fault; }
 
 void registerProbeFamily() { ExpProbe::RegisterInterfaceInvoke(std::make_shared<ProbeImplement>()); }
 

@@ -36,7 +36,15 @@ struct ExpProbe : EntryFamily<ExpProbe> {
         // "number|text|a,b" from the optional inputs ("-" for a missing one).
         virtual StrBuff ReadOptional(TypeFetcher<int32_t> number, TypeFetcher<StrZeroTrmt> text,
                                      TypeFetcher<ArrayBuff<StrZeroTrmt>> list) = 0;
+        // a + b, wrapping around in 32 bits.
         virtual int32_t Add(int32_t a, int32_t b) = 0;
+        // Planted faults for the boundary fuzzer, off unless a test switches them on
+        // (setPlantedFault). Off: the number of bytes of the buffer that are not 0, read within
+        // len (negative len fails). On (ReadPastLen): also reads the byte just past len.
+        virtual int32_t CountBytes(StrBuff buff) = 0;
+        // Off: binds 7 to the slot and fails before committing, so nothing is written. On
+        // (WriteThenFail): writes 7 to the slot and then fails.
+        virtual NativeBool FailAfterBinding(TypeRef<int32_t> numberOut) = 0;
     };
 
     static constexpr std::string_view group = "ProbeInvoke";
@@ -54,6 +62,8 @@ struct ExpProbe : EntryFamily<ExpProbe> {
             NH_ENTRY(WriteOutValues),
             NH_ENTRY(ReadOptional),
             NH_ENTRY(Add),
+            NH_ENTRY(CountBytes),
+            NH_ENTRY(FailAfterBinding),
         };
         return table;
     }
@@ -65,5 +75,9 @@ namespace nh::test {
 
 // Registers the probe family with its implementation.
 void registerProbeFamily();
+
+// The probe family's planted faults (all off at start).
+enum class PlantedFault { None, ReadPastLen, WriteThenFail };
+void setPlantedFault(PlantedFault fault);
 
 } // namespace nh::test

@@ -1,0 +1,22 @@
+#pragma once
+
+// Inputs kept as files: a finding as a small hex text whose first line, starting with '#', says
+// what it found; any other file as raw bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nh::fuzz {
+
+// The bytes of a hex text: lines starting with '#' are skipped, blanks ignored; nothing when a
+// character is not a hex digit or the digits are odd in number.
+std::optional<std::vector<uint8_t>> parseHexText(std::string_view text);
+std::string toHexText(const std::vector<uint8_t>& bytes, std::string_view firstLine);
+// A .hex file as hex text, any other as raw bytes; nothing when it cannot be read or parsed.
+std::optional<std::vector<uint8_t>> readInputFile(const std::filesystem::path& path);
+
+} // namespace nh::fuzz

@@ -1,0 +1,48 @@
+# One fixed-seed run of the boundary fuzzer, as a test.
+#   FUZZER  the libFuzzer program; SEEDS the seed folder; WORK a scratch folder (emptied first)
+#   RUNS    the number of inputs
+#   MIN_CALLS  without PLANTED: the run must find nothing and make at least this many calls
+#   PLANTED, EXPECT  with a planted fault switched on: the run must stop on a finding whose report
+#           matches EXPECT
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
+if(DEFINED PLANTED)
+  set(ENV{NH_FUZZ_PLANTED} ${PLANTED})
+endif()
+set(ENV{ASAN_OPTIONS} "detect_leaks=1:abort_on_error=1")
+set(ENV{UBSAN_OPTIONS} "halt_on_error=1:print_stacktrace=1")
+execute_process(
+  COMMAND ${FUZZER} -seed=1 -runs=${RUNS} -timeout=10 -rss_limit_mb=2048 -max_len=4096
+          -print_final_stats=1 -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${SEEDS}
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(REGEX MATCH "boundary_fuzz: ([0-9]+) entry-point calls[^\n]*" stats "${out}")
+set(calls ${CMAKE_MATCH_1})
+message("${stats}")
+if(DEFINED PLANTED)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "the planted fault ${PLANTED} was not found in ${RUNS} inputs (${stats})")
+  endif()
+  if(NOT out MATCHES "${EXPECT}")
+    string(LENGTH "${out}" length)
+    math(EXPR from "${length} - 6000")
+    if(from LESS 0)
+      set(from 0)
+    endif()
+    string(SUBSTRING "${out}" ${from} -1 tail)
+    message(FATAL_ERROR "the run stopped, but not on the planted fault ${PLANTED}:\n${tail}")
+  endif()
+  message("found the planted fault ${PLANTED}")
+else()
+  if(NOT result EQUAL 0)
+    string(LENGTH "${out}" length)
+    math(EXPR from "${length} - 12000")
+    if(from LESS 0)
+      set(from 0)
+    endif()
+    string(SUBSTRING "${out}" ${from} -1 tail)
+    message(FATAL_ERROR "the fixed-seed run found something (the input is under ${WORK}/artifacts):\n${tail}")
+  endif()
+  if(calls STREQUAL "" OR calls LESS MIN_CALLS)
+    message(FATAL_ERROR "the fixed-seed run made ${calls} entry-point calls, fewer than ${MIN_CALLS}")
+  endif()
+endif()

@@ -14,6 +14,7 @@
 #include "host/main_config.h"
 #include "host/main_entry.h"
 #include "host/native_coroutine.h"
+#include "objects/custom_pending.h"
 #include "objects/native_ui_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
@@ -109,6 +110,7 @@ std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const Famil
 }
 
 void resetProcessForTesting() {
+    NativeUrlRequester::abortAllProgress();
     engine::Engine::shutdown();
     engine::Input::reset();
     s_registrations = kDefaultRegistrations;
@@ -122,6 +124,7 @@ void resetProcessForTesting() {
     NativeImplement::MainEntry::resetForTesting();
     NativeCoroutine::resetForTesting();
     NativeAssembly::resetForTesting();
+    CustomPendingCollection::setCustomEventCall(nullptr);
     // Each later subsystem adds its part here (handle index, asset registry, preferences, ...).
 }
 

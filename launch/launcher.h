@@ -59,7 +59,8 @@ std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const Famil
 // the call gate; the host configuration; the overlay with terminate mode, lines, items and clock;
 // the per-update buffer lists; the failure handlers; the extra families and the registration
 // index; the main entry; the routines' host, clock and main-thread queue; the class shortcuts and
-// modules of the type registry. What the runner sets up
+// modules of the type registry; the custom-event route; the URL requests (ended, their threads
+// joined). What the runner sets up
 // around the host (the module source, the Java activity, the shader registry) is left to whoever
 // set it. Refused inside a frame, as the engine's shutdown is.
 void resetProcessForTesting();

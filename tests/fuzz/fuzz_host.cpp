@@ -19,10 +19,12 @@
 #include "platform/engine/shader.h"
 #include "platform/engine/ui_input_driver.h"
 #include "platform/java/desktop_activity.h"
+#include "services/native_url_requester.h"
 #include "tests/fuzz/argument_decoder.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/boundary/probe_family.h"
 #include "tests/support/fake_game.h"
+#include "tests/support/http/scripted_http.h"
 
 #include <fmt/format.h>
 
@@ -406,6 +408,14 @@ public:
             return s_session == nullptr ? true : s_session->update(count);
         };
         NativeLauncherUtilities::setModuleSource([] { return NativeModule::fromExports(FakeGame::instance().exports()); });
+        // URL requests go nowhere: a success with headers and a body, a not-found, then failures
+        // as for an unknown host.
+        auto transport = std::make_shared<nh::test::ScriptedTransport>();
+        transport->script({.status = 200,
+                           .headers = {{"Content-Type", "text/plain"}, {"X-Fuzz", "1"}},
+                           .body = "0123456789abcdef"});
+        transport->script({.status = 404});
+        m_previousTransport = NativeUrlRequester::setTransport(std::move(transport));
 
         engine::Node& camera = engine::Node::create("Main Camera");
         camera.setTag(engine::Camera::kMainCameraTag);
@@ -436,6 +446,7 @@ public:
             if (!m_exported.contains(name))
                 finding(fmt::format("the host looked up the callback \"{0}\", which the module does not export", name));
         Launcher::resetProcessForTesting();
+        NativeUrlRequester::setTransport(std::move(m_previousTransport));
         java::JavaPlayer::setCurrentActivity(nullptr);
         game.reset();
         engine::Log::setSink(std::move(m_previousSink));
@@ -455,6 +466,7 @@ private:
 
     engine::Log::Sink m_previousSink; // The log is captured and dropped: host failure reports are expected.
     std::set<std::string, std::less<>> m_exported;
+    std::shared_ptr<Http::Transport> m_previousTransport;
     size_t m_liveBefore = 0;
 };
 

@@ -20,6 +20,10 @@
 // not shift the operations. At the end of the input the application quits, the module is terminated, the
 // engine shuts down and the host's reset runs.
 //
+// Isolation: URL requests run on a scripted transport that opens no socket, every path the host
+// may write to is in a temporary folder removed at exit, the browser call is only recorded (the
+// desktop activity), the host's clocks read engine time, and the log is dropped.
+//
 // A finding prints "boundary_fuzz finding: ..." and aborts: a boolean result other than 0 or 1, a
 // non-zero result or an out-slot written by a call that failed (the exception-handler event tells
 // failure), a changed guard byte, a host buffer without its closing 0 or changed while it must be

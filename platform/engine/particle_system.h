@@ -84,6 +84,8 @@ public:
         Animation animation = Animation::WholeSheet;
         RowMode rowMode = RowMode::Custom;
         int rowIndex = 0;
+        // How many times the frames play over a particle's lifetime.
+        int cycleCount = 1;
         MinMaxCurve frameOverTime{1.0f, AnimationCurve::linear(0, 0, 1, 1)};
     };
 

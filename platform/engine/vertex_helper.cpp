@@ -2,6 +2,7 @@
 
 #include "platform/engine/mesh.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,11 @@ UIVertex VertexHelper::vertex(int index) const {
 void VertexHelper::setUIVertex(const UIVertex& vertex, int index) {
     checkVertex(index, m_vertices.size());
     m_vertices[static_cast<size_t>(index)] = vertex;
+}
+
+void VertexHelper::reserve(int vertices, int indices) {
+    m_vertices.reserve(static_cast<size_t>(std::max(vertices, 0)));
+    m_indices.reserve(static_cast<size_t>(std::max(indices, 0)));
 }
 
 void VertexHelper::addVert(Vector3 position, Color32 color, Vector4 uv0) {

@@ -37,6 +37,8 @@ public:
     explicit VertexHelper(const Mesh& mesh);
 
     void clear();
+    // Room for this many vertices and indices in all, so a fill of known size grows no list.
+    void reserve(int vertices, int indices);
     int currentVertCount() const { return static_cast<int>(m_vertices.size()); }
     int currentIndexCount() const { return static_cast<int>(m_indices.size()); }
 

@@ -847,7 +847,9 @@ bool BundleMaintain::resetDeadline(std::string_view identify, float deadline) {
     return true;
 }
 
-std::shared_ptr<BundleMaintain::LoadCourse> BundleMaintain::tickLoading(const std::string& identify) {
+std::shared_ptr<BundleMaintain::LoadCourse> BundleMaintain::tickLoading(const std::string& identifyText) {
+    // A copy: the caller's text may live in a table that the step changes.
+    const std::string identify = identifyText;
     std::shared_ptr<LoadingStatus> status = findStatus(identify);
     if (!hasRunningCourse(status))
         return nullptr;

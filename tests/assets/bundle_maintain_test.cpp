@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +243,26 @@ TEST_F(BundleMaintainTest, UnloadAllBundlesDropsEveryLoadRetainAndBundle) {
     EXPECT_FALSE(pending.isDone());
     EXPECT_EQ(engine::Application::unloadUnusedAssetsCount(), before + 1);
     EXPECT_EQ(BundleMaintain::updateStatus().forceLoadCounter, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BundleMaintainTest, NonFiniteTimedRetainsStayDefined) {
+    suppliers.add("a");
+    BundleMaintain::directLoadBundle("a", suppliers.method());
+    BundleMaintain::releaseAllTimedRetains();
+    EXPECT_TRUE(BundleMaintain::touchIdentify("a", std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(BundleMaintain::touchIdentify("a", std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(BundleMaintain::touchIdentify("unknown", 1.0f));
+    EXPECT_EQ(BundleMaintain::caculateTimedRetainCount(), 2);
+    // NaN sorts first and is never in the future; infinity never passes.
+    frame();
+    EXPECT_EQ(BundleMaintain::caculateTimedRetainCount(), 1);
+    frame(1.0e6f);
+    EXPECT_EQ(BundleMaintain::caculateTimedRetainCount(), 1);
+    EXPECT_NE(BundleMaintain::findLoadedByIdentify("a"), nullptr);
 }
 
 } // namespace

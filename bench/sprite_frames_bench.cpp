@@ -3,6 +3,7 @@
 // times the cost; the limit leaves room). Before timing, such frames are checked to allocate
 // nothing (a replaced global operator new counts); any allocation fails the run.
 
+#include "bench/support/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/core/sprite_frame_controller.h"
 #include "platform/engine/engine.h"
@@ -12,37 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* countedAllocation(std::size_t size) noexcept {
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* countedAllocationOrThrow(std::size_t size) {
-    if (void* p = countedAllocation(size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new[](std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,13 +60,12 @@ void buildAccumulators() {
 // Allocations of ten frames of a scene.
 long allocationsPerTenFrames(void (*build)()) {
     build();
-    g_allocations = 0;
-    g_counting = true;
+    nh::bench::startCountingAllocations();
     for (int i = 0; i < 10; ++i)
         engine::Engine::step(0.016f);
-    g_counting = false;
+    const long allocations = nh::bench::stopCountingAllocations();
     engine::Engine::shutdown();
-    return g_allocations;
+    return allocations;
 }
 
 void BM_FrameOfControllers(benchmark::State& state) {

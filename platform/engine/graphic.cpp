@@ -241,10 +241,12 @@ bool Graphic::applyMeshModifiers(VertexHelper& vh) {
         Component* c = ref.get();
         if (c == nullptr)
             continue;
+        auto& modifier = dynamic_cast<IMeshModifier&>(*c);
         auto* behaviour = dynamic_cast<Behaviour*>(c);
-        if (behaviour != nullptr && !behaviour->isActiveAndEnabled())
+        if (behaviour != nullptr && !behaviour->isActiveAndEnabled() &&
+            !(modifier.modifiesWhileDisabled() && c->node().activeInHierarchy()))
             continue;
-        dynamic_cast<IMeshModifier&>(*c).modifyMesh(vh);
+        modifier.modifyMesh(vh);
     }
     return static_cast<bool>(self);
 }

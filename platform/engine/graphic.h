@@ -89,6 +89,9 @@ class IMeshModifier {
 public:
     virtual ~IMeshModifier() = default;
     virtual void modifyMesh(VertexHelper& vh) = 0;
+    // A modifier whose answer is true is run by its graphic's rebuild also while it is disabled
+    // (its node must still be active); the others only while active and enabled.
+    virtual bool modifiesWhileDisabled() const { return false; }
 };
 
 class IMaterialModifier {
@@ -132,7 +135,9 @@ public:
 
     // Dirty marks and rebuild.
     void setAllDirty();
-    void setVerticesDirty();
+    // Virtual: a graphic that corrects its own settings whenever it is to be redrawn overrides it
+    // (and calls this one).
+    virtual void setVerticesDirty();
     void setLayoutDirty();
     void setMaterialDirty();
     bool isVerticesDirty() const { return m_verticesDirty; }
@@ -144,8 +149,8 @@ public:
     void rebuild();
     // Runs the graphic's own mesh generation into vh (cleared first), without any modifier.
     void populateMesh(VertexHelper& vh);
-    // Runs the active and enabled mesh modifiers of the node on vh, in component order, as a
-    // rebuild does; false when the graphic was destroyed by one of them (the rest are not run).
+    // Runs the active and enabled mesh modifiers of the node (and the disabled ones that modify
+    // while disabled) on vh, in component order, as a rebuild does; false when the graphic was destroyed by one of them (the rest are not run).
     bool applyMeshModifiers(VertexHelper& vh);
     // Rebuilds so far (for tests).
     int64_t geometryRebuildCount() const { return m_geometryRebuilds; }

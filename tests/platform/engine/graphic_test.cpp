@@ -36,6 +36,8 @@ class Shift : public engine::Behaviour, public engine::IMeshModifier {
 public:
     std::string label;
     float dx = 0;
+    bool whileDisabled = false;
+    bool modifiesWhileDisabled() const override { return whileDisabled; }
     void modifyMesh(engine::VertexHelper& vh) override {
         order().push_back(label);
         for (int i = 0; i < vh.currentVertCount(); ++i) {
@@ -102,6 +104,23 @@ TEST_F(GraphicTest, RebuildRunsTheOwnMeshThenEveryEnabledModifierInComponentOrde
     tri->setColor({1, 0, 0, 1});
     tri->rebuild();
     EXPECT_EQ(order(), (std::vector<std::string>{"populate", "b", "a"}));
+}
+
+TEST_F(GraphicTest, AModifierThatModifiesWhileDisabledRunsDisabledButNotOnAnInactiveNode) {
+    Node& n = Node::create("g");
+    Tri* tri = n.addComponent<Tri>();
+    Shift* always = n.addComponent<Shift>();
+    always->label = "always";
+    always->whileDisabled = true;
+    always->setEnabled(false);
+    VertexHelper vh;
+    tri->populateMesh(vh);
+    EXPECT_TRUE(tri->applyMeshModifiers(vh));
+    EXPECT_EQ(order(), (std::vector<std::string>{"populate", "always"}));
+    n.setActive(false);
+    order().clear();
+    EXPECT_TRUE(tri->applyMeshModifiers(vh));
+    EXPECT_TRUE(order().empty());
 }
 
 TEST_F(GraphicTest, PopulateMeshIsTheGraphicsOwnMeshWithoutModifiers) {

@@ -1,5 +1,6 @@
 #include "launch/launcher.h"
 
+#include "assets/bundle_maintain.h"
 #include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
 #include "host/base_config.h"
@@ -125,6 +126,7 @@ void resetProcessForTesting() {
     NativeCoroutine::resetForTesting();
     NativeAssembly::resetForTesting();
     CustomPendingCollection::setCustomEventCall(nullptr);
+    BundleMaintain::resetStaticState();
     // Each later subsystem adds its part here (handle index, asset registry, preferences, ...).
 }
 

@@ -1,5 +1,7 @@
 #include "models/rigged/cubism_data_asset.h"
 
+#include "models/rigged/live2d_cubism_physics.h"
+
 #include "platform/engine/random.h"
 #include "platform/engine/shader.h"
 #include "platform/engine/text_asset.h"
@@ -235,6 +237,25 @@ std::shared_ptr<const rigmesh::UserDataFile> CubismDataAsset::userData3Json() {
             cache.userData3Json = rigmesh::UserDataFile::read(*text);
     }
     return cache.userData3Json;
+}
+
+std::shared_ptr<Physics::Live2dCubismPhysics3Json> CubismDataAsset::fetchPhysics3Json() {
+    DataCache& cache = ensuredCache();
+    if (!cache.physics3Json) {
+        std::shared_ptr<rigmesh::ModelDescription> description = model3Json();
+        if (!description)
+            return nullptr;
+        std::optional<std::string> text = description->physicsText();
+        if (text)
+            cache.physics3Json = Physics::Live2dCubismPhysics3Json::LoadFrom(*text);
+    }
+    return cache.physics3Json;
+}
+
+std::shared_ptr<Physics::Live2dCubismPhysicsRig>
+CubismDataAsset::createPhysicsRig(std::function<std::shared_ptr<IParameterInterface>(std::string_view)> paramFetcher) {
+    std::shared_ptr<Physics::Live2dCubismPhysics3Json> file = fetchPhysics3Json();
+    return file ? file->ToRig(std::move(paramFetcher)) : nullptr;
 }
 
 // Path lookup.

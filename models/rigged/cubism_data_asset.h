@@ -46,6 +46,11 @@ class Texture2D;
 
 namespace l2dfixed {
 
+namespace Physics {
+struct Live2dCubismPhysics3Json;
+class Live2dCubismPhysicsRig;
+} // namespace Physics
+
 class CubismDataAsset : public engine::ScriptableAsset {
     ENGINE_OBJECT(CubismDataAsset)
 public:
@@ -211,7 +216,7 @@ public:
         std::map<std::string, std::shared_ptr<ExpressionDefine>, std::less<>> expressionDict;
         std::map<std::string, std::vector<std::shared_ptr<MotionDefine>>, std::less<>> motionDict;
         std::map<std::string, std::vector<std::shared_ptr<AnimationDefine>>, std::less<>> animationDict;
-        // The parsed physics file is kept here too (with the physics reader).
+        std::shared_ptr<Physics::Live2dCubismPhysics3Json> physics3Json;
         std::optional<std::map<std::string, std::shared_ptr<ParamGroupDefine>, std::less<>>> paramGroupsDict;
         std::shared_ptr<const rigmesh::UserDataFile> userData3Json;
         std::optional<std::vector<std::shared_ptr<MaterialDefine>>> materials;
@@ -262,6 +267,10 @@ public:
     const std::vector<rigmesh::ModelDescription::HitArea>* hitAreas();
     std::shared_ptr<const rigmesh::PoseFile> pose3Json();
     std::shared_ptr<const rigmesh::UserDataFile> userData3Json();
+    // A new, initialised rig of the physics file (read once, asked again while missing), whose
+    // parameters are found through the fetcher; null without a readable physics file.
+    std::shared_ptr<Physics::Live2dCubismPhysicsRig>
+    createPhysicsRig(std::function<std::shared_ptr<IParameterInterface>(std::string_view)> paramFetcher);
 
     // The model description reader's loader (see the header comment).
     rigmesh::LoadedAsset loadAssetAtPath(rigmesh::AssetType assetType, const std::string& joinedAssetPath);
@@ -293,6 +302,7 @@ private:
     std::vector<std::shared_ptr<MotionDefine>>
     loadMotions(const std::vector<rigmesh::ModelDescription::MotionEntry>& entries) const;
     void loadParamGroups();
+    std::shared_ptr<Physics::Live2dCubismPhysics3Json> fetchPhysics3Json();
     std::vector<std::shared_ptr<MaterialDefine>> loadMainMaterials();
     std::vector<MaskMaterialDefine> createMaskMaterials();
     void preparedDispalyDict();

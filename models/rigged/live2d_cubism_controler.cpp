@@ -1,6 +1,9 @@
 #include "models/rigged/live2d_cubism_controler.h"
 
+#include "models/rigged/live2d_cubism_animator.h"
 #include "models/rigged/live2d_cubism_model.h"
+#include "models/rigged/live2d_cubism_physics.h"
+#include "models/rigged/live2d_value_blender.h"
 #include "platform/engine/engine.h"
 
 namespace l2dfixed {
@@ -36,8 +39,42 @@ void Live2dCubismControler::reloadFromAsset() {
     m_rendererFetcher = nullptr;
     m_renderers = Live2dCubismRendererControl::create(model->drawables(), m_rendererFetcher, m_dataAsset->materials(),
                                                       m_dataAsset->modelName());
-    // 2. to 5.: the "EyeBlink" parameter group, the mask control (from the drawables, the fetcher and
-    // the asset's mask materials), the physics control, and dropping the animator, in this order.
+    // 2. The "EyeBlink" parameter group.
+    m_eyeBlinkControl = model->parameters() ? Live2dCubismParamGroupControl::create(
+                                                  *model->parameters(), *m_dataAsset,
+                                                  Live2dCubismParamGroupControl::GroupKeyEyeblink)
+                                            : nullptr;
+    // 3. The mask control, from the drawables, the fetcher and the asset's mask materials.
+    // 4. The physics control.
+    m_physicsControl = Live2dCubismPhysicsControl::create(model->parameters(), *m_dataAsset);
+    // 5. What was playing goes with the animator; the next request makes a new one.
+    m_animationControl = nullptr;
+}
+
+std::shared_ptr<Live2dCubismAnimator> Live2dCubismControler::animationControl() {
+    if (!m_animationControl) {
+        std::shared_ptr<Live2dCubismModel> model = m_model.lock();
+        if (!model)
+            return nullptr;
+        m_animationControl = Live2dCubismAnimator::create(model, m_dataAsset);
+    }
+    return m_animationControl;
+}
+
+void Live2dCubismControler::enablePhysics(bool isEnabled) {
+    if (m_physicsControl)
+        m_physicsControl->setEnabled(isEnabled);
+}
+
+void Live2dCubismControler::updateDynamic() {
+    if (m_physicsControl)
+        m_physicsControl->update();
+}
+
+void Live2dCubismControler::updateCommanded() {
+    // Held while it runs: a callback inside may reload the controls.
+    if (std::shared_ptr<Live2dCubismAnimator> animator = m_animationControl)
+        animator->update();
 }
 
 void Live2dCubismControler::applyRendererMatrix() {

@@ -26,6 +26,9 @@ class Mesh;
 namespace l2dfixed {
 
 class Live2dCubismModel;
+class Live2dCubismAnimator;
+class Live2dCubismParamGroupControl;
+class Live2dCubismPhysicsControl;
 
 class Live2dCubismControler : public std::enable_shared_from_this<Live2dCubismControler> {
 public:
@@ -45,6 +48,9 @@ public:
     // Builds the controls from the data asset, in the order that fixes the asset's reads.
     void reloadFromAsset();
 
+    // Stores the switch when it differs; switching on re-initialises the physics.
+    void enablePhysics(bool isEnabled);
+
     // The renderer control holds flip x mesh; both need it (nothing is handed on without it).
     void setRendererFlip(bool flipX, bool flipY);
     // mesh = meshMartix x scale(unit), unit = the canvas pixels per unit when asked, else 1.
@@ -59,8 +65,8 @@ public:
     static float getCurrentTime();
 
     // The animator's and the physics control's steps of the model's frame; nothing until they exist.
-    void updateCommanded() {}
-    void updateDynamic() {}
+    void updateCommanded();
+    void updateDynamic();
     void ForceUpdateNow() {}
 
     const std::shared_ptr<CubismDataAsset>& dataAsset() const { return m_dataAsset; }
@@ -71,6 +77,11 @@ public:
     engine::Matrix4x4 rendererMatrix() const;
     const engine::Matrix4x4& meshMatrix() const { return m_meshMatrix; }
     const engine::Matrix4x4& flipMatrix() const { return m_flipMatrix; }
+    const std::shared_ptr<Live2dCubismParamGroupControl>& eyeBlinkGroup() const { return m_eyeBlinkControl; }
+    // The animator, made on first request (null without a model); reloadFromAsset drops it.
+    std::shared_ptr<Live2dCubismAnimator> animationControl();
+    std::shared_ptr<Live2dCubismAnimator> ensuredAnimatior() { return animationControl(); }
+    const std::shared_ptr<Live2dCubismPhysicsControl>& physicsControl() const { return m_physicsControl; }
 
 private:
     void applyRendererMatrix();
@@ -82,6 +93,9 @@ private:
     engine::Matrix4x4 m_flipMatrix = engine::Matrix4x4::identity();
     std::shared_ptr<Live2dCubismRendererControl> m_renderers;
     Live2dCubismRendererControl::RendererFetcher m_rendererFetcher;
+    std::shared_ptr<Live2dCubismParamGroupControl> m_eyeBlinkControl;
+    std::shared_ptr<Live2dCubismPhysicsControl> m_physicsControl;
+    std::shared_ptr<Live2dCubismAnimator> m_animationControl;
 };
 
 } // namespace l2dfixed

@@ -56,6 +56,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -199,19 +200,37 @@ struct NativeCallback<Group, Name, R(Args...)> {
 
     static R invoke(Args... args) noexcept {
         try {
-            InterfaceStatus::throwOnMethodInactive();
-            auto function = NativeInterface::BaseConfig::NativeFunctionFetch<Function>(RegisteredName::c_str());
-            if (function == nullptr)
-                detail::throwNotExported(RegisteredName::c_str());
-            if constexpr (std::is_same_v<R, NativeBool>)
-                return NativeBool(bool(function(args...)));
-            else
-                return function(args...);
+            return call(args...);
         } catch (...) {
             detail::reportCallbackFailure(std::current_exception(), Name.view());
             if constexpr (!std::is_void_v<R>)
                 return R{};
         }
+    }
+
+    // The same, for callers that must tell a failed call from a zero answer: nothing when the call
+    // failed (reported as by invoke).
+    static std::optional<R> tryInvoke(Args... args) noexcept
+        requires(!std::is_void_v<R>)
+    {
+        try {
+            return call(args...);
+        } catch (...) {
+            detail::reportCallbackFailure(std::current_exception(), Name.view());
+            return std::nullopt;
+        }
+    }
+
+private:
+    static R call(Args... args) {
+        InterfaceStatus::throwOnMethodInactive();
+        auto function = NativeInterface::BaseConfig::NativeFunctionFetch<Function>(RegisteredName::c_str());
+        if (function == nullptr)
+            detail::throwNotExported(RegisteredName::c_str());
+        if constexpr (std::is_same_v<R, NativeBool>)
+            return NativeBool(bool(function(args...)));
+        else
+            return function(args...);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "host/native_coroutine.h"
 
+#include "platform/engine/async_operation.h"
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
 
@@ -121,6 +122,8 @@ engine::Routine NativeCoroutine::dependencedCorouineCourse(std::unique_ptr<Runti
             co_await *seconds;
         else if (auto* realtime = std::get_if<engine::WaitForSecondsRealtime>(&*wait))
             co_await *realtime;
+        else if (auto* request = std::get_if<std::shared_ptr<engine::AsyncOperation>>(&*wait))
+            co_await *request;
         else
             co_await std::get<engine::RoutineHandle>(*wait);
         goOn = status.checkContinue();

@@ -31,8 +31,9 @@
 #include <variant>
 
 namespace engine {
+class AsyncOperation;
 class Behaviour;
-}
+} // namespace engine
 
 class NativeCoroutine : public std::enable_shared_from_this<NativeCoroutine> {
 public:
@@ -51,9 +52,12 @@ public:
     };
 
     // What a routine waits for after a step: the engine's waits (NextFrame is also what a routine
-    // that yields nothing in particular waits for).
+    // that yields nothing in particular waits for), or an engine request (async_operation.h), after
+    // which the routine resumes in the frame the request completes (at once when it is done or
+    // null).
     using Wait = std::variant<engine::NextFrame, engine::EndOfFrame, engine::WaitForSeconds,
-                              engine::WaitForSecondsRealtime, engine::RoutineHandle>;
+                              engine::WaitForSecondsRealtime, engine::RoutineHandle,
+                              std::shared_ptr<engine::AsyncOperation>>;
 
     class Routine;
 

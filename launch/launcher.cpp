@@ -2,6 +2,7 @@
 
 #include "assets/bundle_maintain.h"
 #include "assets/extended_component_settings.h"
+#include "assets/heuristic_invoke.h"
 #include "assets/native_asset_manager.h"
 #include "host/base_config.h"
 #include "host/entry_point.h"
@@ -54,7 +55,11 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpGUI::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::GUIInvoke::InterfaceGUI>());
      }},
-    // 8 HeuristicInvoke: ExpHeuristic (NativeImplement::HeuristicInvoke::InterfaceHeuristic).
+    {"ExpHeuristic",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpHeuristic::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::HeuristicInvoke::InterfaceHeuristic>());
+     }},
     {"ExpInspect",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpInspect::RegisterInterfaceInvoke(objects.ensure<NativeImplement::InspectInvoke::InterfaceInspect>());

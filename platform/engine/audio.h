@@ -54,7 +54,7 @@ private:
     float m_length = 0.0f;
 };
 
-class AudioMixerGroup final : public Object {
+class AudioMixerGroup : public Object {
     ENGINE_OBJECT(AudioMixerGroup)
 public:
     // Made by AudioMixer::addGroup.

@@ -185,6 +185,8 @@ const std::vector<std::string>& goldenRegisteredNames() {
             {"GUIInvoke",
              {"DebugLog", "ShowFatalMessage", "EnableDisplayStat", "CreateHorizontalLayout", "CreateVerticalLayout",
               "RemoveGUILayout", "ClearLayoutContent", "Blank", "LableText", "BoxText", "ButtonText", "ToggleText"}},
+            {"HeuristicInvoke",
+             {"PushExpectedContextBuffer", "PushExpectedContextResult", "PushExpectedBundleDependence"}},
             {"InspectInvoke",
              {"PushEditorAppendVelkCoroutine", "PushEditorAppendVelkSpaceStatus",
               "PushEditorAppendObjectCustomBinaryParamKey", "PushEditorAppendObjectBinaryParamData",

@@ -1,0 +1,48 @@
+#pragma once
+
+// A started host for the asset pipeline's tests: the services host (engine fresh, fake module bound
+// in-process, start-up run, calls open, the managers made) with the resolution family registered
+// and the scripted resolver exported, plus the failure reports read from the log.
+
+#include "assets/heuristic_invoke.h"
+#include "tests/services/services_host.h"
+#include "tests/support/fake_resolver.h"
+
+#include <string>
+#include <vector>
+
+namespace nh::test {
+
+inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
+    return {{"ExpHeuristic", [](Launcher::ImplementationObjects& objects) {
+                 InterfaceRegister::ExpHeuristic::RegisterInterfaceInvoke(
+                     objects.ensure<NativeImplement::HeuristicInvoke::InterfaceHeuristic>());
+             }}};
+}
+
+class AssetsHost : public ServicesHost {
+public:
+    AssetsHost() : ServicesHost(heuristicRows()) {
+        resolver().reset();
+        resolver().exportCallbacks();
+        // Reports reach the module as critical messages; it takes them silently.
+        game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage", &ignoreCriticalMessage);
+    }
+    ~AssetsHost() { resolver().reset(); }
+
+    static FakeResolver& resolver() { return FakeResolver::instance(); }
+
+    // The first line of every failure report ("Interface Callback [...]", "Interface Invoke [...]").
+    std::vector<std::string> reports() const {
+        std::vector<std::string> out;
+        for (const std::string& w : logged(engine::LogLevel::Warning))
+            if (w.starts_with("Interface "))
+                out.push_back(w.substr(0, w.find('\n')));
+        return out;
+    }
+
+private:
+    static void ignoreCriticalMessage(NhStrZeroTrmt, NhStrZeroTrmt) {}
+};
+
+} // namespace nh::test

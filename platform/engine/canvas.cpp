@@ -419,24 +419,38 @@ bool rectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
+namespace {
+
+bool snapsToPixels(const Canvas* canvas) {
+    return canvas != nullptr && canvas->renderMode() != RenderMode::WorldSpace && canvas->scaleFactor() != 0.0f &&
+        canvas->pixelPerfect();
+}
+
+// A local point of rect moved to the nearest whole screen pixel (unchanged when it cannot be).
+Vector2 snapToPixel(Vector2 local, const RectTransform& rect, const Canvas& canvas) {
+    const Camera* camera = canvas.rootCanvas()->rendersWithCamera() ? canvas.rootCanvas()->worldCamera() : nullptr;
+    Vector3 world = rect.transformPoint({local.x, local.y, 0.0f});
+    Vector2 screen = worldToScreenPoint(camera, world);
+    screen = {std::round(screen.x), std::round(screen.y)};
+    Vector2 back;
+    if (!screenPointToLocalPointInRectangle(rect, screen, camera, back))
+        return local;
+    return back;
+}
+
+} // namespace
+
 Rect pixelAdjustRect(const RectTransform& rect, const Canvas* canvas) {
     Rect r = rect.rect();
-    if (canvas == nullptr || canvas->renderMode() == RenderMode::WorldSpace || canvas->scaleFactor() == 0.0f ||
-        !canvas->pixelPerfect())
+    if (!snapsToPixels(canvas))
         return r;
-    const Camera* camera = canvas->rootCanvas()->rendersWithCamera() ? canvas->rootCanvas()->worldCamera() : nullptr;
-    auto snap = [&](Vector2 local) {
-        Vector3 world = rect.transformPoint({local.x, local.y, 0.0f});
-        Vector2 screen = worldToScreenPoint(camera, world);
-        screen = {std::round(screen.x), std::round(screen.y)};
-        Vector2 back;
-        if (!screenPointToLocalPointInRectangle(rect, screen, camera, back))
-            return local;
-        return back;
-    };
-    Vector2 mn = snap(r.min());
-    Vector2 mx = snap(r.max());
+    Vector2 mn = snapToPixel(r.min(), rect, *canvas);
+    Vector2 mx = snapToPixel(r.max(), rect, *canvas);
     return Rect::minMaxRect(mn.x, mn.y, mx.x, mx.y);
+}
+
+Vector2 pixelAdjustPoint(Vector2 point, const RectTransform& rect, const Canvas* canvas) {
+    return snapsToPixels(canvas) ? snapToPixel(point, rect, *canvas) : point;
 }
 
 } // namespace RectTransformUtility

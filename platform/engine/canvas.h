@@ -243,6 +243,8 @@ bool rectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
 // rect's local rectangle with its corners snapped to whole pixels of the canvas's screen (a
 // pixel-perfect screen-space canvas); rect() otherwise.
 Rect pixelAdjustRect(const RectTransform& rect, const Canvas* canvas);
+// A local point of rect snapped to a whole pixel in the same way; the point itself otherwise.
+Vector2 pixelAdjustPoint(Vector2 point, const RectTransform& rect, const Canvas* canvas);
 
 } // namespace RectTransformUtility
 

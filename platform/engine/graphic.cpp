@@ -262,6 +262,10 @@ Rect Graphic::getPixelAdjustedRect() const {
     return RectTransformUtility::pixelAdjustRect(rectTransform(), canvas());
 }
 
+Vector2 Graphic::pixelAdjustPoint(Vector2 point) const {
+    return RectTransformUtility::pixelAdjustPoint(point, rectTransform(), canvas());
+}
+
 // Cross-fades.
 
 void Graphic::applyFade(float t) {

@@ -164,6 +164,8 @@ public:
     virtual void setNativeSize() {}
     // The rectangle snapped to whole screen pixels when the canvas is pixel perfect, else rect().
     Rect getPixelAdjustedRect() const;
+    // A local point snapped to a whole screen pixel when the canvas is pixel perfect, else the point.
+    Vector2 pixelAdjustPoint(Vector2 point) const;
 
     void onEnable() override;
     void onDisable() override;

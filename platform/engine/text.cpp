@@ -1,6 +1,9 @@
 #include "platform/engine/text.h"
 
+#include "platform/engine/canvas.h"
 #include "platform/engine/node.h"
+
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -225,35 +228,58 @@ float Text::preferredHeight() const {
     return static_cast<float>(lines.size()) * static_cast<float>(m_fontSize) * m_lineSpacing;
 }
 
+TextGenerationSettings Text::getGenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
+    s.font = m_font;
+    s.color = color();
+    s.fontSize = m_fontSize;
+    s.lineSpacing = m_lineSpacing;
+    s.richText = m_richText;
+    s.scaleFactor = pixelsPerUnit();
+    s.fontStyle = m_fontStyle;
+    s.textAnchor = m_alignment;
+    s.alignByGeometry = m_alignByGeometry;
+    s.resizeTextForBestFit = m_bestFit;
+    s.resizeTextMinSize = m_bestFitMin;
+    s.resizeTextMaxSize = m_bestFitMax;
+    s.updateBounds = false;
+    s.verticalOverflow = m_verticalOverflow;
+    s.horizontalOverflow = m_horizontalOverflow;
+    s.generationExtents = extents;
+    s.pivot = rectTransform().pivot();
+    s.generateOutOfBounds = false;
+    return s;
+}
+
+float Text::pixelsPerUnit() const {
+    const Canvas* c = canvas();
+    if (c == nullptr)
+        return 1.0f;
+    const float scale = c->scaleFactor();
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+}
+
 void Text::onPopulateMesh(VertexHelper& vh) {
     vh.clear();
-    int size = fontSizeUsedForBestFit();
-    std::vector<std::string> lines = layoutLines(size);
-    Rect r = getPixelAdjustedRect();
-    float advance = kAdvance * static_cast<float>(size);
-    float lineHeight = static_cast<float>(size) * m_lineSpacing;
-    float total = static_cast<float>(lines.size()) * lineHeight;
-    int column = static_cast<int>(m_alignment) % 3;
-    int row = static_cast<int>(m_alignment) / 3;
-    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total * 0.5f : r.yMin() + total;
-    Color32 c = color().toColor32();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<std::string> chars = splitCodePoints(lines[i]);
-        float width = static_cast<float>(chars.size()) * advance;
-        float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - width * 0.5f : r.xMax() - width;
-        float y = top - static_cast<float>(i + 1) * lineHeight;
-        for (const std::string& ch : chars) {
-            if (ch != " " && ch != "\t") {
-                int start = vh.currentVertCount();
-                vh.addVert({x, y, 0}, c, {0, 0, 0, 0});
-                vh.addVert({x, y + lineHeight, 0}, c, {0, 1, 0, 0});
-                vh.addVert({x + advance, y + lineHeight, 0}, c, {1, 1, 0, 0});
-                vh.addVert({x + advance, y, 0}, c, {1, 0, 0, 0});
-                vh.addTriangle(start, start + 1, start + 2);
-                vh.addTriangle(start + 2, start + 3, start);
-            }
-            x += advance;
-        }
+    const Rect r = rectTransform().rect();
+    m_generator.populate(m_text, getGenerationSettings(r.size()));
+    const std::vector<UIVertex>& verts = m_generator.verts();
+    if (verts.empty())
+        return;
+    const float unitsPerPixel = 1.0f / pixelsPerUnit();
+    const Vector2 first{verts[0].position.x * unitsPerPixel, verts[0].position.y * unitsPerPixel};
+    const Vector2 adjusted = pixelAdjustPoint(first);
+    const Vector2 offset{adjusted.x - first.x, adjusted.y - first.y};
+    const bool shift = offset.x * offset.x + offset.y * offset.y >= 1e-10f;
+    std::array<UIVertex, 4> quad;
+    for (size_t i = 0; i < verts.size(); ++i) {
+        UIVertex v = verts[i];
+        v.position.x = v.position.x * unitsPerPixel + (shift ? offset.x : 0.0f);
+        v.position.y = v.position.y * unitsPerPixel + (shift ? offset.y : 0.0f);
+        v.position.z *= unitsPerPixel;
+        quad[i % 4] = v;
+        if (i % 4 == 3)
+            vh.addUIVertexQuad(quad);
     }
 }
 

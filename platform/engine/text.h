@@ -11,22 +11,22 @@
 // lines that do not fit the rectangle's height. Best fit chooses the largest size from the minimum
 // to the maximum at which the text fits the rectangle (the minimum when none does).
 //
-// The mesh has one quad per visible character, placed by those metrics and the alignment.
+// The mesh is the layout of engine::TextGenerator (text_generator.h) for the rectangle's size at
+// the text's pixels per unit, scaled back by its inverse and, on a pixel-perfect canvas, moved so
+// that the first vertex sits on a whole pixel: a quad per character (zero-size for spaces, tags
+// and line breaks) and, when every line fits, a closing zero-size quad. The last layout is kept as
+// the cached generator.
 
 #include "platform/engine/font.h"
 #include "platform/engine/graphic.h"
 #include "platform/engine/layout_element.h"
+#include "platform/engine/text_generator.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-enum class TextAnchor { UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3, MiddleCenter = 4,
-                        MiddleRight = 5, LowerLeft = 6, LowerCenter = 7, LowerRight = 8 };
-enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
-enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 class Text final : public MaskableGraphic, public ILayoutElement {
     ENGINE_OBJECT(Text)
@@ -69,6 +69,15 @@ public:
     // The text as it is drawn: rich-text tags removed when rich text is on.
     std::string visibleText() const;
 
+    // Generation. The text's settings for a layout in extents (its font, size, colour, spacing,
+    // rich text, style, alignment, best fit, overflows, its rectangle's pivot; scale factor
+    // pixelsPerUnit(); out-of-bounds generation and bounds updates off).
+    TextGenerationSettings getGenerationSettings(Vector2 extents) const;
+    // Its canvas's scale factor, 1 without a canvas (or for a scale that is not a positive number).
+    float pixelsPerUnit() const;
+    // The layout of the last mesh generation.
+    const TextGenerator& cachedTextGenerator() const { return m_generator; }
+
     // Layout: preferred width is the widest line without wrapping; preferred height is the height of
     // the lines wrapped at the rectangle's width. Both at the font size.
     float minWidth() const override { return 0; }
@@ -88,6 +97,7 @@ private:
     std::vector<std::string> wrapLines(int fontSize, bool wrap) const;
 
     std::string m_text;
+    TextGenerator m_generator;
     std::shared_ptr<Font> m_font;
     FontStyle m_fontStyle = FontStyle::Normal;
     int m_fontSize = 14;

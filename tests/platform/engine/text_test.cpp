@@ -68,16 +68,19 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20);
 }
 
-TEST_F(TextTest, MeshHasAQuadPerVisibleCharacterTruncatedToTheRectangle) {
+TEST_F(TextTest, MeshHasAQuadPerCharacterOfTheLinesTruncatedToTheRectangle) {
     Text& t = makeText("ab c\nde\nfg", {100, 45});
     t.rebuild();
-    EXPECT_EQ(t.canvasRenderer().mesh()->vertexCount(), 4 * 5) << "two lines fit; the space draws nothing";
+    // Two lines fit: "ab c\n" and "de\n"; the space and line breaks are zero-size quads, and no
+    // closing quad follows a truncated text.
+    EXPECT_EQ(t.canvasRenderer().mesh()->vertexCount(), 4 * 8);
     t.setVerticalOverflow(VerticalWrapMode::Overflow);
     t.rebuild();
-    EXPECT_EQ(t.canvasRenderer().mesh()->vertexCount(), 4 * 7);
-    // Upper-left alignment: the first quad starts at the rectangle's top-left corner (-50, 22.5).
+    EXPECT_EQ(t.canvasRenderer().mesh()->vertexCount(), 4 * 11) << "every character and the closing quad";
+    // Upper-left alignment: the first quad starts (top-left corner) at the rectangle's top-left (-50, 22.5).
     const Mesh& m = *t.canvasRenderer().mesh();
-    EXPECT_EQ(m.vertices()[1], (Vector3{-50, 22.5f, 0}));
+    EXPECT_EQ(m.vertices()[0], (Vector3{-50, 22.5f, 0}));
+    EXPECT_EQ(m.vertices()[2], (Vector3{-40, 2.5f, 0}));
 }
 
 TEST_F(TextTest, HugeOrDegenerateRectanglesLayOutWithoutFault) {

@@ -18,36 +18,14 @@ namespace {
 
 constexpr float kAdvance = 0.5f; // of the font size, per character
 
-// The byte length of the code point that starts at text[i] (1 for an invalid byte).
-size_t codePointLength(std::string_view text, size_t i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > text.size())
-        return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
-            return 1;
-    return n;
-}
-
 std::vector<std::string> splitCodePoints(std::string_view text) {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size();) {
-        size_t n = codePointLength(text, i);
+        size_t n = utf8CodePointLength(text, i);
         out.emplace_back(text.substr(i, n));
         i += n;
     }
     return out;
-}
-
-bool isRichTag(std::string_view inner) {
-    if (inner == "b" || inner == "i" || inner == "/b" || inner == "/i" || inner == "/size" || inner == "/color" ||
-        inner == "/material")
-        return true;
-    for (std::string_view key : {"size=", "color=", "material="})
-        if (inner.size() > key.size() && inner.substr(0, key.size()) == key)
-            return true;
-    return false;
 }
 
 std::string stripTags(std::string_view text) {
@@ -55,7 +33,7 @@ std::string stripTags(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             size_t close = text.find('>', i + 1);
-            if (close != std::string_view::npos && isRichTag(text.substr(i + 1, close - i - 1))) {
+            if (close != std::string_view::npos && isRichTextTag(text.substr(i + 1, close - i - 1))) {
                 i = close;
                 continue;
             }
@@ -84,7 +62,7 @@ std::vector<std::string> paragraphs(const std::string& text) {
 
 size_t utf8Length(std::string_view text) {
     size_t count = 0;
-    for (size_t i = 0; i < text.size(); i += codePointLength(text, i))
+    for (size_t i = 0; i < text.size(); i += utf8CodePointLength(text, i))
         ++count;
     return count;
 }

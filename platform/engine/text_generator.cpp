@@ -13,28 +13,6 @@ namespace {
 
 constexpr float kAdvance = 0.5f; // of the font size, per character
 
-// The byte length of the code point that starts at text[i] (1 for an invalid byte).
-size_t codePointLength(std::string_view text, size_t i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > text.size())
-        return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
-            return 1;
-    return n;
-}
-
-bool isRichTag(std::string_view inner) {
-    if (inner == "b" || inner == "i" || inner == "/b" || inner == "/i" || inner == "/size" || inner == "/color" ||
-        inner == "/material")
-        return true;
-    for (std::string_view key : {"size=", "color=", "material="})
-        if (inner.size() > key.size() && inner.substr(0, key.size()) == key)
-            return true;
-    return false;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -102,7 +80,7 @@ Glyphs analyse(std::string_view text, bool richText) {
         size_t close = i + 1;
         while (close < n && g.chars[close] != ">" && g.chars[close] != "<" && inner.size() < 256)
             inner += g.chars[close++];
-        if (close >= n || g.chars[close] != ">" || !isRichTag(inner))
+        if (close >= n || g.chars[close] != ">" || !isRichTextTag(inner))
             continue;
         for (size_t k = i; k <= close; ++k) {
             g.tag[k] = 1;
@@ -192,10 +170,31 @@ std::vector<Line> wrapLines(const Glyphs& g, int fontSize, bool wrap, float widt
 
 } // namespace
 
+size_t utf8CodePointLength(std::string_view text, size_t i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
+            return 1;
+    return n;
+}
+
+bool isRichTextTag(std::string_view inner) {
+    if (inner == "b" || inner == "i" || inner == "/b" || inner == "/i" || inner == "/size" || inner == "/color" ||
+        inner == "/material")
+        return true;
+    for (std::string_view key : {"size=", "color=", "material="})
+        if (inner.size() > key.size() && inner.substr(0, key.size()) == key)
+            return true;
+    return false;
+}
+
 std::vector<std::string_view> TextGenerator::splitCharacters(std::string_view text) {
     std::vector<std::string_view> out;
     for (size_t i = 0; i < text.size();) {
-        size_t n = codePointLength(text, i);
+        size_t n = utf8CodePointLength(text, i);
         out.push_back(text.substr(i, n));
         i += n;
     }

@@ -47,6 +47,11 @@ enum class TextAnchor { UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLe
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
+// The byte length of the UTF-8 code point that starts at text[i] (1 for an invalid byte).
+size_t utf8CodePointLength(std::string_view text, size_t i);
+// Whether the text between '<' and '>' is one of the rich-text tags above.
+bool isRichTextTag(std::string_view inner);
+
 struct TextGenerationSettings {
     std::shared_ptr<Font> font;
     Color color = Color::white();

@@ -239,7 +239,7 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
     const float advance = kAdvance * metricSize;
     const float lineHeight = metricSize * s.lineSpacing;
     bool whole = true;
-    if (s.verticalOverflow == VerticalWrapMode::Truncate) {
+    if (s.verticalOverflow == VerticalWrapMode::Truncate && !s.generateOutOfBounds) {
         const float fitting = lineHeight > 0 ? std::floor(h / lineHeight + 1e-4f) : 1e9f;
         const size_t fit = static_cast<size_t>(std::clamp(std::isnan(fitting) ? 0.0f : fitting, 0.0f, 1e9f));
         if (lines.size() > fit) {

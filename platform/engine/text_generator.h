@@ -28,8 +28,9 @@
 // character. Line entries: first character index, height and top y.
 //
 // extents: with updateBounds the box of the drawn quads (zero-size quads left out; the zero
-// rectangle for none), else the generation rectangle (scaled). alignByGeometry, fontStyle and
-// generateOutOfBounds are carried; with these metrics they change nothing.
+// rectangle for none), else the generation rectangle (scaled). With generateOutOfBounds no line is
+// left out by vertical truncation. alignByGeometry and fontStyle are carried; with these metrics
+// they change nothing.
 
 #include "platform/engine/color.h"
 #include "platform/engine/font.h"

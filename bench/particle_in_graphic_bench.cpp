@@ -1,9 +1,10 @@
 // A UI particle graphic's rebuild with 10,000 live billboard particles, against the same rebuild
 // work without the particles: a new vertex helper filled with the same 40,000 precomputed vertices
 // and 60,000 indices, then written into a mesh (the limit is 2). Before timing, a rebuild at the
-// 1,000th frame is checked to allocate no more than one at the 2nd (a replaced global operator new
-// counts): the particle array is kept.
+// 1,000th frame is checked to allocate no more than one at the 2nd (the shared allocation counter):
+// the particle array is kept.
 
+#include "bench/support/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/particle_in_graphic.h"
 #include "platform/engine/canvas.h"
@@ -13,37 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* countedAllocation(std::size_t size) noexcept {
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* countedAllocationOrThrow(std::size_t size) {
-    if (void* p = countedAllocation(size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new[](std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -104,11 +75,9 @@ void BM_DirectFill(benchmark::State& state) {
 BENCHMARK(BM_DirectFill)->Unit(benchmark::kMicrosecond);
 
 long allocationsOfOneRebuild(ParticleInGraphic& g) {
-    g_allocations = 0;
-    g_counting = true;
+    nh::bench::startCountingAllocations();
     rebuild(g);
-    g_counting = false;
-    return g_allocations;
+    return nh::bench::stopCountingAllocations();
 }
 
 } // namespace

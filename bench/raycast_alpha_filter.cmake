@@ -1,0 +1,1 @@
+nh_bench(nh_bench_raycast_alpha_filter ${CMAKE_CURRENT_LIST_DIR}/raycast_alpha_filter_bench.cpp DEPS nh_components)

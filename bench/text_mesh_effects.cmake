@@ -1,0 +1,1 @@
+nh_bench(nh_bench_text_mesh_effects ${CMAKE_CURRENT_LIST_DIR}/text_mesh_effects_bench.cpp DEPS nh_components)

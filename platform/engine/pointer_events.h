@@ -161,13 +161,14 @@ Node* getEventHandler(Node* node) {
     return nullptr;
 }
 
-// Delivers to the nearest handling node from node upwards; returns that node, or null.
+// Delivers to the nearest handling node from node upwards; returns that node, or null (also when
+// a handler destroyed it).
 template <class H, class F>
 Node* executeHierarchy(Node* node, F&& fn) {
-    Node* target = getEventHandler<H>(node);
-    if (target != nullptr)
-        execute<H>(target, fn);
-    return target;
+    const WeakRef<Node> target = getEventHandler<H>(node);
+    if (target.get() != nullptr)
+        execute<H>(target.get(), fn);
+    return target.get(); // null when a handler destroyed the node
 }
 
 } // namespace ExecuteEvents

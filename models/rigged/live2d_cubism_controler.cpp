@@ -1,6 +1,7 @@
 #include "models/rigged/live2d_cubism_controler.h"
 
 #include "models/rigged/live2d_cubism_animator.h"
+#include "models/rigged/live2d_cubism_mask_control.h"
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/live2d_cubism_physics.h"
 #include "models/rigged/live2d_value_blender.h"
@@ -45,6 +46,7 @@ void Live2dCubismControler::reloadFromAsset() {
                                                   Live2dCubismParamGroupControl::GroupKeyEyeblink)
                                             : nullptr;
     // 3. The mask control, from the drawables, the fetcher and the asset's mask materials.
+    m_maskControl = Live2dCubismMaskControl::create(model->drawables(), m_rendererFetcher, m_dataAsset->maskMaterials());
     // 4. The physics control.
     m_physicsControl = Live2dCubismPhysicsControl::create(model->parameters(), *m_dataAsset);
     // 5. What was playing goes with the animator; the next request makes a new one.
@@ -101,7 +103,8 @@ void Live2dCubismControler::setRendererMatrix(const engine::Matrix4x4& meshMarti
 RendererUpdateFlag Live2dCubismControler::fillMesh(std::shared_ptr<engine::Mesh>& mesh,
                                                    std::optional<Live2dCubismRendererControl::MaterialList>& materials,
                                                    std::optional<Live2dCubismRendererControl::BlockList>& materialBlocks) {
-    // The mask control's per-frame step runs first, once there is one.
+    if (std::shared_ptr<Live2dCubismMaskControl> masks = m_maskControl)
+        masks->UpdateMasks();
     if (!m_renderers) {
         mesh = nullptr;
         materials.reset();

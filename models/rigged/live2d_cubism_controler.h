@@ -29,6 +29,7 @@ class Live2dCubismModel;
 class Live2dCubismAnimator;
 class Live2dCubismParamGroupControl;
 class Live2dCubismPhysicsControl;
+class Live2dCubismMaskControl;
 
 class Live2dCubismControler : public std::enable_shared_from_this<Live2dCubismControler> {
 public:
@@ -55,7 +56,8 @@ public:
     void setRendererFlip(bool flipX, bool flipY);
     // mesh = meshMartix x scale(unit), unit = the canvas pixels per unit when asked, else 1.
     void setRendererMatrix(const engine::Matrix4x4& meshMartix, bool scaleByPixelsPerUnit);
-    // The renderer control's mesh update; null outputs and None without a renderer control.
+    // The masks' step, then the renderer control's mesh update; null outputs and None without a
+    // renderer control.
     RendererUpdateFlag fillMesh(std::shared_ptr<engine::Mesh>& mesh,
                                 std::optional<Live2dCubismRendererControl::MaterialList>& materials,
                                 std::optional<Live2dCubismRendererControl::BlockList>& materialBlocks);
@@ -82,6 +84,7 @@ public:
     std::shared_ptr<Live2dCubismAnimator> animationControl();
     std::shared_ptr<Live2dCubismAnimator> ensuredAnimatior() { return animationControl(); }
     const std::shared_ptr<Live2dCubismPhysicsControl>& physicsControl() const { return m_physicsControl; }
+    const std::shared_ptr<Live2dCubismMaskControl>& maskControl() const { return m_maskControl; }
 
 private:
     void applyRendererMatrix();
@@ -94,6 +97,7 @@ private:
     std::shared_ptr<Live2dCubismRendererControl> m_renderers;
     Live2dCubismRendererControl::RendererFetcher m_rendererFetcher;
     std::shared_ptr<Live2dCubismParamGroupControl> m_eyeBlinkControl;
+    std::shared_ptr<Live2dCubismMaskControl> m_maskControl;
     std::shared_ptr<Live2dCubismPhysicsControl> m_physicsControl;
     std::shared_ptr<Live2dCubismAnimator> m_animationControl;
 };

@@ -1,5 +1,7 @@
 #include "models/rigged/cubism_data_asset.h"
 #include "models/rigged/live2d_cubism_model.h"
+#include "models/rigged/live2d_cubism_controler.h"
+#include "models/rigged/live2d_cubism_physics.h"
 
 #include "platform/engine/random.h"
 #include "platform/engine/shader.h"
@@ -322,8 +324,13 @@ TEST(CubismDataAssetTest, LoadingReadsEachFileOnceForAllInstances) {
     auto asset = heroBuilder().build<RecordingCubismDataAsset>();
     auto first = l2dfixed::Live2dCubismModel::loadModel(asset, engine::Matrix4x4::identity(), true);
     ASSERT_NE(first, nullptr);
+    // Description, model bytes, the textures of the materials, of the mask materials (masker,
+    // direct and inverse each), then the physics file.
     EXPECT_EQ(asset->reads, (std::vector<std::string>{"content:hero.model.json", "content:hero.moc", "texture:tex/t0.png",
-                                                      "texture:tex/t1.png"}));
+                                                      "texture:tex/t1.png", "texture:tex/t0.png", "texture:tex/t0.png",
+                                                      "texture:tex/t0.png", "texture:tex/t1.png", "texture:tex/t1.png",
+                                                      "texture:tex/t1.png", "content:hero.physics.json"}));
+    ASSERT_NE(first->controler()->physicsControl()->rig(), nullptr);
     asset->reads.clear();
     auto second = l2dfixed::Live2dCubismModel::loadModel(asset, engine::Matrix4x4::identity(), true);
     ASSERT_NE(second, nullptr);

@@ -347,7 +347,7 @@ protected:
             f.spec.parts.push_back({id, 1.0f});
         if (pose != nullptr) {
             f.extraFileReferences = R"(, "Pose": "rig.pose.json")";
-            f.texts["rig.pose.json"] = pose;
+            f.texts["chara/rig.pose.json"] = pose;
         }
         return f.load();
     }

@@ -231,7 +231,7 @@ protected:
         f.spec.parameters = {{"In", -10, 10, 0}, {"Out", -10, 10, 0}};
         f.spec.parts = {{"P", 1}};
         f.extraFileReferences = R"(, "Physics": "rig.physics.json")";
-        f.texts["rig.physics.json"] =
+        f.texts["chara/rig.physics.json"] =
             file({setting(Json::array({input("In", "X"), input("Absent", "X")}),
                           Json::array({output("Absent", 1), output("Out", 1)}), {0, 2})});
         model = f.load();

@@ -18,7 +18,7 @@ struct RigFolder {
     RigMeshModelSpec spec;
     std::string extraFileReferences; // e.g. R"(, "Pose": "rig.pose.json")"
     std::string groups = "[]";
-    std::map<std::string, std::string> texts; // paths under "chara/"
+    std::map<std::string, std::string> texts; // by path in the asset (files the description names: under "chara/")
 
     std::shared_ptr<l2dfixed::CubismDataAsset> asset() const {
         RiggedAssetBuilder builder;
@@ -30,7 +30,7 @@ struct RigFolder {
             .addTexture("a.png")
             .addTexture("b.png");
         for (const auto& [path, text] : texts)
-            builder.addText("chara/" + path, text);
+            builder.addText(path, text);
         return builder.build();
     }
     std::shared_ptr<l2dfixed::Live2dCubismModel> load() const {

@@ -62,7 +62,7 @@ TEST(SteadyFrameAllocationTest, PhysicsAndActionsAllocateNothingOnceRunning) {
     f.spec.parameters = {{"In", -10, 10, 0}, {"Out", -10, 10, 0}, {"Add", -10, 10, 0}};
     f.spec.parts = {{"P", 1}};
     f.extraFileReferences = R"(, "Physics": "rig.physics.json")";
-    f.texts["rig.physics.json"] = kPhysics;
+    f.texts["chara/rig.physics.json"] = kPhysics;
     auto model = f.load();
     ASSERT_NE(model, nullptr);
     auto physics = model->controler()->physicsControl();

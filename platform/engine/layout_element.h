@@ -23,17 +23,26 @@ public:
     virtual int layoutPriority() const = 0;
 };
 
+// A component that can take its node out of its parent group's layout. A node with ignorers is
+// laid out when at least one of them does not ignore layout.
+class ILayoutIgnorer {
+    ENGINE_INTERFACE(ILayoutIgnorer)
+public:
+    virtual ~ILayoutIgnorer() = default;
+    virtual bool ignoreLayout() const = 0;
+};
+
 // engine::LayoutElement: sizes a node asks of the layout groups and fitters above it, overriding
 // what its graphics report (layout priority 1 against their 0). A size of -1 (the default) states
 // no opinion; ignoreLayout takes the node out of its parent group's layout. Changes mark the
 // layout for rebuilding.
-class LayoutElement final : public Behaviour, public ILayoutElement {
+class LayoutElement final : public Behaviour, public ILayoutElement, public ILayoutIgnorer {
     ENGINE_OBJECT(LayoutElement)
 public:
     // Members found by name (reflection.h).
     static void registerMembers(MemberTable<LayoutElement>& table);
 
-    bool ignoreLayout() const { return m_ignoreLayout; }
+    bool ignoreLayout() const override { return m_ignoreLayout; }
     void setIgnoreLayout(bool value) { change(m_ignoreLayout, value); }
     float minWidth() const override { return m_minWidth; }
     void setMinWidth(float value) { change(m_minWidth, value); }

@@ -11,8 +11,9 @@
 
 namespace engine {
 
+ENGINE_DEFINE_TYPE(ILayoutIgnorer, {.fullName = "engine.UI.ILayoutIgnorer", .flags = TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(LayoutElement, {.fullName = "engine.UI.LayoutElement", .base = &Behaviour::staticType,
-                                   .interfaces = {&ILayoutElement::staticType}})
+                                   .interfaces = {&ILayoutElement::staticType, &ILayoutIgnorer::staticType}})
 
 void LayoutElement::registerMembers(MemberTable<LayoutElement>& table) {
     table.property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::setIgnoreLayout);

@@ -69,8 +69,11 @@ void AssetPathApplier::setActiveAsset(std::shared_ptr<engine::Object> target, fl
     // The events are held while they fire: a listener may destroy this component.
     if (forceEvent || target != m_currentExpected) {
         m_currentExpected = target;
+        const engine::WeakRef<AssetPathApplier> self(this);
         std::shared_ptr<AssetEvent> assetEvent = m_onAssetChanged;
         assetEvent->invoke(std::move(target));
+        if (self.get() == nullptr) // destroyed by a listener
+            return;
         if (forceEvent) {
             m_currentProgress = progress;
             std::shared_ptr<FloatEvent> progressEvent = m_onProgressChanged;
@@ -127,7 +130,7 @@ void AssetPathApplier::onDestroy() {
     disposeFetcher();
 }
 
-bool AssetPathApplier::superseded(const engine::WeakRef<AssetPathApplier>& self, uint64_t generation) const {
+bool AssetPathApplier::superseded(const engine::WeakRef<AssetPathApplier>& self, uint64_t generation) {
     const AssetPathApplier* me = self.get();
     return me == nullptr || me->m_generation != generation || me->isDestroyRequested() ||
            me->node().isDestroyRequested();
@@ -171,14 +174,18 @@ engine::Routine AssetPathApplier::updateRoutine(engine::WeakRef<AssetPathApplier
     for (int32_t i = 0; i < delayFrames; ++i)
         co_await engine::NextFrame{};
     for (;;) {
-        AssetPathApplier* me = self.get();
-        if (me == nullptr || me->superseded(self, generation))
+        if (superseded(self, generation))
             co_return;
-        StepResult result = me->updateStep(generation);
+        StepResult result = self->updateStep(generation);
+        // Listeners ran inside the step: nothing is touched before the applier is known alive.
+        if (result == StepResult::Superseded || superseded(self, generation))
+            co_return;
+        AssetPathApplier* me = self.get();
         if (result == StepResult::Failed) {
             me->dropAsset();
-            if (me->superseded(self, generation))
+            if (superseded(self, generation))
                 co_return;
+            me = self.get();
             const float retry = me->m_retryTimeAfterFailed;
             if (!(retry > 0.0f)) {
                 result = StepResult::Done;

@@ -109,7 +109,8 @@ private:
     void disposeFetcher();
     // Disposes the fetcher and announces null and 0 (unforced).
     void dropAsset();
-    bool superseded(const engine::WeakRef<AssetPathApplier>& self, uint64_t generation) const;
+    // True when self is gone, being destroyed, or no longer runs the routine of generation.
+    static bool superseded(const engine::WeakRef<AssetPathApplier>& self, uint64_t generation);
     StepResult updateStep(uint64_t generation);
     static engine::Routine updateRoutine(engine::WeakRef<AssetPathApplier> self, uint64_t generation,
                                          int32_t delayFrames);

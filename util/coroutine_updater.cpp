@@ -10,8 +10,12 @@ CoroutineUpdater& CoroutineUpdater::ensure(std::optional<CoroutineUpdater>& slot
 
 void CoroutineUpdater::Reorder(engine::Routine routine) {
     Stop();
-    engine::Behaviour& owner = *m_owner;
-    m_lastCoroutine = owner.startRoutine(std::move(routine));
+    // The routine runs up to its first wait inside the start: it may destroy the owner, and with
+    // it this updater when the owner holds it, so nothing is written unless the owner lives on.
+    const engine::WeakRef<engine::Behaviour> owner = m_owner;
+    const engine::RoutineHandle started = owner->startRoutine(std::move(routine));
+    if (owner.get() != nullptr)
+        m_lastCoroutine = started;
 }
 
 void CoroutineUpdater::Stop() {

@@ -30,7 +30,8 @@ public:
     static CoroutineUpdater& ensure(std::optional<CoroutineUpdater>& slot, engine::Behaviour& owner);
 
     // Stop, then starts routine on the owner and remembers it. Throws engine::MissingObjectError
-    // when the owner is destroyed; the owner refuses (and logs) a start on an inactive node.
+    // when the owner is destroyed; the owner refuses (and logs) a start on an inactive node. When
+    // the routine destroys the owner before its first wait, nothing is remembered.
     void Reorder(engine::Routine routine);
     // Stops the remembered routine on the owner (an ended one is left alone); then none is remembered.
     void Stop();

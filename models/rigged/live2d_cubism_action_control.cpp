@@ -67,6 +67,8 @@ std::shared_ptr<Live2dCubismActionControl> Live2dCubismActionControl::create(std
 Live2dCubismActionControl::Live2dCubismActionControl(std::shared_ptr<CubismDataAsset> dataAsset)
     : m_dataAsset(std::move(dataAsset)) {}
 
+Live2dCubismActionControl::~Live2dCubismActionControl() { takeBackOffsets(); }
+
 std::shared_ptr<Live2dCubismAnimationLayer> Live2dCubismActionControl::createdLayer(int32_t layerIndex) {
     if (layerIndex < 0 || layerIndex >= kLayerCount)
         return nullptr;

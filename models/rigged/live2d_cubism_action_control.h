@@ -88,6 +88,11 @@ public:
     static std::shared_ptr<Live2dCubismActionControl> create(std::shared_ptr<CubismDataAsset> dataAsset,
                                                              Live2dCubismAnimator::UpdateMethod& updater);
     explicit Live2dCubismActionControl(std::shared_ptr<CubismDataAsset> dataAsset);
+    // Takes back the last update's additive and multiply changes (a dropped animator leaves the
+    // values as the override channels and the previous frames made them).
+    ~Live2dCubismActionControl();
+    Live2dCubismActionControl(const Live2dCubismActionControl&) = delete;
+    Live2dCubismActionControl& operator=(const Live2dCubismActionControl&) = delete;
 
     void update(Live2dCubismParameterControl& parameters, Live2dCubismPartControl& parts);
     void playAnimation(int32_t layerIndex, std::string_view animationName, bool isLoop, float speed,

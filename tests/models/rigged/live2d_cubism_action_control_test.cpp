@@ -248,6 +248,27 @@ TEST_F(ActionControlTest, AdditiveAndMultiplyChannelsDoNotCompoundFromFrameToFra
     }
 }
 
+TEST_F(ActionControlTest, AnAdditiveChannelLeavesNothingBehindWhenItEndsOrTheAnimatorGoes) {
+    model->parameters()->findParameter("ParamA")->setValue(1.0f);
+    actions->playAction(0, animation({channel("ParamA", BlendMode::Additive, constant(0.5f))}, 0.0f), false, 1.0f,
+                        nullptr);
+    actions->playAction(1, animation({channel("ParamA", BlendMode::Additive, constant(0.25f))}, 0.0f), false, 1.0f,
+                        nullptr);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(param("ParamA"), 1.75f);
+    // Layer 0 stops (a play of nothing fades it out at once).
+    actions->playAnimation(0, "Nothing", false, 1.0f, nullptr);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(param("ParamA"), 1.25f);
+    // The animator goes with a reload.
+    actions.reset();
+    model->controler()->reloadFromAsset();
+    frame();
+    EXPECT_FLOAT_EQ(param("ParamA"), 1.0f);
+}
+
 TEST_F(ActionControlTest, PerChannelFadeOutUsesTheTimeLeft) {
     // A looped entry: no end, the channel animates at full weight.
     actions->playAction(0, animation({channel("ParamA", BlendMode::Override, constant(10), -1.0f, 0.3f)}, 1.0f), true,

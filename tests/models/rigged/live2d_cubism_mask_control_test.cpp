@@ -171,6 +171,27 @@ TEST_F(MaskControlTest, MasksWithoutExtentGetScaleZero) {
     EXPECT_FLOAT_EQ(junction.getTransform().offset.x, 2.0f);
 }
 
+TEST_F(MaskControlTest, AMaskDrawableWithoutMaskerMaterialRecordsNoDraw) {
+    auto model = load({rect("NoTexture", 0, 0, 1, 1, {}, 9), rect("M", 0, 0, 1, 1), rect("A", 0, 0, 1, 1, {0, 1})});
+    step(*model);
+    const auto& junction = *model->controler()->maskControl()->necessaryJunctions()[0];
+    EXPECT_EQ(junction.maskRenderers()[0].maskInstance(), l2dfixed::CubismDataAsset::MaterialInstance::none);
+    auto log = draws();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command.mesh, junction.maskRenderers()[1].targetRenderer()->caculateVerticesMesh());
+}
+
+TEST_F(MaskControlTest, TheMaskStepRunsOnItsOwnAndAControlWithoutDrawablesDoesNothing) {
+    auto model = load({rect("M", 0, 0, 1, 1), rect("A", 0, 0, 1, 1, {0})});
+    auto controler = model->controler();
+    auto masks = controler->maskControl();
+    model->update(nullptr, nullptr);
+    l2dfixed::Live2dCubismMaskControl::create(nullptr, nullptr, {})->UpdateMasks(); // no drawables: nothing
+    masks->UpdateMasks();
+    EXPECT_NE(masks->maskTexture(), nullptr);
+    EXPECT_EQ(draws().size(), 1u);
+}
+
 TEST_F(MaskControlTest, ADrawableMaskingItselfIsDrawnIntoItsOwnTile) {
     auto model = load({rect("Self", 0, 0, 2, 1, {0})});
     step(*model);

@@ -1,8 +1,13 @@
 #include "assets/assets_invoke.h"
 
+#include "assets/bundle_fetcher.h"
+#include "assets/bundle_maintain.h"
 #include "host/interface_register_utility.h"
+#include "host/launcher.h"
 #include "models/core/model_data_asset.h"
+#include "platform/engine/asset_bundle.h"
 #include "platform/engine/font.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/texture.h"
 
@@ -112,6 +117,100 @@ bool PendingNativeBasic(const std::string& sourcingSign, const engine::Type& typ
         throw std::logic_error("NativeAssetManager Is Not Running");
     outResultCourse = loadings->createCourse(LoadForSourcingSign(sourcingSign, type, std::move(loadingFor)));
     return outResultCourse != nullptr;
+}
+
+// Bundle entries.
+
+namespace {
+std::optional<std::string> copied(std::optional<std::string_view> text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+std::string forcedEntryName(std::string_view entryName) {
+    return Launcher::bundleEntryNameForcePrefix() + std::string(entryName);
+}
+ObjectPtr ofKind(ObjectPtr asset, const engine::Type& type) {
+    return asset && isKindOf(*asset, type) ? std::move(asset) : nullptr;
+}
+} // namespace
+
+std::shared_ptr<engine::AssetBundle> fetchLoadedBundle(const std::string& identify) {
+    if (std::shared_ptr<engine::AssetBundle> bundle =
+            BundleMaintain::directLoadBundle(identify, BundleFetcher::nativeBundleMethod()))
+        return bundle;
+    std::optional<std::string> error;
+    BundleMaintain::lastLoadingError(identify, error);
+    if (error && !error->empty()) {
+        NativeAssetManager::setLastError(*error);
+        NativeAssetManager::printAsError(fmt::format("({1}){0}", *error, identify),
+                                         Launcher::traceExpectionLog());
+    }
+    return nullptr;
+}
+
+ObjectPtr fetchEntryFromLoadedBundle(std::optional<std::string_view> bundleIdentify,
+                                     std::string_view entryName, const engine::Type& type) {
+    if (!bundleIdentify)
+        return engine::Resources::load(entryName, type);
+    const std::string identify(*bundleIdentify);
+    std::shared_ptr<engine::AssetBundle> bundle = fetchLoadedBundle(identify);
+    if (!bundle)
+        return nullptr;
+    BundleMaintain::forceRetain(identify, true);
+    return bundle->loadAsset(forcedEntryName(entryName), type);
+}
+
+NativeCoroutine::Routine asyncEntryFromLoadedBundle(std::optional<std::string> bundleIdentify,
+                                                    std::string entryName, float timeoutSec,
+                                                    const engine::Type& type,
+                                                    std::shared_ptr<OutputCell> output) {
+    output->setContent(nullptr);
+    if (!bundleIdentify) {
+        std::shared_ptr<engine::ResourceRequest> request = engine::Resources::loadAsync(entryName, type);
+        if (!request)
+            co_return;
+        if (!request->isDone())
+            co_yield std::shared_ptr<engine::AsyncOperation>(request);
+        output->setContent(ofKind(request->asset(), type));
+        co_return;
+    }
+    const BundleMaintain::BundleLoadResult loading =
+        BundleMaintain::coroutineLoadBundle(*bundleIdentify, BundleFetcher::nativeBundleMethod(), timeoutSec);
+    BundleMaintain::forceRetain(*bundleIdentify, true);
+    while (!loading.isDone())
+        co_yield engine::NextFrame{};
+    std::shared_ptr<engine::AssetBundle> bundle = BundleMaintain::findByIdentify(*bundleIdentify);
+    if (!bundle)
+        co_return;
+    std::shared_ptr<engine::AssetBundleRequest> request =
+        bundle->loadAssetWithSubAssetsAsync(forcedEntryName(entryName), type);
+    if (!request)
+        co_return;
+    if (!request->isDone())
+        co_yield std::shared_ptr<engine::AsyncOperation>(request);
+    output->setContent(ofKind(request->asset(), type));
+}
+
+ObjectPtr FetchBundleEntry(std::optional<std::string_view> bundleLocation, std::string_view entryName,
+                           std::string_view signprefix, bool /*autoCreate*/,
+                           std::optional<std::string_view> expectHandle,
+                           std::optional<std::string>& outResultHandle, const engine::Type& type) {
+    NativeAssetManager::setLastError(std::nullopt);
+    const std::string sign = BundleEntrySoureSign(bundleLocation, entryName, signprefix);
+    return CreateNativeBasic(
+        sign, type, [&] { return fetchEntryFromLoadedBundle(bundleLocation, entryName, type); }, expectHandle,
+        outResultHandle);
+}
+
+bool AnsycBundleEntry(std::optional<std::string_view> bundleLocation, std::string_view entryName,
+                      std::string_view signprefix, float timeoutSec,
+                      std::shared_ptr<LoadMaintain::LoadingCourse>& outResultCourse,
+                      const engine::Type& type) {
+    const std::string sign = BundleEntrySoureSign(bundleLocation, entryName, signprefix);
+    LoadingFunction loading = [location = copied(bundleLocation), entry = std::string(entryName), timeoutSec,
+                               &type](std::shared_ptr<OutputCell> output) {
+        return asyncEntryFromLoadedBundle(location, entry, timeoutSec, type, std::move(output));
+    };
+    return PendingNativeBasic(sign, type, std::move(loading), outResultCourse);
 }
 
 InterfaceRegister::StrBuff resultNativeHandle(const ObjectPtr& resultObj,

@@ -40,6 +40,7 @@
 class ModelDataAsset;
 
 namespace engine {
+class AssetBundle;
 class Font;
 class Sprite;
 class Type;
@@ -95,6 +96,59 @@ template <class T>
 bool PendingUnityNative(const std::string& sourcingSign, LoadingFunction loadingFor,
                         std::shared_ptr<LoadMaintain::LoadingCourse>& outResultCourse) {
     return PendingNativeBasic(sourcingSign, T::staticType(), std::move(loadingFor), outResultCourse);
+}
+
+// Bundle entries. Bundles load through BundleMaintain with the native supplier pair
+// (BundleFetcher::nativeBundleMethod); entry names are relative to the forced entry prefix
+// (Launcher::bundleEntryNameForcePrefix), which is put before them for the load but not into the
+// sign. Every entry load leaves its bundle explicitly retained (BundleMaintain::forceRetain). A null
+// bundle location selects the engine's built-in resources.
+
+// The loaded bundle, loaded whole now when needed; null on failure, with the bundle's loading error
+// in the last-error slot and printed as "({1}){0}" (critical when the failure trace is on).
+std::shared_ptr<engine::AssetBundle> fetchLoadedBundle(const std::string& identify);
+// The entry of class type (null when the bundle fails or has none).
+ObjectPtr fetchEntryFromLoadedBundle(std::optional<std::string_view> bundleIdentify,
+                                     std::string_view entryName, const engine::Type& type);
+template <class T>
+std::shared_ptr<T> fetchEntryFromLoadedBundle(std::optional<std::string_view> bundleIdentify,
+                                              std::string_view entryName) {
+    return std::dynamic_pointer_cast<T>(
+        fetchEntryFromLoadedBundle(bundleIdentify, entryName, T::staticType()));
+}
+// A routine that puts the entry (or null) into output: the bundle loads stepwise within
+// max(now + timeoutSec, 1) on the unscaled clock (tested again each frame), then the engine's
+// request of the entry with its sub-assets is waited for.
+NativeCoroutine::Routine asyncEntryFromLoadedBundle(std::optional<std::string> bundleIdentify,
+                                                    std::string entryName, float timeoutSec,
+                                                    const engine::Type& type,
+                                                    std::shared_ptr<OutputCell> output);
+// The synchronous bundle-entry request: clears the last-error slot, then cache or create under
+// BundleEntrySoureSign. autoCreate has no effect (a miss always loads).
+ObjectPtr FetchBundleEntry(std::optional<std::string_view> bundleLocation, std::string_view entryName,
+                           std::string_view signprefix, bool autoCreate,
+                           std::optional<std::string_view> expectHandle,
+                           std::optional<std::string>& outResultHandle, const engine::Type& type);
+template <class T>
+std::shared_ptr<T> FetchBundleEntry(std::optional<std::string_view> bundleLocation,
+                                    std::string_view entryName, std::string_view signprefix, bool autoCreate,
+                                    std::optional<std::string_view> expectHandle,
+                                    std::optional<std::string>& outResultHandle) {
+    return std::dynamic_pointer_cast<T>(FetchBundleEntry(bundleLocation, entryName, signprefix, autoCreate,
+                                                         expectHandle, outResultHandle, T::staticType()));
+}
+// The asynchronous bundle-entry request: cache or start under BundleEntrySoureSign (the last-error
+// slot is not cleared).
+bool AnsycBundleEntry(std::optional<std::string_view> bundleLocation, std::string_view entryName,
+                      std::string_view signprefix, float timeoutSec,
+                      std::shared_ptr<LoadMaintain::LoadingCourse>& outResultCourse,
+                      const engine::Type& type);
+template <class T>
+bool AnsycBundleEntry(std::optional<std::string_view> bundleLocation, std::string_view entryName,
+                      std::string_view signprefix, float timeoutSec,
+                      std::shared_ptr<LoadMaintain::LoadingCourse>& outResultCourse) {
+    return AnsycBundleEntry(bundleLocation, entryName, signprefix, timeoutSec, outResultCourse,
+                            T::staticType());
 }
 
 // The handle as a host-owned buffer when there is an object and a non-empty handle; else

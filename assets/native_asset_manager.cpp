@@ -1,5 +1,6 @@
 #include "assets/native_asset_manager.h"
 
+#include "assets/bundle_maintain.h"
 #include "assets/load_maintain.h"
 #include "assets/native_assets.h"
 #include "host/gui_log.h"
@@ -10,7 +11,9 @@
 #include <fmt/format.h>
 
 NativeAssetManager::NativeAssetManager()
-    : m_nativeAssets(std::make_unique<NativeAssets>()), m_loadMaintain(std::make_unique<LoadMaintain>()) {}
+    : m_nativeAssets(std::make_unique<NativeAssets>()),
+      m_bundleMaintain(std::make_unique<BundleMaintain>()),
+      m_loadMaintain(std::make_unique<LoadMaintain>()) {}
 
 NativeAssetManager::~NativeAssetManager() = default;
 
@@ -24,6 +27,11 @@ bool NativeAssetManager::InitialInstance() {
 NativeAssets* NativeAssetManager::Assets() {
     NativeAssetManager* manager = s_instance.get();
     return manager != nullptr ? manager->m_nativeAssets.get() : nullptr;
+}
+
+BundleMaintain* NativeAssetManager::Bundles() {
+    NativeAssetManager* manager = s_instance.get();
+    return manager != nullptr ? manager->m_bundleMaintain.get() : nullptr;
 }
 
 LoadMaintain* NativeAssetManager::Loadings() {
@@ -86,11 +94,15 @@ void NativeAssetManager::handleException(std::string_view catcher, const std::ex
 void NativeAssetManager::doUpdate() {
     if (!s_instance)
         return;
-    // FIXME: the bundle maintenance tick runs here.
+    BundleMaintain::tickAllUpdating();
 }
 
 void NativeAssetManager::start() {
-    // FIXME: BundleMaintain::checkForInitial runs here, its failure logged.
+    try {
+        BundleMaintain::checkForInitial();
+    } catch (const std::exception& e) {
+        engine::Log::exception(e, this);
+    }
 }
 
 void NativeAssetManager::update() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // NativeAssetManager: the single asset manager, a component on the persistent root node
-// "NativeAssetManager". It owns the asset handle registry (Assets) and the loading courses
-// (Loadings), runs the bundle maintenance's tick once per frame, and keeps the host's last-error
+// "NativeAssetManager". It owns the asset handle registry (Assets), the bundle maintenance
+// (Bundles; its tables are static, shared by every manager) and the loading courses (Loadings),
+// runs the bundle maintenance's tick once per frame, and keeps the host's last-error
 // text, which object and asset operations write when they fail softly and the native module reads
 // after a failed call.
 //
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+class BundleMaintain;
 class NativeAssets;
 class LoadMaintain;
 
@@ -39,8 +41,10 @@ public:
     // The instance, live or not (null once destroyed).
     static NativeAssetManager* getInstance() { return s_instance.get(); }
 
-    // The live manager's registry and loading courses; null without a live manager.
+    // The live manager's registry, bundle maintenance and loading courses; null without a live
+    // manager.
     static NativeAssets* Assets();
+    static BundleMaintain* Bundles();
     static LoadMaintain* Loadings();
 
     // The prefix of every handle the host issues.
@@ -61,9 +65,12 @@ public:
     static void handleException(std::string_view catcher, const std::exception_ptr& e, bool asCritical,
                                 bool traceExpection);
 
-    // One maintenance tick when a live manager exists; also forced from outside the frame loop.
+    // One maintenance tick (BundleMaintain::tickAllUpdating) when a live manager exists; also forced
+    // from outside the frame loop.
     static void doUpdate();
 
+    // Checks that no bundle state is left over from an earlier manager ("Bundle Already Running"
+    // goes to the engine log; the manager still ticks).
     void start() override;
     void update() override;
 
@@ -72,5 +79,6 @@ private:
     static inline std::optional<std::string> s_lastError;
 
     std::unique_ptr<NativeAssets> m_nativeAssets;
+    std::unique_ptr<BundleMaintain> m_bundleMaintain;
     std::unique_ptr<LoadMaintain> m_loadMaintain;
 };

@@ -10,6 +10,7 @@
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/texture.h"
 #include "tests/assets/assets_host.h"
 #include "tests/assets/bundle_fixture.h"
@@ -119,6 +120,32 @@ TEST_F(BundleEntryTest, AsynchronousCourseRecordsTheSignForTheSynchronousFetch) 
     EXPECT_FALSE(course->isWorking());
     EXPECT_EQ(NativeAssetManager::lastError(),
               "Can Not Create Or Load Texture As: Tex:[bundle:gone.bundle]<x>");
+}
+
+TEST_F(BundleEntryTest, ANullLocationSelectsTheBuiltInResources) {
+    engine::Resources::add("ui/logo", [] { return engine::Texture2D::create(4, 4); });
+    // Asynchronously: the course waits for the engine's request, which takes frames.
+    std::shared_ptr<LoadMaintain::LoadingCourse> course;
+    ASSERT_TRUE(AI::AnsycBundleEntry<engine::Texture2D>(std::nullopt, "ui/logo", AI::Textrue2DSignPrefix,
+                                                        1.0f, course));
+    engine::Engine::step(0.1f);
+    EXPECT_TRUE(course->isWorking());
+    for (int i = 0; i < 10 && course->isWorking(); ++i)
+        engine::Engine::step(0.1f);
+    EXPECT_FALSE(course->isWorking());
+    const auto cached = NativeAssetManager::Assets()->findBySourceSign("Tex:[Resources]<ui/logo>");
+    ASSERT_NE(cached, nullptr);
+    std::optional<std::string> handle;
+    EXPECT_EQ(AI::FetchBundleEntry<engine::Texture2D>(std::nullopt, "ui/logo", AI::Textrue2DSignPrefix, true,
+                                                      std::nullopt, handle),
+              cached);
+    // Synchronously, another path; nothing asked of the module.
+    engine::Resources::add("ui/back", [] { return engine::Texture2D::create(2, 2); });
+    EXPECT_NE(AI::FetchBundleEntry<engine::Texture2D>(std::nullopt, "ui/back", AI::Textrue2DSignPrefix, true,
+                                                      std::nullopt, handle),
+              nullptr);
+    EXPECT_EQ(byteQuestions(), 0u);
+    engine::Resources::clear();
 }
 
 TEST_F(BundleEntryTest, TheManagerTicksTheMaintenanceAndReportsLeftoverState) {

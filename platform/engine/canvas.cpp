@@ -2,6 +2,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/detail/frame_hooks.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/application.h"
 #include "platform/engine/graphic.h"
@@ -21,7 +22,7 @@ ENGINE_DEFINE_TYPE(Canvas, {.fullName = "engine.Canvas", .base = &Behaviour::sta
 ENGINE_DEFINE_TYPE(CanvasScaler, {.fullName = "engine.UI.CanvasScaler", .base = &Behaviour::staticType,
                                   .flags = TypeFlags::DisallowMultiple,
                                   .requiredComponents = {&Canvas::staticType}})
-ENGINE_DEFINE_TYPE(GraphicRaycaster, {.fullName = "engine.UI.GraphicRaycaster", .base = &Behaviour::staticType,
+ENGINE_DEFINE_TYPE(GraphicRaycaster, {.fullName = "engine.UI.GraphicRaycaster", .base = &BaseRaycaster::staticType,
                                       .requiredComponents = {&Canvas::staticType}})
 ENGINE_DEFINE_TYPE(CanvasGroup, {.fullName = "engine.CanvasGroup", .base = &Behaviour::staticType,
                                  .flags = TypeFlags::DisallowMultiple})
@@ -336,6 +337,10 @@ Camera* GraphicRaycaster::eventCamera() const {
     if (c.renderMode() == RenderMode::ScreenSpaceOverlay || !c.worldCamera())
         return c.renderMode() == RenderMode::WorldSpace ? Camera::main() : nullptr;
     return c.worldCamera();
+}
+
+void GraphicRaycaster::raycast(Vector2 screenPoint, std::vector<RaycastResult>& results) const {
+    UiRaycast::raycast(*this, screenPoint, results);
 }
 
 void GraphicRaycaster::copyTo(Component& clone, const CloneMap&) const {

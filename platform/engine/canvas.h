@@ -23,6 +23,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/pointer_events.h"
 #include "platform/engine/ray.h"
 
 #include <cstdint>
@@ -173,7 +174,7 @@ private:
     bool m_reportedUnusable = false;
 };
 
-class GraphicRaycaster final : public Behaviour {
+class GraphicRaycaster final : public BaseRaycaster {
     ENGINE_OBJECT(GraphicRaycaster)
 public:
     enum class BlockingObjects { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
@@ -188,7 +189,9 @@ public:
     Canvas& canvas() const;
     // The camera that pointer positions are read through: the canvas's camera in camera and world
     // modes, null for an overlay.
-    Camera* eventCamera() const;
+    Camera* eventCamera() const override;
+    // UiRaycast::raycast of this raycaster.
+    void raycast(Vector2 screenPoint, std::vector<RaycastResult>& results) const override;
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:

@@ -8,7 +8,9 @@
 #include "platform/engine/graphic.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mask.h"
+#include "platform/engine/physics2d.h"
 #include "platform/engine/raw_input.h"
+#include "platform/engine/sorting_layer.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,8 +42,11 @@ ENGINE_DEFINE_TYPE(StandaloneInputModule, {.fullName = "engine.StandaloneInputMo
                                            .flags = TypeFlags::DisallowMultiple,
                                            .requiredComponents = {&EventSystem::staticType}})
 
+ENGINE_DEFINE_TYPE(BaseRaycaster, {.fullName = "engine.EventSystems.BaseRaycaster", .base = &Behaviour::staticType,
+                                   .flags = TypeFlags::Abstract})
+
 Camera* RaycastResult::eventCamera() const {
-    GraphicRaycaster* raycaster = module.get();
+    BaseRaycaster* raycaster = module.get();
     return raycaster ? raycaster->eventCamera() : nullptr;
 }
 
@@ -157,7 +162,9 @@ void UiRaycast::raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, 
         hit.module = const_cast<GraphicRaycaster*>(&raycaster);
         hit.depth = static_cast<int>(i);
         // A nested canvas sorts with its root unless it overrides the sorting.
-        hit.sortingOrder = canvas.overrideSorting() ? canvas.sortingOrder() : canvas.rootCanvas()->sortingOrder();
+        const Canvas& sorting = canvas.overrideSorting() ? canvas : *canvas.rootCanvas();
+        hit.sortingLayer = SortingLayer::getLayerValueFromName(sorting.sortingLayerName());
+        hit.sortingOrder = sorting.sortingOrder();
         hit.screenPosition = screenPoint;
         hit.worldNormal = -rect.forward();
         Vector3 world;
@@ -170,19 +177,22 @@ void UiRaycast::raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, 
 
 std::vector<RaycastResult> UiRaycast::raycastAll(Vector2 screenPoint) {
     std::vector<RaycastResult> results;
-    std::vector<WeakRef<GraphicRaycaster>> raycasters;
+    std::vector<WeakRef<BaseRaycaster>> raycasters;
     for (Canvas* canvas : Canvas::enabledCanvases())
         for (GraphicRaycaster* r : canvas->node().getComponents<GraphicRaycaster>())
             if (r->isActiveAndEnabled())
                 raycasters.emplace_back(r);
+    for (Physics2DRaycaster* r : Physics2DRaycaster::enabledRaycasters())
+        raycasters.emplace_back(r);
     for (auto& ref : raycasters)
-        if (GraphicRaycaster* r = ref.get())
-            raycast(*r, screenPoint, results);
+        if (BaseRaycaster* r = ref.get())
+            r->raycast(screenPoint, results);
     auto key = [](const RaycastResult& r) {
-        GraphicRaycaster* module = r.module.get();
-        const bool overlay = module && isOverlay(module->canvas());
+        const auto* graphic = dynamic_cast<const GraphicRaycaster*>(r.module.get());
+        const bool overlay = graphic && isOverlay(graphic->canvas());
         const Camera* camera = r.eventCamera();
-        return std::make_tuple(overlay, camera ? camera->depth() : 0.0f, r.sortingOrder, r.depth, -r.distance);
+        return std::make_tuple(overlay, camera ? camera->depth() : 0.0f, r.sortingLayer, r.sortingOrder, r.depth,
+                               -r.distance);
     };
     std::stable_sort(results.begin(), results.end(),
                      [&](const RaycastResult& a, const RaycastResult& b) { return key(a) > key(b); });

@@ -8,16 +8,19 @@
 //                                  drag, drop, end drag, scroll (pointer_events.h)
 //   engine::UiRaycast              the UI raycast under a screen point
 //
-// The raycast. Every enabled graphic raycaster of an active canvas tests, for a point inside its
+// The raycast. Hits come from every enabled raycaster: graphic raycasters of canvases (below) and
+// 2D physics raycasters of cameras (physics2d.h). Every enabled graphic raycaster of an active canvas tests, for a point inside its
 // event camera's viewport (inside the screen when it has no event camera, as for an overlay), the
 // graphics whose nearest canvas is its canvas: active and enabled, raycast target on, the point
 // inside the rectangle, facing the viewer when the raycaster ignores reversed graphics, and accepted
 // by every hit filter
 // (ICanvasRaycastFilter, canvas groups that must block raycasts, enabled stencil masks that must
 // contain the point) on the graphic's node and its ancestors, up to a canvas that overrides
-// sorting. A canvas group that ignores its parent groups ends the groups' say. The hits are sorted
-// top first: overlay canvases above camera canvases, then the higher sorting order, then the later
-// drawn (depth: the graphic's place in a depth-first walk of its canvas), then the nearer.
+// sorting. A canvas group that ignores its parent groups ends the groups' say. The hits of both
+// kinds are sorted top first: overlay canvases first, then the higher event camera depth, then the
+// higher sorting layer (sorting_layer.h) and sorting order (a canvas's, or the renderer's on a
+// collider's node), then the later drawn (depth: the graphic's place in a depth-first walk of its
+// canvas; 0 for colliders), then the nearer.
 //
 // Pointer delivery, per pointer and frame (a mouse button, or a touch when there are touches):
 //   press     down to the first node up from the hit that handles it (else the click handler
@@ -47,7 +50,7 @@ class GraphicRaycaster;
 namespace UiRaycast {
 // The hits of one raycaster at screenPoint, appended to results (unsorted).
 void raycast(const GraphicRaycaster& raycaster, Vector2 screenPoint, std::vector<RaycastResult>& results);
-// The hits of every enabled raycaster, sorted top first, with their index set.
+// The hits of every enabled raycaster of both kinds, sorted top first, with their index set.
 std::vector<RaycastResult> raycastAll(Vector2 screenPoint);
 // Whether every hit filter from node upwards accepts the point (see the header comment).
 bool passesFilters(const Node& node, Vector2 screenPoint, const Camera* eventCamera);
@@ -72,9 +75,9 @@ public:
     int pixelDragThreshold() const { return m_pixelDragThreshold; }
     void setPixelDragThreshold(int pixels) { m_pixelDragThreshold = pixels; }
 
-    // The UI hits under the pointer's position (UiRaycast::raycastAll).
+    // The hits (UI and 2D colliders) under the pointer's position (UiRaycast::raycastAll).
     std::vector<RaycastResult> raycastAll(const PointerEventData& eventData) const;
-    // Whether the pointer (a mouse button's or a touch's id) is over a UI hit as of its last frame.
+    // Whether the pointer (a mouse button's or a touch's id) is over a hit as of its last frame.
     bool isPointerOverGameObject(int pointerId = -1) const;
 
     void onEnable() override;

@@ -23,15 +23,16 @@
 namespace engine {
 
 class Camera;
-class GraphicRaycaster;
+class BaseRaycaster;
 
 struct RaycastResult {
-    WeakRef<Node> node;                // the node of the graphic that was hit
-    WeakRef<GraphicRaycaster> module;  // the raycaster that found it
+    WeakRef<Node> node;                // the node of the graphic or 2D collider that was hit
+    WeakRef<BaseRaycaster> module;     // the raycaster that found it (graphic or 2D physics)
     float distance = 0;                // from the ray's origin; 0 for overlay canvases
     int index = 0;                     // position in the sorted list
-    int depth = 0;                     // drawing order within its canvas (higher is drawn later)
-    int sortingOrder = 0;              // the canvas's sorting order
+    int depth = 0;                     // drawing order within its canvas (higher is drawn later); 0 for colliders
+    int sortingLayer = 0;              // the sorting layer's value (sorting_layer.h) of the canvas or renderer
+    int sortingOrder = 0;              // the canvas's sorting order, or the collider node's renderer's
     Vector3 worldPosition;             // where the pointer's ray meets the graphic's plane
     Vector3 worldNormal;
     Vector2 screenPosition;
@@ -39,6 +40,20 @@ struct RaycastResult {
     bool isValid() const { return node.get() != nullptr; }
     // The raycaster's event camera: null for an overlay canvas.
     Camera* eventCamera() const;
+};
+
+// A source of pointer hits: the graphic raycaster of a canvas (canvas.h) or the 2D physics
+// raycaster of a camera (physics2d.h). The event system merges the hits of every enabled one.
+class BaseRaycaster : public Behaviour {
+    ENGINE_OBJECT(BaseRaycaster)
+public:
+    // The camera that pointer positions are read through; null for an overlay canvas.
+    virtual Camera* eventCamera() const = 0;
+    // The hits under screenPoint, appended to results (unsorted).
+    virtual void raycast(Vector2 screenPoint, std::vector<RaycastResult>& results) const = 0;
+
+protected:
+    BaseRaycaster() = default;
 };
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };

@@ -199,17 +199,6 @@ void PolygonGraphic::onPopulateMesh(VertexHelper& vh) {
     OnPopulateBorderMesh(vh, center, positions, m_borderThick, m_borderColor, r, t);
 }
 
-namespace {
-
-Vector3 projectOnPlane(Vector3 v, Vector3 normal) {
-    const float sqr = Vector3::dot(normal, normal);
-    if (sqr < Mathf::Epsilon)
-        return v;
-    return v - normal * (Vector3::dot(v, normal) / sqr);
-}
-
-} // namespace
-
 void PolygonGraphic::OnPopulateBorderMesh(VertexHelper& toFill, Vector3 center, const std::vector<Vector3>& points,
                                           float thick, Color color, const Rect& transformRect, const Rect& uvRect) {
     const size_t n = points.size();
@@ -225,7 +214,7 @@ void PolygonGraphic::OnPopulateBorderMesh(VertexHelper& toFill, Vector3 center, 
         const Vector3 next = points[(i + 1) % n];
         const Vector3 toCenter = p - center;
         Vector3 o;
-        if (Vector3::dot(projectOnPlane(next, toCenter), projectOnPlane(prev, toCenter)) < 0.0f) {
+        if (Vector3::dot(Vector3::projectOnPlane(next, toCenter), Vector3::projectOnPlane(prev, toCenter)) < 0.0f) {
             UnityExtendUtility::caculatePolygonExpandBordPoint(center, p, prev, next, thick, o);
         } else {
             const float s = Vector3::dot(next - center, next - prev) >= 0.0f ? 1.0f : -1.0f;

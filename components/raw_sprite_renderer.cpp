@@ -385,32 +385,12 @@ ViewPorjectorForRawSprite::caculatePositionStatus(const Transform& self, const T
     return status;
 }
 
-namespace {
-
-Vector3 projectOnPlane(Vector3 v, Vector3 normal) {
-    const float sqr = Vector3::dot(normal, normal);
-    if (sqr < Mathf::Epsilon)
-        return v;
-    return v - normal * (Vector3::dot(v, normal) / sqr);
-}
-
-} // namespace
-
-float ViewPorjectorForRawSprite::signedAngle(Vector3 from, Vector3 to, Vector3 axis) {
-    const double denominator = std::sqrt(double(Vector3::dot(from, from)) * double(Vector3::dot(to, to)));
-    if (!(denominator >= 1e-15))
-        return 0.0f;
-    const double cosine = std::clamp(double(Vector3::dot(from, to)) / denominator, -1.0, 1.0);
-    const auto angle = float(std::acos(cosine) * 180.0 / 3.14159265358979323846);
-    return Vector3::dot(axis, Vector3::cross(from, to)) < 0.0f ? -angle : angle;
-}
-
 Vector2 ViewPorjectorForRawSprite::caculateOffsetToPivot(const CameraLocalStatus& status) {
-    const Vector3 a = projectOnPlane(Vector3::forward(), status.upwardPivot);
-    const float yaw = signedAngle(status.forwardPivot, a, status.upwardPivot);
+    const Vector3 a = Vector3::projectOnPlane(Vector3::forward(), status.upwardPivot);
+    const float yaw = Vector3::signedAngle(status.forwardPivot, a, status.upwardPivot);
     const Vector3 n = Vector3::cross(status.upwardPivot, status.forwardPivot);
-    const Vector3 b = projectOnPlane(Vector3::up(), n);
-    const float pitch = signedAngle(b, status.upwardPivot, n);
+    const Vector3 b = Vector3::projectOnPlane(Vector3::up(), n);
+    const float pitch = Vector3::signedAngle(b, status.upwardPivot, n);
     const float depth = std::fabs(status.positionSelf.z - status.positonPivot.z);
     const float arc = 0.017453292f * depth;
     return {status.positionSelf.x - status.positonPivot.x + yaw * arc,

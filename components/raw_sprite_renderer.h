@@ -211,9 +211,6 @@ public:
     static engine::Vector2 caculateOffsetToPivot(const CameraLocalStatus& status);
     // uv units per local unit of the renderer, 0 on an axis whose size is (nearly) 0.
     static engine::Vector2 caculateUnitUVsize(const RawSpriteRenderer& rawSprite);
-    // The signed angle in degrees from `from` to `to`, negative when axis points against their
-    // cross product; 0 for a (nearly) zero vector.
-    static float signedAngle(engine::Vector3 from, engine::Vector3 to, engine::Vector3 axis);
 
     void awake() override;
     void update() override;

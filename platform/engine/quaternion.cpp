@@ -103,8 +103,11 @@ Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
         // up is parallel to forward: any perpendicular right axis will do.
         r = Vector3::cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::right(), f).normalized();
     }
-    Vector3 u = Vector3::cross(f, r);
-    float m[3][3] = {{r.x, u.x, f.x}, {r.y, u.y, f.y}, {r.z, u.z, f.z}};
+    return fromBasis(r, Vector3::cross(f, r), f);
+}
+
+Quaternion Quaternion::fromBasis(Vector3 r, Vector3 u, Vector3 f) {
+    const float m[3][3] = {{r.x, u.x, f.x}, {r.y, u.y, f.y}, {r.z, u.z, f.z}};
     return fromRotation(m);
 }
 

@@ -26,6 +26,9 @@ struct Quaternion {
     // The rotation whose forward (z) axis is forward and whose up axis lies in the plane of
     // forward and up. A zero forward gives identity.
     static Quaternion lookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The rotation that turns the x, y and z axes onto right, up and forward, which must be
+    // orthonormal and right-handed (right x up = forward); nothing is normalised first.
+    static Quaternion fromBasis(Vector3 right, Vector3 up, Vector3 forward);
     // The shortest-arc rotation from one direction to another. For opposite directions the turn is
     // 180 degrees about right x from, or about up x from when from lies along the x axis. A zero
     // direction gives identity.

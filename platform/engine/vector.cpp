@@ -38,6 +38,18 @@ float Vector3::angle(Vector3 from, Vector3 to) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
+Vector3 Vector3::projectOnPlane(Vector3 v, Vector3 planeNormal) {
+    const float sqr = dot(planeNormal, planeNormal);
+    if (sqr < Mathf::Epsilon)
+        return v;
+    return v - planeNormal * (dot(v, planeNormal) / sqr);
+}
+
+float Vector3::signedAngle(Vector3 from, Vector3 to, Vector3 axis) {
+    const float unsignedAngle = angle(from, to);
+    return dot(axis, cross(from, to)) < 0.0f ? -unsignedAngle : unsignedAngle;
+}
+
 Vector3 Vector3::moveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
     Vector3 d = target - current;
     float sqr = d.sqrMagnitude();

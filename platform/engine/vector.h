@@ -108,6 +108,11 @@ struct Vector3 {
     static Vector3 project(Vector3 v, Vector3 normal);
     // The unsigned angle in degrees, 0 when either vector is (nearly) zero.
     static float angle(Vector3 from, Vector3 to);
+    // v less its projection on planeNormal; v itself when the normal's squared length is below
+    // the smallest positive float.
+    static Vector3 projectOnPlane(Vector3 v, Vector3 planeNormal);
+    // angle(from, to), negative when axis points against cross(from, to).
+    static float signedAngle(Vector3 from, Vector3 to, Vector3 axis);
     static Vector3 moveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
 };
 

@@ -251,7 +251,7 @@ TEST_F(ProjectorTest, CameraParallaxForYawAndPitch) {
     EXPECT_NEAR(m_board->uvRect().x, after.x - before.x, 1e-5f);
     EXPECT_NE(m_board->uvRect().x, 0.0f);
     // The yaw term: the pivot's forward seen from the turned camera, turned back to world forward.
-    const float yaw = ViewPorjectorForRawSprite::signedAngle(status.forwardPivot, Vector3::forward(), status.upwardPivot);
+    const float yaw = Vector3::signedAngle(status.forwardPivot, Vector3::forward(), status.upwardPivot);
     EXPECT_NEAR(yaw, 10.0f, 1e-3f);
     // Pitch by 5 degrees: a vertical scroll.
     camera.transform().setRotation(Quaternion::euler(5, 10, 0));
@@ -264,12 +264,6 @@ TEST_F(ProjectorTest, CameraParallaxForYawAndPitch) {
     const Rect held = m_board->uvRect();
     Engine::step(0.1f);
     EXPECT_EQ(m_board->uvRect(), held);
-}
-
-TEST_F(ProjectorTest, SignedAngleSigns) {
-    EXPECT_NEAR(ViewPorjectorForRawSprite::signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), 90.0f, 1e-4f);
-    EXPECT_NEAR(ViewPorjectorForRawSprite::signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, -1}), -90.0f, 1e-4f);
-    EXPECT_EQ(ViewPorjectorForRawSprite::signedAngle({0, 0, 0}, {0, 1, 0}, {0, 0, 1}), 0.0f);
 }
 
 TEST_F(ProjectorTest, ZeroUvHeightWithZeroSizeStaysFinite) {

@@ -31,5 +31,14 @@ TEST(Vector, NormalizeProjectAndAngle) {
     EXPECT_EQ(Vector3::moveTowards({0, 0, 0}, {1, 0, 0}, 3), Vector3(1, 0, 0));
 }
 
+TEST(Vector, ProjectOnPlaneAndSignedAngle) {
+    EXPECT_EQ(Vector3::projectOnPlane({2, 3, 4}, {0, 5, 0}), Vector3(2, 0, 4));
+    EXPECT_TRUE(exactlyEqual(Vector3::projectOnPlane({2, 3, 4}, Vector3::zero()), Vector3(2, 3, 4)));
+    EXPECT_NEAR(Vector3::signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), 90.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, -1}), -90.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::signedAngle({1, 0, 0}, {-1, 0, 0}, {0, 0, 1}), 180.0f, 1e-4f); // no cross: positive
+    EXPECT_EQ(Vector3::signedAngle(Vector3::zero(), {0, 1, 0}, {0, 0, 1}), 0.0f);
+}
+
 } // namespace
 } // namespace engine

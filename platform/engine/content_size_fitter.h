@@ -15,7 +15,7 @@ public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     FitMode horizontalFit() const { return m_fit[0]; }
-    void setHorizontalFit(FitMode mode) { change(0, mode); }
+    void setHorizontalFit(FitMode mode) { change(0, mode); } // unknown modes fit the preferred size
     FitMode verticalFit() const { return m_fit[1]; }
     void setVerticalFit(FitMode mode) { change(1, mode); }
 

@@ -76,7 +76,6 @@ void Image::setFillMethod(FillMethod method) {
     if (method == m_fillMethod)
         return;
     m_fillMethod = method;
-    m_fillOrigin = 0;
     setVerticesDirty();
 }
 

@@ -47,7 +47,7 @@ public:
     bool fillCenter() const { return m_fillCenter; }
     void setFillCenter(bool value);
     FillMethod fillMethod() const { return m_fillMethod; }
-    void setFillMethod(FillMethod method); // also resets the fill origin to 0
+    void setFillMethod(FillMethod method); // keeps the fill origin; radial and unknown methods draw the whole rectangle
     float fillAmount() const { return m_fillAmount; }
     void setFillAmount(float amount); // clamped to [0, 1]
     bool fillClockwise() const { return m_fillClockwise; }

@@ -160,7 +160,7 @@ public:
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
 
     Corner startCorner() const { return m_startCorner; }
-    void setStartCorner(Corner corner) { change(m_startCorner, corner); }
+    void setStartCorner(Corner corner) { change(m_startCorner, corner); } // unknown: x from n % 2, y upper unless n / 2 is 1
     Axis startAxis() const { return m_startAxis; }
     void setStartAxis(Axis axis) { change(m_startAxis, axis); }
     Vector2 cellSize() const { return m_cellSize; }

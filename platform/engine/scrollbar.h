@@ -46,7 +46,7 @@ public:
     int numberOfSteps() const { return m_numberOfSteps; }
     void setNumberOfSteps(int steps);
     Direction direction() const { return m_direction; }
-    void setDirection(Direction direction);
+    void setDirection(Direction direction); // unknown numbers: vertical, not reversed
     RectTransform* handleRect() const { return m_handleRect.get(); }
     void setHandleRect(RectTransform* rect); // a change updates the visuals
 

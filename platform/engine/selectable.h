@@ -78,7 +78,7 @@ public:
 
     // Transition.
     Transition transition() const { return m_transition; }
-    void setTransition(Transition transition);
+    void setTransition(Transition transition); // unknown transitions act as None
     Graphic* targetGraphic() const { return m_targetGraphic.get(); }
     void setTargetGraphic(Graphic* graphic);
     // The target graphic when it is an image.

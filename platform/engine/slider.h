@@ -50,7 +50,7 @@ public:
 
     // Look.
     Direction direction() const { return m_direction; }
-    void setDirection(Direction direction);
+    void setDirection(Direction direction); // unknown numbers: vertical, not reversed
     RectTransform* fillRect() const { return m_fillRect.get(); }
     void setFillRect(RectTransform* rect); // a change updates the visuals
     RectTransform* handleRect() const { return m_handleRect.get(); }

@@ -47,7 +47,7 @@ public:
 
     // Arrangement.
     TextAnchor alignment() const { return m_alignment; }
-    void setAlignment(TextAnchor anchor);
+    void setAlignment(TextAnchor anchor); // unknown anchors: column n % 3 and row n / 3, outside 0-2 drawn right and lower
     bool alignByGeometry() const { return m_alignByGeometry; }
     void setAlignByGeometry(bool value);
     HorizontalWrapMode horizontalOverflow() const { return m_horizontalOverflow; }

@@ -113,6 +113,7 @@ Vector3 Transform::localPosition() const {
 }
 
 void Transform::setLocalPosition(Vector3 position) {
+    ++m_settingWrites;
     if (!m_isRect) {
         m_localPosition = position;
         return;
@@ -193,18 +194,21 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::setAnchorMin(Vector2 v) {
+    ++m_settingWrites;
     const Vector2 old = rectSize();
     m_anchorMin = v;
     announceSizeChangeFrom(old);
 }
 
 void RectTransform::setAnchorMax(Vector2 v) {
+    ++m_settingWrites;
     const Vector2 old = rectSize();
     m_anchorMax = v;
     announceSizeChangeFrom(old);
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
+    ++m_settingWrites;
     const Vector2 old = rectSize();
     m_sizeDelta = v;
     announceSizeChangeFrom(old);

@@ -25,6 +25,7 @@
 #include "platform/engine/math.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine {
 
@@ -95,6 +96,8 @@ public:
 
     // The rectangle form.
     bool isRectTransform() const { return m_isRect; }
+    // How many times the local position, pivot, anchors or size delta were set (for diagnostics).
+    uint64_t settingWrites() const { return m_settingWrites; }
     RectTransform* asRectTransform();
 
 protected:
@@ -131,6 +134,7 @@ private:
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_anchoredPosition;
     Vector2 m_sizeDelta{100.0f, 100.0f};
+    uint64_t m_settingWrites = 0;
 };
 
 class RectTransform : public Transform {
@@ -149,7 +153,10 @@ public:
     Vector2 anchorMax() const { return m_anchorMax; }
     void setAnchorMax(Vector2 v);
     Vector2 pivot() const { return m_pivot; }
-    void setPivot(Vector2 v) { m_pivot = v; } // keeps anchoredPosition: the rectangle moves around the pivot
+    void setPivot(Vector2 v) {
+        ++m_settingWrites;
+        m_pivot = v;
+    } // keeps anchoredPosition: the rectangle moves around the pivot
     Vector2 anchoredPosition() const { return m_anchoredPosition; }
     void setAnchoredPosition(Vector2 v) { m_anchoredPosition = v; }
     Vector3 anchoredPosition3D() const { return {m_anchoredPosition.x, m_anchoredPosition.y, m_localPosition.z}; }

@@ -3,7 +3,9 @@
 #include "components/adapters/point_drag_receiver.h"
 #include "components/adapters/point_hold_trigger.h"
 
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/physics2d.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
@@ -250,6 +252,77 @@ TEST_F(PointDragTest, DisablingTheDelivererEndsTheDragUnderAnInactiveParentToo) 
     driver.frames(1);
     EXPECT_FALSE(mount);
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// The same on scene nodes with box colliders, seen by an orthographic camera 10 units high at
+// z = -10 with a 2D raycaster: 60 pixels per unit on the 800 x 600 screen, its centre over the origin.
+class SceneDragTest : public enginetest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        addEventSystem();
+        Node& cameraNode = Node::create("camera");
+        cameraNode.transform().setPosition({0, 0, -10});
+        auto* camera = cameraNode.addComponent<Camera>();
+        camera->setOrthographic(true);
+        camera->setOrthographicSize(5);
+        cameraNode.addComponent<Physics2DRaycaster>();
+        card = &sceneNode("card", {-2, 0, 0});
+        slot = &sceneNode("slot", {2, 0, 0});
+        deliver = card->addComponent<PointDragDeliver>();
+        receiver = slot->addComponent<PointDragReceiver>();
+        hold = slot->addComponent<PointHoldTrigger>();
+        deliver->onStatusChanged().addListener([this](bool on) {
+            events.push_back(on ? "status 1" : "status 0");
+            if (on)
+                mount = deliver->draggingMount();
+        });
+        receiver->onDropReceive().addListener([this](Node* n) { events.push_back("drop " + n->name()); });
+        receiver->onEnterReceive().addListener([this](bool in) { events.push_back(in ? "enter" : "exit"); });
+        hold->onHold().addListener([this] { events.push_back("hold"); });
+        Engine::step(0.016f);
+    }
+    static Node& sceneNode(const char* name, Vector3 position) {
+        Node& n = Node::create(name);
+        n.transform().setPosition(position);
+        n.addComponent<BoxCollider2D>();
+        return n;
+    }
+    static Vector2 screenOf(Vector2 world) { return {400 + 60 * world.x, 300 + 60 * world.y}; }
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        out.swap(events);
+        return out;
+    }
+    UiInputDriver driver;
+    Node* card = nullptr;
+    Node* slot = nullptr;
+    PointDragDeliver* deliver = nullptr;
+    PointDragReceiver* receiver = nullptr;
+    PointHoldTrigger* hold = nullptr;
+    std::vector<std::string> events;
+    WeakRef<Node> mount;
+};
+
+TEST_F(SceneDragTest, DragAndDropBetweenColliders) {
+    driver.press(screenOf({-2, 0}));
+    driver.moveTo(screenOf({-1.8f, 0.2f}));
+    ASSERT_TRUE(mount);
+    EXPECT_NEAR(mount->transform().position().x, -1.8f, 1e-3f); // on the card's plane under the pointer
+    driver.moveTo(screenOf({0, 3})); // off every hit: the mount stays where it was
+    EXPECT_NEAR(mount->transform().position().x, -1.8f, 1e-3f);
+    EXPECT_NEAR(mount->transform().position().y, 0.2f, 1e-3f);
+    driver.moveTo(screenOf({2.1f, 0}));
+    EXPECT_NEAR(mount->transform().position().x, 2.1f, 1e-3f);
+    driver.release();
+    EXPECT_EQ(take(), (std::vector<std::string>{"status 1", "enter", "status 0", "drop card"}));
+    driver.frames(1);
+    EXPECT_FALSE(mount);
+}
+
+TEST_F(SceneDragTest, HoldOnACollider) {
+    driver.pressAndHold(screenOf({2, 0}), 1.5f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"hold"}));
 }
 
 // Hold trigger, 60 frames a second.

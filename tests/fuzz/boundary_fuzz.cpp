@@ -9,7 +9,11 @@
 #include <cstdlib>
 
 namespace {
+// Not in a process that ran no input (the parent of libFuzzer's fork mode, whose workers print
+// their own).
 void printStats() {
+    if (nh::fuzz::stats().inputs == 0)
+        return;
     std::fprintf(stderr, "%s\n", nh::fuzz::statsLine().c_str());
     std::fflush(stderr);
 }

@@ -255,12 +255,19 @@ private:
     void checkResult(const std::string& name, const ValueType& type, const ValueSlot& result, bool failed) {
         if (type.kind == ValueKind::Void)
             return;
-        if (failed) {
-            for (uint32_t i = 0; i < type.size; ++i)
-                if (result.bytes[i] != 0)
-                    finding(fmt::format("{0} failed but returned a non-zero {1}", name, describe(type)));
-        }
+        if (failed && !isZero(type, result))
+            finding(fmt::format("{0} failed but returned a non-zero {1}", name, describe(type)));
         checkWritten(name, type, result.bytes);
+    }
+
+    // A buffer's padding is not part of its value (and comes back from registers as it is).
+    static bool isZero(const ValueType& type, const ValueSlot& value) {
+        if (type.kind == ValueKind::Buffer)
+            return value.as<StrBuff>().isZero();
+        for (uint32_t i = 0; i < type.size; ++i)
+            if (value.bytes[i] != 0)
+                return false;
+        return true;
     }
 
     // A value the host handed out: a result, or an out-slot it wrote.

@@ -151,13 +151,47 @@ void Graphic::setAllDirty() {
 void Graphic::setVerticesDirty() {
     m_verticesDirty = true;
     queue();
+    notifyDirty(DirtyKind::Vertices);
 }
 
-void Graphic::setLayoutDirty() { m_layoutDirty = true; }
+void Graphic::setLayoutDirty() {
+    m_layoutDirty = true;
+    notifyDirty(DirtyKind::Layout);
+}
 
 void Graphic::setMaterialDirty() {
     m_materialDirty = true;
     queue();
+    notifyDirty(DirtyKind::Material);
+}
+
+Graphic::DirtyCallbackId Graphic::registerDirtyCallback(DirtyKind kind, std::function<void()> callback) {
+    static DirtyCallbackId nextId = 0;
+    const DirtyCallbackId id = ++nextId;
+    m_dirtyCallbacks.push_back(std::make_shared<DirtyCallback>(DirtyCallback{id, kind, std::move(callback)}));
+    return id;
+}
+
+void Graphic::unregisterDirtyCallback(DirtyCallbackId id) {
+    for (auto it = m_dirtyCallbacks.begin(); it != m_dirtyCallbacks.end(); ++it) {
+        if ((*it)->id == id) {
+            (*it)->removed = true;
+            m_dirtyCallbacks.erase(it);
+            return;
+        }
+    }
+}
+
+void Graphic::notifyDirty(DirtyKind kind) {
+    if (m_dirtyCallbacks.empty() || !isActiveAndEnabled())
+        return;
+    std::vector<std::shared_ptr<DirtyCallback>> snapshot;
+    for (const auto& entry : m_dirtyCallbacks)
+        if (entry->kind == kind)
+            snapshot.push_back(entry);
+    for (const auto& entry : snapshot)
+        if (!entry->removed && entry->callback)
+            entry->callback();
 }
 
 void Graphic::rebuild() {

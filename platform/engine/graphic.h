@@ -28,6 +28,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/vertex_helper.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,17 @@ public:
     bool isVerticesDirty() const { return m_verticesDirty; }
     bool isLayoutDirty() const { return m_layoutDirty; }
     bool isMaterialDirty() const { return m_materialDirty; }
+
+    // Dirty listeners: called at once on every vertices, layout or material mark while the graphic
+    // is active and enabled (also when it was dirty already), in the order added, over a snapshot:
+    // a listener added during a call is first called on the next mark; one removed during a call is
+    // not called again, even within that call. An id of 0 is never given out; removing an unknown
+    // id does nothing.
+    enum class DirtyKind { Vertices, Layout, Material };
+    using DirtyCallbackId = uint64_t;
+    DirtyCallbackId registerDirtyCallback(DirtyKind kind, std::function<void()> callback);
+    void unregisterDirtyCallback(DirtyCallbackId id);
+    size_t dirtyCallbackCount() const { return m_dirtyCallbacks.size(); }
     // For the layout system once it has laid the graphic out.
     void clearLayoutDirty() { m_layoutDirty = false; }
     // Rebuilds what is dirty now (see the header comment); a failing update keeps its mark.
@@ -209,6 +221,15 @@ private:
     };
     void queue();
     void applyFade(float t);
+    void notifyDirty(DirtyKind kind);
+
+    struct DirtyCallback {
+        DirtyCallbackId id;
+        DirtyKind kind;
+        std::function<void()> callback;
+        bool removed = false;
+    };
+    std::vector<std::shared_ptr<DirtyCallback>> m_dirtyCallbacks;
 
     Color m_color = Color::white();
     std::shared_ptr<Material> m_material;

@@ -1,5 +1,6 @@
 #include "launch/launcher.h"
 
+#include "assets/bundle_fetcher.h"
 #include "assets/bundle_maintain.h"
 #include "assets/extended_component_settings.h"
 #include "assets/heuristic_invoke.h"
@@ -180,8 +181,8 @@ void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,
     }
     InterfaceRegister::InterfaceStatus::setMethodActive(gateBefore);
 
-    // FIXME: BundleFetcher::overwriteFetchersToDefaultSetting() installs the twelve bundle-backed
-    // asset fetchers here, once the asset pipeline has them.
+    // Components load their assets from the native module's bundles, also when a family failed.
+    BundleFetcher::overwriteFetchersToDefaultSetting();
 
     NativeImplement::MainEntry::setComponentLibraryDebug(ExtendedComponentSettings::getBuildConfiguration() !=
                                                          ExtendedComponentSettings::LibraryBuildConfiguration::Release);

@@ -119,7 +119,8 @@ const char* FakeResolver::onRedirection(NhStrZeroTrmt assetHandle, NhStrZeroTrmt
                                         NhStrZeroTrmt redirectPath) {
     FakeResolver& self = instance();
     self.record(Question::Redirection, assetHandle.ptr, 0);
-    (void)assetPath;
+    self.redirectionPaths.emplace_back(assetPath.ptr != nullptr ? assetPath.ptr : "null",
+                                       redirectPath.ptr != nullptr ? redirectPath.ptr : "null");
     return answerFrom(self.m_answer, self.redirections, redirectPath.ptr);
 }
 

@@ -45,6 +45,8 @@ public:
     std::map<std::string, std::string> handles;                                 // handle -> replacement
     std::map<std::string, std::string> bundleLocations;                         // asset path -> bundle
     std::map<std::string, std::string> redirections;                            // redirect path -> handle
+    // Each redirection question's path and redirect path, in order.
+    std::vector<std::pair<std::string, std::string>> redirectionPaths;
     // Runs inside each callback, before its answer: the question, its first text and its context.
     std::function<void(Question question, const std::string& text, intptr_t context)> onQuestion;
 

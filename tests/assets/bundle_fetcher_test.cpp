@@ -121,11 +121,11 @@ class SteppedFetcher final : public AssetFetcher {
 public:
     float progress = 0.0f;
     std::shared_ptr<engine::Object> object;
-    int disposed = 0;
+    std::shared_ptr<int> disposed = std::make_shared<int>(0);
     bool IsLocation(std::string_view path) const override { return path == "base"; }
     std::shared_ptr<engine::Object> GetObject() override { return progress >= 1.0f ? object : nullptr; }
     float GetProgress() override { return progress; }
-    void Dispose() override { ++disposed; }
+    void Dispose() override { ++*disposed; }
 };
 
 TEST_F(BundleFetcherTest, RedirectedProgressAndFailuresStayForGood) {
@@ -145,6 +145,7 @@ TEST_F(BundleFetcherTest, RedirectedProgressAndFailuresStayForGood) {
             AssetsHost::resolver().redirections["a.png::x"] = *row.answer;
         auto base = std::make_unique<SteppedFetcher>();
         SteppedFetcher* stepped = base.get();
+        const std::shared_ptr<int> disposed = stepped->disposed;
         stepped->object = engine::Texture2D::create(1, 1);
         BundleFetcher::RedirectedBundleFetcher fetcher("a.png::x", "a.png", "a.png::x", std::move(base));
         stepped->progress = 0.5f;
@@ -162,7 +163,7 @@ TEST_F(BundleFetcherTest, RedirectedProgressAndFailuresStayForGood) {
         EXPECT_EQ(errors(row.logText), 1u);
         fetcher.Dispose();
         fetcher.Dispose();
-        EXPECT_EQ(stepped->disposed, 1);
+        EXPECT_EQ(*disposed, 1) << "the base is disposed once";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "assets/extended_component_settings.h"
 #include "assets/heuristic_invoke.h"
 #include "assets/native_asset_manager.h"
+#include "entry/widgets/interface_object_create.h"
 #include "host/base_config.h"
 #include "host/entry_point.h"
 #include "host/failure_report.h"
@@ -72,6 +73,11 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 11-16 ObjectsInvoke: ExpCommonObjectDetail, ExpCommonObjectModify, ExpCommonObjectCreate,
     //     ExpCanvasObjectDetail, ExpCanvasObjectModify, ExpCanvasObjectCreate (the fetch, modify and
     //     create objects, all three made, in that order, before row 11).
+    {"ExpCanvasObjectCreate",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpCanvasObjectCreate::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>());
+     }},
     // 17-22 ObjectsInvoke: ExpExtendedGlobalObjectFunctions, ExpExtraObjectOperate,
     //     ExpExtendedCommonObjectDetail, ExpExtendedCommonObjectModify, ExpExtendedCanvasObjectDetail,
     //     ExpExtendedCanvasObjectModify (one NativeImplement::ObjectsInvoke::InterfaceExtendedObject).

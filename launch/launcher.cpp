@@ -139,7 +139,9 @@ void resetProcessForTesting() {
     NativeAssembly::resetForTesting();
     CustomPendingCollection::setCustomEventCall(nullptr);
     BundleMaintain::resetStaticState();
-    // Each later subsystem adds its part here (handle index, asset registry, preferences, ...).
+    NativeAssetManager::setLastError(std::nullopt);
+    // Each later subsystem adds its part here (card-game singletons, ...). The handle index, the
+    // asset registry and the stored preferences go with the engine's shutdown above.
 }
 
 void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,

@@ -421,6 +421,9 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     NativeCoroutine::asyncOrderInstantDelegate([] { ADD_FAILURE() << "a queued action survived the reset"; });
     Launcher::setBundleUnloadRelative(true);
     MainEntry::setContextMode(NativeImplement::RuntimeContextMode::WithoutService);
+    NativeAssetManager::setLastError("left over");
+    ASSERT_TRUE(NvObjectIndex::ensureHandleCode(&engine::Node::create("handled")).has_value());
+    ASSERT_GT(NvObjectIndex::registeredCount(), 0u);
 
     Launcher::resetProcessForTesting();
 
@@ -443,6 +446,8 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     EXPECT_EQ(NativeCoroutine::routineHost(), nullptr);
     EXPECT_TRUE(engine::SceneManager::activeScene().roots().empty());
     EXPECT_TRUE(engine::SceneManager::persistentScene().roots().empty());
+    EXPECT_EQ(NativeAssetManager::lastError(), std::nullopt);
+    EXPECT_EQ(NvObjectIndex::registeredCount(), 0u);
     NativeCoroutine::updateDisposedCoroutine();
     // Started again, the host registers its own families only: the extra family is gone.
     game().reset();

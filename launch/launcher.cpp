@@ -4,6 +4,7 @@
 #include "assets/bundle_maintain.h"
 #include "assets/extended_component_settings.h"
 #include "assets/heuristic_invoke.h"
+#include "assets/interface_assets.h"
 #include "assets/native_asset_manager.h"
 #include "entry/widgets/interface_object_create.h"
 #include "host/base_config.h"
@@ -46,7 +47,17 @@ namespace {
 // The 27 families, in their fixed order. Each later subsystem puts its rows in their place.
 const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 1-5 AssetsInvoke: ExpAssetBundle, ExpAsyncBundle, ExpAssetNative, ExpAssetFetch, ExpAssetModify
-    //     (one NativeImplement::AssetsInvoke::InterfaceAssets).
+    //     (one NativeImplement::AssetsInvoke::InterfaceAssets, made before the first of them).
+    {"ExpAssetFetch",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+     }},
+    {"ExpAssetModify",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAssetModify::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+     }},
     {"ExpExternal",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpExternal::RegisterInterfaceInvoke(

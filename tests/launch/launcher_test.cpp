@@ -178,6 +178,9 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
 const std::vector<std::string>& goldenRegisteredNames() {
     static const std::vector<std::string> names = [] {
         const std::pair<const char*, std::vector<const char*>> kFamilies[] = {
+            {"AssetsInvoke", {"GetAssetDimensionOfSprite", "GetAssetParameterOfMixerGroupForAudio"}},
+            {"AssetsInvoke",
+             {"ClearAssetParameterOfMixerGroupForAudio", "ModifyAssetParameterOfMixerGroupForAudio"}},
             {"ExternalInvoke",
              {"ExternalCallModuleFunctionWithKey", "ExternalGetModuleSignValidateMode",
               "ExternalCallModuleSignValidateLogin", "ExternalCallModuleSignValidateLogout",

@@ -8,6 +8,7 @@
 #include "objects/objects_invoke.h"
 #include "objects/widget_create.h"
 #include "objects/widget_event_table.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/button.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
@@ -163,6 +164,58 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageButton(
                                                                       ToStringView(clickMessageCode, codeStorage),
                                                                       clickContextPtr);
         });
+}
+
+namespace {
+
+bool isEmptyKey(InterfaceRegister::StrZeroTrmt key) { return key.ptr == nullptr || key.ptr[0] == '\0'; }
+
+Node* locateParent(InterfaceRegister::StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern) {
+    return prepareObjectLocate(parentStr, static_cast<Config::NodeStringMatchMode>(parentMatch),
+                               static_cast<NodeGropePattern>(gropePattern));
+}
+
+} // namespace
+
+InterfaceRegister::StrBuff InterfaceObjectCreate::CreateEmptyObject(StrZeroTrmt parentStr, int32_t parentMatch,
+                                                                    int32_t gropePattern, StrZeroTrmt expectHandle,
+                                                                    FloatVector3D position, StrZeroTrmt name,
+                                                                    int32_t reconcileMode, FloatVector3D rotation,
+                                                                    FloatVector3D scale, NativeBool isRectTransform,
+                                                                    FloatPoint2D rectSize, FloatPoint2D rectPivot) {
+    Node* parent = locateParent(parentStr, parentMatch, gropePattern);
+    if (parent == nullptr && !isEmptyKey(parentStr))
+        return StrBuff::Zero;
+    std::string nameStorage, handleStorage;
+    const KeyText nameText = ToStringView(name, nameStorage);
+    const KeyText handleText = ToStringView(expectHandle, handleStorage);
+    return buildWidgetCreate(nameText, handleText, reconcileMode, [&](Node& node) {
+        const bool global = parent == nullptr;
+        if (!global)
+            node.setParent(parent, engine::WorldPositionStays::No);
+        NWM::adjustTransformNative(&node, position.toVector3(), global, rotation.toVector3(), global,
+                                   scale.toVector3(), global);
+        if (!isRectTransform)
+            return true;
+        return NWM::adjustPivotNative(&node, rectPivot.toVector2()) &&
+               NWM::adjustSizeNative(&node, position.toVector3(), rectSize.toVector2());
+    });
+}
+
+InterfaceRegister::NativeBool InterfaceObjectCreate::CreateOneShotAudio(StrZeroTrmt parentStr, int32_t parentMatch,
+                                                                        int32_t gropePattern, StrZeroTrmt /*expectHandle*/,
+                                                                        FloatVector3D position, StrZeroTrmt assetAudio,
+                                                                        float volume) {
+    Node* parent = locateParent(parentStr, parentMatch, gropePattern);
+    if (parent == nullptr && !isEmptyKey(parentStr))
+        return false;
+    const engine::Vector3 point =
+        parent != nullptr ? parent->transform().transformPoint(position.toVector3()) : position.toVector3();
+    std::string clipStorage;
+    auto clip = AssetsInvoke::prepareUnityAsset<engine::AudioClip>(ToStringView(assetAudio, clipStorage));
+    if (clip == nullptr)
+        return false;
+    return engine::AudioSource::playClipAtPoint(std::move(clip), point, volume) != nullptr;
 }
 
 InterfaceRegister::StrBuff InterfaceObjectCreate::CreateMountToggle(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt,

@@ -50,6 +50,21 @@ public:
                               FloatPoint2D textAnchorMin, FloatPoint2D textAnchorMax, StrZeroTrmt clickMessageCode,
                               intptr_t clickContextPtr) override;
 
+    // Node creators (also served by the common creation family).
+    // An empty parent key places the node at the top of the scene with world values (and leaves the
+    // locator's "Widget Not Found" text in the last-error slot); a key that finds nothing answers
+    // Zero. With isRectTransform the node gets a rectangle: pivot, then size and local position.
+    StrBuff CreateEmptyObject(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                              StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt name,
+                              int32_t reconcileMode, FloatVector3D rotation, FloatVector3D scale,
+                              NativeBool isRectTransform, FloatPoint2D rectSize, FloatPoint2D rectPivot);
+    // Plays the sound clip once at the point (local to the parent when there is one); true when it
+    // started. False for a non-empty parent key that finds nothing and for a clip that resolves to
+    // nothing. expectHandle is not used: the sound gets no node of the host's.
+    NativeBool CreateOneShotAudio(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                  StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt assetAudio,
+                                  float volume);
+
     // The composite widgets below are not built by this host yet: each raises a failure naming
     // the operation, which the entry point reports, answering StrBuff::Zero.
     StrBuff CreateMountToggle(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,

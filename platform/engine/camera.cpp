@@ -15,6 +15,7 @@ namespace engine {
 
 ENGINE_DEFINE_TYPE(Camera, {.fullName = "engine.Camera", .base = &Behaviour::staticType,
                             .flags = TypeFlags::DisallowMultiple})
+ENGINE_DEFINE_TYPE(IImageEffect, {.fullName = "engine.IImageEffect", .flags = TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(IWillRenderObject, {.fullName = "engine.IWillRenderObject", .flags = TypeFlags::Interface})
 
 bool Plane::raycast(const Ray& ray, float& enter) const {
@@ -162,8 +163,17 @@ bool Camera::render() {
     s.current = this;
     WeakRef<Camera> self(this);
     ++m_renderCount;
+    std::vector<WeakRef<Component>> effects;
+    for (Component* c : node().getComponents(IImageEffect::staticType()))
+        if (auto* b = dynamic_cast<Behaviour*>(c); b == nullptr || b->isActiveAndEnabled())
+            effects.emplace_back(c);
+    std::shared_ptr<RenderTexture> frame;
+    if (!effects.empty())
+        frame = RenderTexture::getTemporary(std::max(1, pixelWidth()), std::max(1, pixelHeight()));
     if (m_clearFlags == CameraClearFlags::SolidColor) {
-        if (m_targetTexture)
+        if (frame)
+            frame->clearPixels(m_backgroundColor);
+        else if (m_targetTexture)
             m_targetTexture->clearPixels(m_backgroundColor);
         else
             ScreenBuffer::clear(m_backgroundColor);
@@ -199,8 +209,32 @@ bool Camera::render() {
             }
         }
     }
+    if (frame)
+        runImageEffects(effects, std::move(frame));
     s.current = previous;
     return true;
+}
+
+void Camera::runImageEffects(const std::vector<WeakRef<Component>>& effects, std::shared_ptr<RenderTexture> frame) {
+    std::vector<Component*> alive;
+    for (const auto& ref : effects)
+        if (Component* c = ref.get())
+            alive.push_back(c);
+    std::shared_ptr<RenderTexture> source = std::move(frame);
+    for (size_t i = 0; i < alive.size(); ++i) {
+        const bool last = i + 1 == alive.size();
+        std::shared_ptr<RenderTexture> destination =
+            last ? m_targetTexture : RenderTexture::getTemporary(source->width(), source->height());
+        try {
+            dynamic_cast<IImageEffect&>(*alive[i]).onRenderImage(source, destination);
+        } catch (const std::exception& e) {
+            Log::exception(e, alive[i]);
+        }
+        RenderTexture::releaseTemporary(source);
+        source = last ? nullptr : std::move(destination);
+    }
+    if (source) // every effect went away meanwhile
+        RenderTexture::releaseTemporary(source);
 }
 
 void Camera::renderAll() {

@@ -16,6 +16,12 @@
 // solid-colour clear, the target texture's pixels (the screen buffer's without a target,
 // render_texture.h) are cleared to the background colour.
 // Nothing is drawn.
+//
+// Image effects. When enabled behaviours on the camera's node implement IImageEffect, the render
+// clears into a temporary frame of the camera's pixel size instead, and after the renderers the frame
+// passes through every enabled effect in component order, each into a new temporary, the last into
+// the target texture (null: the screen); every temporary goes back to the pool. A failing effect is
+// logged and the chain goes on from its destination.
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -29,6 +35,15 @@
 namespace engine {
 
 class RenderTexture;
+
+class IImageEffect {
+    ENGINE_INTERFACE(IImageEffect)
+public:
+    virtual ~IImageEffect() = default;
+    // Writes the effect of source into destination (null: the screen).
+    virtual void onRenderImage(const std::shared_ptr<RenderTexture>& source,
+                               const std::shared_ptr<RenderTexture>& destination) = 0;
+};
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 enum class TransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2, CustomAxis = 3 };
@@ -118,6 +133,7 @@ public:
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:
+    void runImageEffects(const std::vector<WeakRef<Component>>& effects, std::shared_ptr<RenderTexture> frame);
     // The camera-space point of a viewport point at a distance in front of the camera.
     Vector3 viewportToCameraSpace(Vector3 viewport) const;
 

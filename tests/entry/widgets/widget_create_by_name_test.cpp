@@ -6,6 +6,8 @@
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "objects/objects_invoke.h"
+#include "objects/widget_create.h"
+#include "objects/widget_event_table.h"
 #include "platform/engine/button.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/image.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +220,47 @@ TEST_P(WidgetCreateByNameTest, ACompositeWidgetNotYetBuiltIsReportedAndAnswersZe
     for (const std::string& w : harness->warnings())
         reported = reported || w.find("CreateImageAxisLayoutGroup") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+TEST_P(WidgetCreateByNameTest, ARecreationInsideTheClickReplacesTheFiringButtonAtTheEndOfTheFrame) {
+    const std::string first = textOf(onCanvas("ok", "A", 1));
+    Node* old = locate(first, NodeGropePattern::Self);
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(NativeWidgetMethod::adjustWidgetEventHandlerAppend(*old, Config::WidgetEventType::ButtonClick, "B", 2));
+    const engine::WeakRef<Node> oldRef = old;
+    std::string second;
+    game().onWidgetEvent = [&](FakeGame&, const FakeGame::WidgetEvent& e) {
+        if (e.code == "A")
+            second = textOf(button(canvasHandle.c_str(), kByHandle, kMount, "ok", "N", 3, {0, 0, 0}, {100, 40}, {1, 1},
+                                   int32_t(Config::WidgetReconcileMode::Overwrite)));
+    };
+    driver.tap(screen({0, 0}));
+    game().onWidgetEvent = nullptr;
+    ASSERT_FALSE(second.empty());
+    const std::vector<FakeGame::WidgetEvent> firstTap = {{first, 1, std::nullopt, 0, "A", 1},
+                                                         {first, 1, std::nullopt, 0, "B", 2}};
+    EXPECT_EQ(game().widgetEvents(), firstTap);
+    EXPECT_EQ(oldRef.get(), nullptr);
+    EXPECT_EQ(NativeUIManager::findObject("ok"), locate(second, NodeGropePattern::Self));
+
+    driver.tap(screen({0, 0}));
+    ASSERT_EQ(game().widgetEvents().size(), 3u);
+    EXPECT_EQ(game().widgetEvents()[2], (FakeGame::WidgetEvent{second, 1, std::nullopt, 0, "N", 3}));
+}
+
+TEST_P(WidgetCreateByNameTest, AForeignDefaultHandleInOverwriteIsReportedAndReplacesNothing) {
+    const std::string first = textOf(onCanvas("ok", "A", 1));
+    const size_t before = Node::allLoaded().size();
+    EXPECT_EQ(textOf(button(canvasHandle.c_str(), kByHandle, kMount, "ok", "N", 3, {0, 0, 0}, {100, 40}, {1, 1},
+                            int32_t(Config::WidgetReconcileMode::Overwrite), canvasHandle.c_str())),
+              "");
+    EXPECT_EQ(Node::allLoaded().size(), before);
+    engine::Engine::step(0.016f);
+    EXPECT_NE(locate(first, NodeGropePattern::Self), nullptr);
+    EXPECT_NE(locate(canvasHandle, NodeGropePattern::Self), nullptr);
+    driver.tap(screen({0, 0}));
+    ASSERT_EQ(game().widgetEvents().size(), 1u);
+    EXPECT_EQ(game().widgetEvents()[0].handle, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, WidgetCreateByNameTest,

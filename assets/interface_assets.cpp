@@ -1,12 +1,26 @@
 #include "assets/interface_assets.h"
 
 #include "assets/assets_invoke.h"
+#include "assets/bundle_fetcher.h"
+#include "assets/bundle_maintain.h"
+#include "components/core/sprite_frames.h"
+#include "models/core/model_data_asset.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/asset_bundle.h"
+#include "platform/engine/font.h"
+#include "platform/engine/material.h"
+#include "platform/engine/node.h"
+#include "platform/engine/scriptable_asset.h"
+#include "platform/engine/texture.h"
+#include "platform/engine/timeline.h"
 #include "host/interface_register_utility.h"
 #include "host/native_utility.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/sprite.h"
 
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace NativeImplement::AssetsInvoke {
@@ -22,11 +36,100 @@ engine::AudioMixer* mixerOfGroup(InterfaceRegister::StrZeroTrmt assetMixerGroup)
     return engine::Object::isMissing(group.get()) ? nullptr : group->audioMixer();
 }
 
+constexpr float kAsynchronousLoadLimitSec = 120.0f;
+
+// The bundle location of the bundle entry points; a null one fails the call.
+std::string bundleText(InterfaceRegister::StrZeroTrmt bundleLocation, const char* operation) {
+    std::optional<std::string> location = InterfaceRegisterUtility::ToString(bundleLocation);
+    if (!location)
+        throw std::invalid_argument(std::string(operation) + ": a null bundle location");
+    return std::move(*location);
+}
+
+// One synchronous entry fetch of the class under the prefix: the handle, or StrBuff::Zero.
+InterfaceRegister::StrBuff fetchEntry(InterfaceRegister::StrZeroTrmt bundleLocation,
+                                      InterfaceRegister::StrZeroTrmt entryName, bool autoCreate,
+                                      InterfaceRegister::StrZeroTrmt reappointHandle, std::string_view signPrefix,
+                                      const engine::Type& type) {
+    std::string locationStorage, entryStorage, handleStorage;
+    const std::optional<std::string_view> location =
+        InterfaceRegisterUtility::ToStringView(bundleLocation, locationStorage);
+    const std::string_view entry = InterfaceRegisterUtility::ToStringView(entryName, entryStorage).value_or("");
+    const std::optional<std::string_view> expected =
+        InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    std::optional<std::string> handle;
+    ObjectPtr asset = FetchBundleEntry(location, entry, signPrefix, autoCreate, expected, handle, type);
+    return resultNativeHandle(asset, handle);
+}
+
 std::string keyText(InterfaceRegister::StrZeroTrmt parameterKey) {
     return InterfaceRegisterUtility::ToString(parameterKey).value_or(std::string());
 }
 
 } // namespace
+
+// Bundles.
+
+InterfaceAssets::NativeBool InterfaceAssets::PreloadAssetBundle(StrZeroTrmt bundleLocation) {
+    const std::string location = bundleText(bundleLocation, "PreloadAssetBundle");
+    if (!fetchLoadedBundle(location))
+        return false;
+    BundleMaintain::forceRetain(location, true);
+    return true;
+}
+
+InterfaceAssets::NativeBool InterfaceAssets::RelaseAssetBundle(StrZeroTrmt bundleLocation, NativeBool recursion) {
+    const std::string location = bundleText(bundleLocation, "RelaseAssetBundle");
+    BundleMaintain::forceRetain(location, false);
+    return BundleMaintain::unloadUnreferedBundle(location, recursion);
+}
+
+void InterfaceAssets::AssetBundleAsynchronousLoad(StrZeroTrmt bundleLocation) {
+    const std::string location = bundleText(bundleLocation, "AssetBundleAsynchronousLoad");
+    BundleMaintain::coroutineLoadBundle(location, BundleFetcher::nativeBundleMethod(), kAsynchronousLoadLimitSec);
+    BundleMaintain::forceRetain(location, true);
+}
+
+InterfaceAssets::NativeBool InterfaceAssets::AssetBundleAsynchronousStatus(StrZeroTrmt bundleLocation,
+                                                                          TypeRef<StrBuff> lastError) {
+    const std::string location = bundleText(bundleLocation, "AssetBundleAsynchronousStatus");
+    NativeUtility::ValueRefBindCollector collector;
+    auto error = NativeUtility::src(collector, lastError);
+    std::shared_ptr<engine::AssetBundle> bundle;
+    std::optional<std::string> errorText;
+    const bool working = BundleMaintain::getCoroutineLoadStatus(location, bundle, errorText);
+    error.binded = errorText.value_or(std::string());
+    collector.commitAllRegistered();
+    return working;
+}
+
+InterfaceAssets::NativeBool InterfaceAssets::UnloadAssetBundles(StrBuff reserveBundleLocations) {
+    const std::vector<std::string> reserved =
+        InterfaceRegisterUtility::ToZeroTrmtList(reserveBundleLocations).value_or(std::vector<std::string>{});
+    return BundleMaintain::unloadAllUnreferedBundles(std::set<std::string, std::less<>>(reserved.begin(), reserved.end()));
+}
+
+#define NH_ASSET_BUNDLE_FETCH(name, prefix, Class)                                                              \
+    InterfaceAssets::StrBuff InterfaceAssets::name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName,           \
+                                                   NativeBool autoCreate, StrZeroTrmt reappointHandle) {        \
+        return fetchEntry(bundleLocation, entryName, autoCreate, reappointHandle, prefix, Class::staticType()); \
+    }
+NH_ASSET_BUNDLE_FETCH(FetchBundleAnyScriptable, ScriptableSignPrefix, engine::ScriptableAsset)
+NH_ASSET_BUNDLE_FETCH(FetchBundlePrefabSource, PrefabSignPrefix, engine::Node)
+NH_ASSET_BUNDLE_FETCH(FetchBundleFont, FontSignPrefix, engine::Font)
+NH_ASSET_BUNDLE_FETCH(FetchBundleTexture, Textrue2DSignPrefix, engine::Texture2D)
+NH_ASSET_BUNDLE_FETCH(FetchBundleSprite, SpriteSignPrefix, engine::Sprite)
+NH_ASSET_BUNDLE_FETCH(FetchBundleAudio, AudioSignPrefix, engine::AudioClip)
+NH_ASSET_BUNDLE_FETCH(FetchBundleMaterial, MaterialSignPrefix, engine::Material)
+NH_ASSET_BUNDLE_FETCH(FetchBundleSpriteFrames, SpriteFrameSignPrefix, SpriteFrames)
+NH_ASSET_BUNDLE_FETCH(FetchBundleModel, ModelSignPrefix, ModelDataAsset)
+NH_ASSET_BUNDLE_FETCH(FetchBundleAnimatorController, AnimatorControllerSignPrefix, engine::RuntimeAnimatorController)
+NH_ASSET_BUNDLE_FETCH(FetchBundleMixerGroupForAudio, AudioMixerGroupSignPrefix, engine::AudioMixerGroup)
+NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline, AnimatorControllerSignPrefix, engine::TimelineAsset)
+NH_ASSET_BUNDLE_FETCH(FetchBundleSignal, AnimatorControllerSignPrefix, engine::SignalAsset)
+#undef NH_ASSET_BUNDLE_FETCH
+
+// Sprite sizes and mixer parameters.
 
 InterfaceAssets::NativeBool InterfaceAssets::GetAssetDimensionOfSprite(StrZeroTrmt assetSprite,
                                                                       TypeRef<float> xSizeOut,

@@ -7,6 +7,7 @@
 //
 // Registered by the launcher with
 //   auto assets = objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>();
+//   InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetModify::RegisterInterfaceInvoke(assets);
 
@@ -18,6 +19,75 @@
 #include <string_view>
 
 namespace InterfaceRegister {
+
+// Bundles and their entries by name.
+//   PreloadAssetBundle            loads the bundle now (finishing a stepwise load) and retains it.
+//   RelaseAssetBundle             drops the retain and unloads the bundle when nothing references it
+//                                 (with recursion, its dependences by the same rule).
+//   AssetBundleAsynchronousLoad   starts or joins the stepwise load (120 seconds) and retains.
+//   AssetBundleAsynchronousStatus true while the stepwise load runs; lastError gets its error text.
+//   UnloadAssetBundles            keeps the listed bundles retained, unloads every other bundle that
+//                                 nothing references; always true.
+//   FetchBundle<Kind>             the entry's handle (a reappointed handle when the registry takes
+//                                 it); StrBuff::Zero with the last-error text on failure. autoCreate
+//                                 has no effect.
+// A null bundle location fails the first four (reported, zero value); for a fetch it selects the
+// engine's built-in resources.
+struct ExpAssetBundle : EntryFamily<ExpAssetBundle> {
+    class Implement {
+    public:
+        virtual ~Implement() = default;
+        virtual NativeBool PreloadAssetBundle(StrZeroTrmt bundleLocation) = 0;
+        virtual NativeBool RelaseAssetBundle(StrZeroTrmt bundleLocation, NativeBool recursion) = 0;
+        virtual void AssetBundleAsynchronousLoad(StrZeroTrmt bundleLocation) = 0;
+        virtual NativeBool AssetBundleAsynchronousStatus(StrZeroTrmt bundleLocation, TypeRef<StrBuff> lastError) = 0;
+        virtual NativeBool UnloadAssetBundles(StrBuff reserveBundleLocations) = 0;
+#define NH_ASSET_BUNDLE_FETCH(name)                                                                             \
+    virtual StrBuff name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, NativeBool autoCreate,              \
+                         StrZeroTrmt reappointHandle) = 0;
+        NH_ASSET_BUNDLE_FETCH(FetchBundleAnyScriptable)
+        NH_ASSET_BUNDLE_FETCH(FetchBundlePrefabSource)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleFont)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleTexture)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleSprite)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleAudio)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleMaterial)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleSpriteFrames)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleModel)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleAnimatorController)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleMixerGroupForAudio)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline)
+        NH_ASSET_BUNDLE_FETCH(FetchBundleSignal)
+#undef NH_ASSET_BUNDLE_FETCH
+    };
+
+    static constexpr std::string_view group = "AssetsInvoke";
+    static inline std::shared_ptr<Implement> s_implement;
+
+    static std::span<const Entry> entries() {
+        static const Entry table[] = {
+            NH_ENTRY(PreloadAssetBundle),
+            NH_ENTRY(RelaseAssetBundle),
+            NH_ENTRY(AssetBundleAsynchronousLoad),
+            NH_ENTRY(AssetBundleAsynchronousStatus),
+            NH_ENTRY(UnloadAssetBundles),
+            NH_ENTRY(FetchBundleAnyScriptable),
+            NH_ENTRY(FetchBundlePrefabSource),
+            NH_ENTRY(FetchBundleFont),
+            NH_ENTRY(FetchBundleTexture),
+            NH_ENTRY(FetchBundleSprite),
+            NH_ENTRY(FetchBundleAudio),
+            NH_ENTRY(FetchBundleMaterial),
+            NH_ENTRY(FetchBundleSpriteFrames),
+            NH_ENTRY(FetchBundleModel),
+            NH_ENTRY(FetchBundleAnimatorController),
+            NH_ENTRY(FetchBundleMixerGroupForAudio),
+            NH_ENTRY(FetchBundleTimeline),
+            NH_ENTRY(FetchBundleSignal),
+        };
+        return table;
+    }
+};
 
 // Queries; neither writes the last-error slot.
 //   GetAssetDimensionOfSprite            a sprite's (or a texture's whole-texture sprite's) size in
@@ -75,13 +145,39 @@ struct ExpAssetModify : EntryFamily<ExpAssetModify> {
 
 namespace NativeImplement::AssetsInvoke {
 
-class InterfaceAssets final : public InterfaceRegister::ExpAssetFetch::Implement,
+class InterfaceAssets final : public InterfaceRegister::ExpAssetBundle::Implement,
+                              public InterfaceRegister::ExpAssetFetch::Implement,
                               public InterfaceRegister::ExpAssetModify::Implement {
 public:
     using NativeBool = InterfaceRegister::NativeBool;
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
+    using StrBuff = InterfaceRegister::StrBuff;
     template <class T>
     using TypeRef = InterfaceRegister::TypeRef<T>;
+
+    // ExpAssetBundle
+    NativeBool PreloadAssetBundle(StrZeroTrmt bundleLocation) override;
+    NativeBool RelaseAssetBundle(StrZeroTrmt bundleLocation, NativeBool recursion) override;
+    void AssetBundleAsynchronousLoad(StrZeroTrmt bundleLocation) override;
+    NativeBool AssetBundleAsynchronousStatus(StrZeroTrmt bundleLocation, TypeRef<StrBuff> lastError) override;
+    NativeBool UnloadAssetBundles(StrBuff reserveBundleLocations) override;
+#define NH_ASSET_BUNDLE_FETCH(name)                                                                             \
+    StrBuff name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, NativeBool autoCreate,                      \
+                 StrZeroTrmt reappointHandle) override;
+    NH_ASSET_BUNDLE_FETCH(FetchBundleAnyScriptable)
+    NH_ASSET_BUNDLE_FETCH(FetchBundlePrefabSource)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleFont)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleTexture)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleSprite)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleAudio)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleMaterial)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleSpriteFrames)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleModel)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleAnimatorController)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleMixerGroupForAudio)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline)
+    NH_ASSET_BUNDLE_FETCH(FetchBundleSignal)
+#undef NH_ASSET_BUNDLE_FETCH
 
     // ExpAssetFetch
     NativeBool GetAssetDimensionOfSprite(StrZeroTrmt assetSprite, TypeRef<float> xSizeOut,

@@ -48,6 +48,11 @@ namespace {
 const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 1-5 AssetsInvoke: ExpAssetBundle, ExpAsyncBundle, ExpAssetNative, ExpAssetFetch, ExpAssetModify
     //     (one NativeImplement::AssetsInvoke::InterfaceAssets, made before the first of them).
+    {"ExpAssetBundle",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+     }},
     {"ExpAssetFetch",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(

@@ -178,6 +178,13 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
 const std::vector<std::string>& goldenRegisteredNames() {
     static const std::vector<std::string> names = [] {
         const std::pair<const char*, std::vector<const char*>> kFamilies[] = {
+            {"AssetsInvoke",
+             {"PreloadAssetBundle", "RelaseAssetBundle", "AssetBundleAsynchronousLoad",
+              "AssetBundleAsynchronousStatus", "UnloadAssetBundles", "FetchBundleAnyScriptable",
+              "FetchBundlePrefabSource", "FetchBundleFont", "FetchBundleTexture", "FetchBundleSprite",
+              "FetchBundleAudio", "FetchBundleMaterial", "FetchBundleSpriteFrames", "FetchBundleModel",
+              "FetchBundleAnimatorController", "FetchBundleMixerGroupForAudio", "FetchBundleTimeline",
+              "FetchBundleSignal"}},
             {"AssetsInvoke", {"GetAssetDimensionOfSprite", "GetAssetParameterOfMixerGroupForAudio"}},
             {"AssetsInvoke",
              {"ClearAssetParameterOfMixerGroupForAudio", "ModifyAssetParameterOfMixerGroupForAudio"}},

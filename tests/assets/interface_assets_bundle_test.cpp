@@ -1,0 +1,177 @@
+// The bundle entry points by registered name: bundles preloaded, released, loaded stepwise and
+// unloaded; entries fetched by kind under their sign, once per sign, with reappointed handles.
+
+#include "assets/interface_assets.h"
+
+#include "assets/bundle_maintain.h"
+#include "assets/native_asset_manager.h"
+#include "assets/native_assets.h"
+#include "host/launcher.h"
+#include "platform/engine/bundle_format.h"
+#include "platform/engine/texture.h"
+#include "tests/assets/assets_host.h"
+#include "tests/assets/bundle_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nh::test::AssetsHost;
+using nh::test::FakeResolver;
+using Question = FakeResolver::Question;
+
+std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+
+std::vector<Launcher::FamilyRegistration> bundleRows() {
+    std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
+    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
+                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
+                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+                    }});
+    return rows;
+}
+
+std::vector<uint8_t> uiBundle() {
+    engine::BundleBuilder b("");
+    b.entry("Assets/ArtResources/ui/atlas.png");
+    const uint64_t tex = b.object("engine.Texture2D", "atlas", {{"format", "raw"}, {"width", 4}, {"height", 2}},
+                                  {std::vector<uint8_t>(32, 0x7f)});
+    b.entry("Assets/ArtResources/ui/star");
+    b.object("engine.Sprite", "star", {{"texture", engine::bundleRef(tex)}, {"rect", {0, 0, 2, 2}}});
+    b.entry("Assets/ArtResources/hero.controller");
+    b.object("engine.RuntimeAnimatorController", "hero", {{"layers", nlohmann::json::array()}});
+    return b.build();
+}
+
+class InterfaceAssetsBundleTest : public ::testing::Test {
+protected:
+    InterfaceAssetsBundleTest() : host(bundleRows()) {
+        Launcher::setBundleEntryNameForcePrefix("Assets/ArtResources/");
+        FakeResolver& resolver = FakeResolver::instance();
+        resolver.reset();
+        resolver.exportCallbacks();
+        host.game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage", &ignoreCritical);
+        resolver.files["ui.bundle"] = {.bytes = uiBundle(), .blockSize = 256};
+        resolver.dependences["ui.bundle"] = std::vector<std::string>{};
+        resolver.files["base.bundle"] = {.bytes = bundle_fixture::textureBundle("base"), .blockSize = 0};
+        resolver.dependences["base.bundle"] = std::vector<std::string>{};
+    }
+    ~InterfaceAssetsBundleTest() override {
+        Launcher::setBundleEntryNameForcePrefix("");
+        FakeResolver::instance().reset();
+    }
+    static void ignoreCritical(NhStrZeroTrmt, NhStrZeroTrmt) {}
+
+    static bool preload(const char* location) {
+        return AssetsHost::call<NhBool(NhStrZeroTrmt)>("AssetsInvoke", "PreloadAssetBundle", NhStrZeroTrmt{location}) != 0;
+    }
+    static bool release(const char* location, bool recursion) {
+        return AssetsHost::call<NhBool(NhStrZeroTrmt, NhBool)>("AssetsInvoke", "RelaseAssetBundle",
+                                                              NhStrZeroTrmt{location}, NhBool(recursion)) != 0;
+    }
+    static bool status(const char* location, NhStrBuff* error) {
+        return AssetsHost::call<NhBool(NhStrZeroTrmt, NhTypeRef)>("AssetsInvoke", "AssetBundleAsynchronousStatus",
+                                                                 NhStrZeroTrmt{location}, NhTypeRef{error}) != 0;
+    }
+    static std::string fetch(const char* kind, const char* location, const char* entry,
+                             const char* reappoint = nullptr, bool autoCreate = true) {
+        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
+            "AssetsInvoke", std::string("FetchBundle") + kind, NhStrZeroTrmt{location}, NhStrZeroTrmt{entry},
+            NhBool(autoCreate), NhStrZeroTrmt{reappoint}));
+    }
+    static size_t byteQuestions() { return FakeResolver::instance().count(Question::FileData); }
+    static bool retained(const char* identify) {
+        auto record = BundleMaintain::findLoadedByIdentify(identify);
+        return record && record->isRetainedByMyself();
+    }
+    static std::optional<std::string> lastError() { return NativeAssetManager::lastError(); }
+
+    nh::test::ServicesHost host;
+};
+
+TEST_F(InterfaceAssetsBundleTest, PreloadReleaseAndUnload) {
+    EXPECT_TRUE(preload("ui.bundle"));
+    EXPECT_TRUE(retained("ui.bundle"));
+    EXPECT_TRUE(preload("ui.bundle")) << "already loaded";
+    EXPECT_EQ(byteQuestions(), 1u);
+    // The finished load's timed retain still holds it; once that ends, the release unloads.
+    EXPECT_FALSE(release("ui.bundle", true));
+    EXPECT_NE(BundleMaintain::findLoadedByIdentify("ui.bundle"), nullptr);
+    bundle_fixture::frame(16.0f);
+    bundle_fixture::frame();
+    EXPECT_TRUE(release("ui.bundle", true));
+    EXPECT_EQ(BundleMaintain::findLoadedByIdentify("ui.bundle"), nullptr);
+    EXPECT_FALSE(release("ui.bundle", false)) << "not loaded";
+    EXPECT_FALSE(preload("gone.bundle"));
+    EXPECT_TRUE(lastError().has_value());
+
+    // A null location is refused by the boundary's report.
+    EXPECT_FALSE(preload(nullptr));
+
+    ASSERT_TRUE(preload("ui.bundle"));
+    ASSERT_TRUE(preload("base.bundle"));
+    const char keep[] = "base.bundle";
+    EXPECT_TRUE(AssetsHost::call<NhBool(NhStrBuff)>("AssetsInvoke", "UnloadAssetBundles",
+                                                    NhStrBuff{static_cast<int32_t>(sizeof keep), keep}) != 0);
+    EXPECT_EQ(BundleMaintain::findLoadedByIdentify("ui.bundle"), nullptr);
+    EXPECT_TRUE(retained("base.bundle"));
+    EXPECT_TRUE(AssetsHost::call<NhBool(NhStrBuff)>("AssetsInvoke", "UnloadAssetBundles", NhStrBuff{0, nullptr}) != 0);
+    EXPECT_EQ(BundleMaintain::findLoadedByIdentify("base.bundle"), nullptr);
+}
+
+TEST_F(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
+    NhStrBuff error{5, "stale"};
+    EXPECT_FALSE(status("ui.bundle", &error)) << "never loaded stepwise";
+    EXPECT_EQ(textOf(error), "<zero>");
+
+    AssetsHost::call<void(NhStrZeroTrmt)>("AssetsInvoke", "AssetBundleAsynchronousLoad", NhStrZeroTrmt{"ui.bundle"});
+    EXPECT_TRUE(status("ui.bundle", nullptr));
+    for (int i = 0; i < 60 && status("ui.bundle", nullptr); ++i)
+        bundle_fixture::frame();
+    EXPECT_FALSE(status("ui.bundle", &error));
+    EXPECT_TRUE(retained("ui.bundle"));
+    // The fetch finds the bundle loaded: no further bytes asked.
+    const size_t asked = byteQuestions();
+    EXPECT_NE(fetch("Texture", "ui.bundle", "ui/atlas.png"), "<zero>");
+    EXPECT_EQ(byteQuestions(), asked);
+}
+
+TEST_F(InterfaceAssetsBundleTest, FetchesByKindUnderTheirSigns) {
+    const std::string sprite = fetch("Sprite", "ui.bundle", "ui/star");
+    ASSERT_NE(sprite, "<zero>") << lastError().value_or("");
+    EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star"), sprite);
+    EXPECT_EQ(byteQuestions(), 1u);
+    EXPECT_TRUE(retained("ui.bundle"));
+    EXPECT_NE(NativeAssetManager::Assets()->findBySourceSign("Spt:[bundle:ui.bundle]<ui/star>"), nullptr);
+
+    // autoCreate false behaves as true.
+    const std::string texture = fetch("Texture", "ui.bundle", "ui/atlas.png", nullptr, false);
+    EXPECT_NE(texture, "<zero>");
+
+    // A controller and a timeline share "AniCon:": the timeline refuses the controller and fails.
+    const std::string controller = fetch("AnimatorController", "ui.bundle", "hero.controller");
+    ASSERT_NE(controller, "<zero>") << lastError().value_or("");
+    EXPECT_EQ(fetch("Timeline", "ui.bundle", "hero.controller"), "<zero>");
+    EXPECT_EQ(lastError(), "Can Not Create Or Load TimelineAsset As: AniCon:[bundle:ui.bundle]<hero.controller>");
+    EXPECT_EQ(fetch("AnimatorController", "ui.bundle", "hero.controller"), controller);
+
+    // Wrong class for the entry, missing entry, missing bundle.
+    EXPECT_EQ(fetch("Font", "ui.bundle", "ui/atlas.png"), "<zero>");
+    EXPECT_EQ(lastError(), "Can Not Create Or Load Font As: Fnt:[bundle:ui.bundle]<ui/atlas.png>");
+    EXPECT_EQ(fetch("Material", "gone.bundle", "x"), "<zero>");
+    EXPECT_TRUE(lastError().has_value());
+}
+
+TEST_F(InterfaceAssetsBundleTest, ReappointedHandles) {
+    EXPECT_EQ(fetch("Texture", "ui.bundle", "ui/atlas.png", "atlas"), "atlas");
+    // Held by the atlas: refused for a new asset (reported, zero) ...
+    EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star", "atlas"), "<zero>");
+    // ... which stays cached with its default handle.
+    const std::string sprite = fetch("Sprite", "ui.bundle", "ui/star");
+    EXPECT_NE(sprite, "<zero>");
+    EXPECT_NE(sprite, "atlas");
+    // For a cached asset the refused handle is dropped and its own handle returned.
+    EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star", "atlas"), sprite);
+}
+
+} // namespace

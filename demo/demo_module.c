@@ -3,8 +3,10 @@
  * It registers nothing of its own. At its start it writes a line at each log level through the
  * overlay's entry points, switches the statistics on and builds a named area "DemoPanel" with a
  * few labels, one of which counts the updates, another the runs: a counter it keeps in the host's
- * stored preferences under "demo.runs". It answers the focus, pause and critical-message callbacks
- * with a log line. It sees only the public C header. */
+ * stored preferences under "demo.runs". It builds a root canvas "DemoCanvas" with a text label and
+ * a button (click code "demo.click", context 1) on the canvas's mount, and logs their handles and
+ * every widget event it receives. It answers the focus, pause and critical-message callbacks with a
+ * log line. It sees only the public C header. */
 
 #include "host/native_abi.h"
 
@@ -36,6 +38,24 @@ typedef NhBool (*BlankFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool remov
                           float height);
 typedef NhBool (*LableTextFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace, NhStrZeroTrmt text,
                               uint32_t color32, NhStrZeroTrmt fontName, int32_t fontSize);
+
+/* Canvas creation (group ObjectsInvoke). */
+typedef NhStrBuff (*CreateRootCanvasFn)(NhStrZeroTrmt expectHandle, NhStrZeroTrmt name, int32_t reconcileMode,
+                                        NhFloatPoint2D resolution, NhBool isOverlay, int32_t canvasScaleMode,
+                                        NhFloatPoint2D pivot, int32_t sortingOrder);
+typedef NhStrBuff (*CreateTextLableFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                       NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
+                                       int32_t reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
+                                       NhStrZeroTrmt assetFont, int32_t fontStyle, int32_t fontSize,
+                                       NhStrZeroTrmt content, uint32_t color32, float lineSpacing, int32_t alignment,
+                                       int32_t wrapMode, NhBool enableRichMode, int32_t sizeFitShrinkOffset);
+typedef NhStrBuff (*CreateImageButtonFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                         NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition,
+                                         NhStrZeroTrmt name, int32_t reconcileMode, NhFloatPoint2D size,
+                                         NhFloatPoint2D pivot, NhBool interactable, NhStrZeroTrmt assetSprite,
+                                         uint32_t color32, int32_t imageTypeMode, NhFloatPoint2D textAnchorMin,
+                                         NhFloatPoint2D textAnchorMax, NhStrZeroTrmt clickMessageCode,
+                                         intptr_t clickContextPtr);
 
 /* Stored preferences (group SystemsInvoke). */
 typedef NhBool (*PreferenceGetIntegerFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
@@ -151,6 +171,64 @@ NH_MODULE_EXPORT void RegisterInterfaceFunction(const char* funcname, NhFunction
     ++s_registeredCount;
 }
 
+/* A host buffer's text, copied into out (cut to its size); "(none)" for the empty buffer. */
+static void bufferText(NhStrBuff buff, char* out, size_t size) {
+    if (buff.ptr == NULL || buff.len <= 0) {
+        snprintf(out, size, "(none)");
+        return;
+    }
+    snprintf(out, size, "%.*s", (int)buff.len, buff.ptr);
+}
+
+static NhBool onWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, NhStrZeroTrmt changedString,
+                            double changedValue, NhStrZeroTrmt messageCode, intptr_t contextPtr) {
+    char line[256];
+    snprintf(line, sizeof line, "demo: widget event %d from %s (text %s, value %g, code %s, context %lld)",
+             (int)widgetEventType, handleCode.ptr ? handleCode.ptr : "(null)",
+             changedString.ptr ? changedString.ptr : "(null)", changedValue,
+             messageCode.ptr ? messageCode.ptr : "(null)", (long long)contextPtr);
+    logLine(line, LOG_INFO, COLOR_GREEN);
+    return NH_TRUE;
+}
+
+/* A root canvas with a text label and a button on its mount; the handles go to the log. */
+static void buildCanvas(void) {
+    CreateRootCanvasFn rootCanvas = (CreateRootCanvasFn)findEntry("NativeInterface.ObjectsInvoke.CreateRootCanvas");
+    CreateTextLableFn textLable = (CreateTextLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateTextLable");
+    CreateImageButtonFn imageButton = (CreateImageButtonFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageButton");
+    if (rootCanvas == NULL || textLable == NULL || imageButton == NULL)
+        return;
+    NhFloatPoint2D resolution = {1280.0f, 720.0f};
+    NhFloatPoint2D centre = {0.5f, 0.5f};
+    char canvas[96];
+    char handle[96];
+    char line[256];
+    bufferText(rootCanvas(text(NULL), text("DemoCanvas"), 2, resolution, NH_TRUE, 0, centre, 0), canvas,
+               sizeof canvas);
+    snprintf(line, sizeof line, "demo: root canvas %s", canvas);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+    if (strcmp(canvas, "(none)") == 0)
+        return;
+    const int32_t byHandle = 0;
+    const int32_t mountTrunk = 1;
+    NhFloatVector3D above = {0.0f, 60.0f, 0.0f};
+    NhFloatPoint2D labelSize = {400.0f, 40.0f};
+    bufferText(textLable(text(canvas), byHandle, mountTrunk, text(NULL), above, text("DemoTitle"), 2, labelSize, centre,
+                         text(NULL), 0, 24, text("nativehost demo"), COLOR_WHITE, 1.0f, 4, 0, NH_FALSE, 0),
+               handle, sizeof handle);
+    snprintf(line, sizeof line, "demo: text label %s", handle);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+    NhFloatVector3D middle = {0.0f, 0.0f, 0.0f};
+    NhFloatPoint2D buttonSize = {160.0f, 48.0f};
+    NhFloatPoint2D zero = {0.0f, 0.0f};
+    NhFloatPoint2D one = {1.0f, 1.0f};
+    bufferText(imageButton(text(canvas), byHandle, mountTrunk, text(NULL), middle, text("DemoButton"), 2, buttonSize,
+                           centre, NH_TRUE, text(NULL), COLOR_WHITE, 0, zero, one, text("demo.click"), 1),
+               handle, sizeof handle);
+    snprintf(line, sizeof line, "demo: button %s", handle);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+}
+
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     if (funcname == NULL)
         return NULL;
@@ -160,6 +238,8 @@ NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
         return (NhFunction)onApplicationPause;
     if (strcmp(funcname, "NativeInterface.SystemsInvoke.OnCriticalMessage") == 0)
         return (NhFunction)onCriticalMessage;
+    if (strcmp(funcname, "NativeInterface.EventsInvoke.OnWidgetEvent") == 0)
+        return (NhFunction)onWidgetEvent;
     return NULL;
 }
 
@@ -208,6 +288,7 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
         label("runs", line, COLOR_WHITE);
         showUpdateCount();
     }
+    buildCanvas();
     return NH_TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "launch/launch_main.h"
 #include "host/main_entry.h"
 #include "platform/engine/application.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
     NativeLauncherUtilities::setModuleSource([modulePath] { return NativeModule::fromLibrary(modulePath); });
     std::printf("nativehost: module %s\n", modulePath.c_str());
 
+    // The scene's main camera, as a game scene has one (root canvases render through it).
+    engine::Node& camera = engine::Node::create("Main Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<engine::Camera>();
     engine::Node::create("Main").addComponent<Main>();
 
     bool started = NativeImplement::MainEntry::mainInstance() != nullptr;

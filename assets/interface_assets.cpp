@@ -62,6 +62,26 @@ InterfaceRegister::StrBuff fetchEntry(InterfaceRegister::StrZeroTrmt bundleLocat
     return resultNativeHandle(asset, handle);
 }
 
+// One asynchronous entry load of the class under the prefix: 0 for a live asset of the class under
+// the sign, -1 for one of another class, else the started course's number.
+int32_t startEntryCourse(InterfaceRegister::StrZeroTrmt bundleLocation, InterfaceRegister::StrZeroTrmt entryName,
+                         float timeoutSec, std::string_view signPrefix, const engine::Type& type) {
+    std::string locationStorage, entryStorage;
+    const std::optional<std::string_view> location =
+        InterfaceRegisterUtility::ToStringView(bundleLocation, locationStorage);
+    const std::string_view entry = InterfaceRegisterUtility::ToStringView(entryName, entryStorage).value_or("");
+    NativeAssets* assets = NativeAssetManager::Assets();
+    if (assets == nullptr)
+        throw std::logic_error("NativeAssetManager Is Not Running");
+    ObjectPtr cached = assets->findBySourceSign(BundleEntrySoureSign(location, entry, signPrefix));
+    if (!engine::Object::isMissing(cached.get()))
+        return NativeAssets::isKindOf(*cached, type) ? 0 : -1;
+    std::shared_ptr<LoadMaintain::LoadingCourse> course;
+    if (!AnsycBundleEntry(location, entry, signPrefix, timeoutSec, course, type) || !course)
+        return -1;
+    return course->handle();
+}
+
 std::string keyText(InterfaceRegister::StrZeroTrmt parameterKey) {
     return InterfaceRegisterUtility::ToString(parameterKey).value_or(std::string());
 }
@@ -128,6 +148,35 @@ NH_ASSET_BUNDLE_FETCH(FetchBundleMixerGroupForAudio, AudioMixerGroupSignPrefix, 
 NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline, AnimatorControllerSignPrefix, engine::TimelineAsset)
 NH_ASSET_BUNDLE_FETCH(FetchBundleSignal, AnimatorControllerSignPrefix, engine::SignalAsset)
 #undef NH_ASSET_BUNDLE_FETCH
+
+// Courses.
+
+InterfaceAssets::NativeBool InterfaceAssets::CheckAsyncCourseWorking(int32_t courseHandle) {
+    LoadMaintain* loadings = NativeAssetManager::Loadings();
+    if (loadings == nullptr)
+        return false;
+    std::shared_ptr<LoadMaintain::LoadingCourse> course = loadings->findCourse(courseHandle);
+    return course && course->isWorking();
+}
+
+#define NH_ASYNC_BUNDLE_LOAD(name, prefix, Class)                                                             \
+    int32_t InterfaceAssets::name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, float timeoutSec) {       \
+        return startEntryCourse(bundleLocation, entryName, timeoutSec, prefix, Class::staticType());          \
+    }
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnyScriptable, ScriptableSignPrefix, engine::ScriptableAsset)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundlePrefabSource, PrefabSignPrefix, engine::Node)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleFont, FontSignPrefix, engine::Font)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleTexture, Textrue2DSignPrefix, engine::Texture)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleSprite, SpriteSignPrefix, engine::Sprite)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleAudio, AudioSignPrefix, engine::AudioClip)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleMaterial, MaterialSignPrefix, engine::Material)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleSpriteFrames, SpriteFrameSignPrefix, SpriteFrames)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleModel, ModelSignPrefix, ModelDataAsset)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnimatorController, AnimatorControllerSignPrefix, engine::RuntimeAnimatorController)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleMixerGroupForAudio, AudioMixerGroupSignPrefix, engine::AudioMixerGroup)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleTimeline, AnimatorControllerSignPrefix, engine::TimelineAsset)
+NH_ASYNC_BUNDLE_LOAD(AsyncBundleSignal, AnimatorControllerSignPrefix, engine::SignalAsset)
+#undef NH_ASYNC_BUNDLE_LOAD
 
 // Sprite sizes and mixer parameters.
 

@@ -8,12 +8,14 @@
 // Registered by the launcher with
 //   auto assets = objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>();
 //   InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(assets);
+//   InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetModify::RegisterInterfaceInvoke(assets);
 
 #include "host/entry_point.h"
 #include "host/interface_register.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -89,6 +91,59 @@ struct ExpAssetBundle : EntryFamily<ExpAssetBundle> {
     }
 };
 
+// Entries loaded over frames as numbered loading courses, under the sign of their synchronous twin
+// (FetchBundle<Kind>), which finds the recorded asset once the course has ended.
+//   CheckAsyncCourseWorking  true while the numbered course runs; false for ended and unknown numbers.
+//   AsyncBundle<Kind>        0 when the sign already names a live asset of the class, -1 when it
+//                            names another class (nothing started), else the new course's number.
+//                            timeoutSec limits the bundle's own load.
+struct ExpAsyncBundle : EntryFamily<ExpAsyncBundle> {
+    class Implement {
+    public:
+        virtual ~Implement() = default;
+        virtual NativeBool CheckAsyncCourseWorking(int32_t courseHandle) = 0;
+#define NH_ASYNC_BUNDLE_LOAD(name) \
+    virtual int32_t name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, float timeoutSec) = 0;
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnyScriptable)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundlePrefabSource)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleFont)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleTexture)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleSprite)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleAudio)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleMaterial)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleSpriteFrames)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleModel)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnimatorController)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleMixerGroupForAudio)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleTimeline)
+        NH_ASYNC_BUNDLE_LOAD(AsyncBundleSignal)
+#undef NH_ASYNC_BUNDLE_LOAD
+    };
+
+    static constexpr std::string_view group = "AssetsInvoke";
+    static inline std::shared_ptr<Implement> s_implement;
+
+    static std::span<const Entry> entries() {
+        static const Entry table[] = {
+            NH_ENTRY(CheckAsyncCourseWorking),
+            NH_ENTRY(AsyncBundleAnyScriptable),
+            NH_ENTRY(AsyncBundlePrefabSource),
+            NH_ENTRY(AsyncBundleFont),
+            NH_ENTRY(AsyncBundleTexture),
+            NH_ENTRY(AsyncBundleSprite),
+            NH_ENTRY(AsyncBundleAudio),
+            NH_ENTRY(AsyncBundleMaterial),
+            NH_ENTRY(AsyncBundleSpriteFrames),
+            NH_ENTRY(AsyncBundleModel),
+            NH_ENTRY(AsyncBundleAnimatorController),
+            NH_ENTRY(AsyncBundleMixerGroupForAudio),
+            NH_ENTRY(AsyncBundleTimeline),
+            NH_ENTRY(AsyncBundleSignal),
+        };
+        return table;
+    }
+};
+
 // Queries; neither writes the last-error slot.
 //   GetAssetDimensionOfSprite            a sprite's (or a texture's whole-texture sprite's) size in
 //                                        texture pixels; false without a sprite.
@@ -146,6 +201,7 @@ struct ExpAssetModify : EntryFamily<ExpAssetModify> {
 namespace NativeImplement::AssetsInvoke {
 
 class InterfaceAssets final : public InterfaceRegister::ExpAssetBundle::Implement,
+                              public InterfaceRegister::ExpAsyncBundle::Implement,
                               public InterfaceRegister::ExpAssetFetch::Implement,
                               public InterfaceRegister::ExpAssetModify::Implement {
 public:
@@ -178,6 +234,24 @@ public:
     NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline)
     NH_ASSET_BUNDLE_FETCH(FetchBundleSignal)
 #undef NH_ASSET_BUNDLE_FETCH
+
+    // ExpAsyncBundle
+    NativeBool CheckAsyncCourseWorking(int32_t courseHandle) override;
+#define NH_ASYNC_BUNDLE_LOAD(name) int32_t name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, float timeoutSec) override;
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnyScriptable)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundlePrefabSource)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleFont)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleTexture)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleSprite)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleAudio)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleMaterial)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleSpriteFrames)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleModel)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnimatorController)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleMixerGroupForAudio)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleTimeline)
+    NH_ASYNC_BUNDLE_LOAD(AsyncBundleSignal)
+#undef NH_ASYNC_BUNDLE_LOAD
 
     // ExpAssetFetch
     NativeBool GetAssetDimensionOfSprite(StrZeroTrmt assetSprite, TypeRef<float> xSizeOut,

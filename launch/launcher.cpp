@@ -53,6 +53,11 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
      }},
+    {"ExpAsyncBundle",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+     }},
     {"ExpAssetFetch",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(

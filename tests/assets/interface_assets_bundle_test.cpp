@@ -28,6 +28,10 @@ std::vector<Launcher::FamilyRegistration> bundleRows() {
                         InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
                             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
                     }});
+    rows.push_back({"ExpAsyncBundle", [](Launcher::ImplementationObjects& objects) {
+                        InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
+                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+                    }});
     return rows;
 }
 
@@ -172,6 +176,51 @@ TEST_F(InterfaceAssetsBundleTest, ReappointedHandles) {
     EXPECT_NE(sprite, "atlas");
     // For a cached asset the refused handle is dropped and its own handle returned.
     EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star", "atlas"), sprite);
+}
+
+int32_t startAsync(const char* kind, const char* location, const char* entry, float timeoutSec = 5.0f) {
+    return AssetsHost::call<int32_t(NhStrZeroTrmt, NhStrZeroTrmt, float)>(
+        "AssetsInvoke", std::string("AsyncBundle") + kind, NhStrZeroTrmt{location}, NhStrZeroTrmt{entry}, timeoutSec);
+}
+bool working(int32_t course) {
+    return AssetsHost::call<NhBool(int32_t)>("AssetsInvoke", "CheckAsyncCourseWorking", course) != 0;
+}
+
+TEST_F(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousTwins) {
+    for (int32_t never : {0, -1, 7})
+        EXPECT_FALSE(working(never)) << never;
+
+    const int32_t first = startAsync("Texture", "ui.bundle", "ui/atlas.png");
+    const int32_t second = startAsync("Texture", "ui.bundle", "ui/atlas.png");
+    EXPECT_GE(first, 1);
+    EXPECT_GT(second, first) << "the sign is recorded only at a course's end";
+    EXPECT_TRUE(working(first));
+    EXPECT_EQ(byteQuestions(), 0u) << "nothing loads inside the call";
+    for (int i = 0; i < 60 && (working(first) || working(second)); ++i)
+        bundle_fixture::frame();
+    EXPECT_FALSE(working(first));
+    EXPECT_FALSE(working(second));
+    EXPECT_TRUE(retained("ui.bundle"));
+    const size_t asked = byteQuestions();
+    NativeAssetManager::setLastError(std::nullopt);
+    EXPECT_NE(fetch("Texture", "ui.bundle", "ui/atlas.png"), "<zero>");
+    EXPECT_EQ(byteQuestions(), asked);
+    EXPECT_EQ(startAsync("Texture", "ui.bundle", "ui/atlas.png"), 0) << "recorded: nothing started";
+
+    // Already fetched: 0; another class under the shared "AniCon:" sign: -1.
+    ASSERT_NE(fetch("Sprite", "ui.bundle", "ui/star"), "<zero>");
+    EXPECT_EQ(startAsync("Sprite", "ui.bundle", "ui/star"), 0);
+    ASSERT_NE(fetch("AnimatorController", "ui.bundle", "hero.controller"), "<zero>");
+    EXPECT_EQ(startAsync("Timeline", "ui.bundle", "hero.controller"), -1);
+
+    // A course that finds no entry leaves its text in an empty slot.
+    NativeAssetManager::setLastError(std::nullopt);
+    const int32_t missing = startAsync("Font", "ui.bundle", "ui/none", 0.0f);
+    ASSERT_GT(missing, second);
+    for (int i = 0; i < 30 && working(missing); ++i)
+        bundle_fixture::frame();
+    EXPECT_FALSE(working(missing));
+    EXPECT_EQ(lastError(), "Can Not Create Or Load Font As: Fnt:[bundle:ui.bundle]<ui/none>");
 }
 
 } // namespace

@@ -185,6 +185,7 @@ const std::vector<std::string>& goldenRegisteredNames() {
               "FetchBundleAudio", "FetchBundleMaterial", "FetchBundleSpriteFrames", "FetchBundleModel",
               "FetchBundleAnimatorController", "FetchBundleMixerGroupForAudio", "FetchBundleTimeline",
               "FetchBundleSignal"}},
+            {"AssetsInvoke", {"CheckAsyncCourseWorking", "AsyncBundleAnyScriptable", "AsyncBundlePrefabSource", "AsyncBundleFont", "AsyncBundleTexture", "AsyncBundleSprite", "AsyncBundleAudio", "AsyncBundleMaterial", "AsyncBundleSpriteFrames", "AsyncBundleModel", "AsyncBundleAnimatorController", "AsyncBundleMixerGroupForAudio", "AsyncBundleTimeline", "AsyncBundleSignal"}},
             {"AssetsInvoke", {"GetAssetDimensionOfSprite", "GetAssetParameterOfMixerGroupForAudio"}},
             {"AssetsInvoke",
              {"ClearAssetParameterOfMixerGroupForAudio", "ModifyAssetParameterOfMixerGroupForAudio"}},

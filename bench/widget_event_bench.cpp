@@ -3,6 +3,7 @@
 // callback called bare through the host's callback caller (gate, lookup by name, call) with the
 // same arguments.
 
+#include "bench/support/module_exports.h"
 #include "bench/support/ratio_main.h"
 #include "host/base_config.h"
 #include "host/instance_main_config.h"
@@ -48,19 +49,9 @@ const std::unordered_map<std::string, NhFunction>& exported() {
     return s_table;
 }
 
-NhModuleExports moduleExports() {
-    NhModuleExports exports{};
-    exports.RegisterInterfaceFunction = [](const char*, NhFunction) {};
-    exports.ObtainNativeFunction = [](const char* name) -> NhFunction {
-        auto it = exported().find(name);
-        return it == exported().end() ? nullptr : it->second;
-    };
-    exports.RegisterInterfaceClear = []() -> NhBool { return NH_TRUE; };
-    exports.RegisterInterfaceEmergency = [](NhEmergencyCallback) {};
-    exports.UnityInterfaceInitial = [](int32_t, NhStrZeroTrmt) -> NhBool { return NH_TRUE; };
-    exports.UnityInterfaceInvokeOnce = [](NhBool, float, int32_t*) -> NhBool { return NH_TRUE; };
-    exports.UnityInterfaceTerminate = [](NhBool) -> NhBool { return NH_TRUE; };
-    return exports;
+NhFunction findExported(const char* name) {
+    auto it = exported().find(name);
+    return it == exported().end() ? nullptr : it->second;
 }
 
 struct Host {
@@ -68,7 +59,7 @@ struct Host {
     engine::Button* button = nullptr;
     Host() {
         config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(moduleExports()));
+                                                      NativeModule::fromExports(nh::bench::moduleExports(&findExported)));
         NativeInterface::BaseConfig::RegisterMainFunctions(config);
         InterfaceRegister::InterfaceStatus::setMethodActive(true);
         engine::Node& root = engine::Node::create("Canvas");

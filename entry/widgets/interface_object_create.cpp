@@ -202,6 +202,39 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateEmptyObject(StrZeroTrmt 
     });
 }
 
+InterfaceRegister::StrBuff InterfaceObjectCreate::CreateBundleObject(StrZeroTrmt parentStr, int32_t parentMatch,
+                                                                     int32_t gropePattern, StrZeroTrmt expectHandle,
+                                                                     FloatVector3D position, StrZeroTrmt name,
+                                                                     int32_t reconcileMode, StrZeroTrmt assetPrefab,
+                                                                     FloatVector3D rotation, FloatVector3D scale,
+                                                                     NativeBool activeOnCreated) {
+    Node* parent = locateParent(parentStr, parentMatch, gropePattern);
+    if (parent == nullptr && !isEmptyKey(parentStr))
+        return StrBuff::Zero;
+    std::string prefabStorage, nameStorage, handleStorage;
+    const auto prefab = AssetsInvoke::prepareUnityAsset<engine::Node>(ToStringView(assetPrefab, prefabStorage));
+    if (prefab == nullptr)
+        return StrBuff::Zero;
+    const KeyText nameText = ToStringView(name, nameStorage);
+    const KeyText handleText = ToStringView(expectHandle, handleStorage);
+    WidgetCreateResultFunction result = nullptr;
+    if (!checkBeforeWidgetCreate(nameText, handleText, reconcileMode, result))
+        return StrBuff::Zero;
+    prefab->setActive(false);
+    Node& instance = Node::instantiate(*prefab, parent, engine::WorldPositionStays::No);
+    CreatedNodeGuard guard(instance);
+    clearWidgetRegisteredHandle(&instance);
+    instance.setName(std::string(*nameText));
+    const StrBuff out = result(&instance, handleText);
+    const bool global = parent == nullptr;
+    NWM::adjustTransformNative(&instance, position.toVector3(), global, rotation.toVector3(), global,
+                               scale.toVector3(), global);
+    if (activeOnCreated)
+        instance.setActive(true);
+    guard.release();
+    return out;
+}
+
 InterfaceRegister::NativeBool InterfaceObjectCreate::CreateOneShotAudio(StrZeroTrmt parentStr, int32_t parentMatch,
                                                                         int32_t gropePattern, StrZeroTrmt /*expectHandle*/,
                                                                         FloatVector3D position, StrZeroTrmt assetAudio,

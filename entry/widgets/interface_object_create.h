@@ -58,6 +58,13 @@ public:
                               StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt name,
                               int32_t reconcileMode, FloatVector3D rotation, FloatVector3D scale,
                               NativeBool isRectTransform, FloatPoint2D rectSize, FloatPoint2D rectPivot);
+    // An instance of the node template the asset handle names, under the parent or at the top. The
+    // template is deactivated (and stays so), so the instance starts inactive; its handle is issued
+    // before its transform is set; it is activated when activeOnCreated.
+    StrBuff CreateBundleObject(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                               StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt name,
+                               int32_t reconcileMode, StrZeroTrmt assetPrefab, FloatVector3D rotation,
+                               FloatVector3D scale, NativeBool activeOnCreated);
     // Plays the sound clip once at the point (local to the parent when there is one); true when it
     // started. False for a non-empty parent key that finds nothing and for a clip that resolves to
     // nothing. expectHandle is not used: the sound gets no node of the host's.

@@ -69,6 +69,55 @@ TEST_F(NodeCreateTest, EmptyObjectWithARectangleOfNegativeSize) {
     EXPECT_EQ(rect->pivot(), Vector2(0.5f, 0.5f));
 }
 
+// A node template held as the bundle loader holds one: the engine owns the node.
+std::shared_ptr<Node> heldTemplate(Node& root) {
+    engine::WeakRef<Node> ref(root);
+    return std::shared_ptr<Node>(&root, [ref](Node*) {
+        if (Node* node = ref.get())
+            engine::Object::destroyImmediate(node);
+    });
+}
+
+TEST_F(NodeCreateTest, BundleObjectsAreInactiveIndependentInstancesWithTheirOwnHandles) {
+    Node& root = Node::createTemplate("tpl");
+    Node::createTemplate("part", &root);
+    NvObjectIndex::specifyHandleCode(&root, "tplRoot");
+    const auto held = heldTemplate(root);
+    ASSERT_TRUE(NativeAssetManager::Assets()->attachHandleCode(held, "prefab"));
+    auto instance = [&](const char* name, bool active) {
+        return textOf(create.CreateBundleObject(text(nullptr), 0, 0, text(nullptr), FloatVector3D{1, 2, 3}, text(name),
+                                                2, text("prefab"), FloatVector3D{0, 0, 0}, FloatVector3D{1, 1, 1},
+                                                NativeBool(active)));
+    };
+    const std::string a = instance("a", false);
+    const std::string b = instance("b", true);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, "tplRoot");
+    Node* na = byHandle(a);
+    Node* nb = byHandle(b);
+    ASSERT_NE(na, nullptr);
+    ASSERT_NE(nb, nullptr);
+    EXPECT_NE(na, nb);
+    EXPECT_EQ(na->name(), "a");
+    EXPECT_FALSE(na->activeSelf());
+    EXPECT_TRUE(nb->activeSelf());
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_EQ(na->childCount(), 1);
+    EXPECT_EQ(na->transform().position(), Vector3(1, 2, 3));
+    EXPECT_EQ(byHandle("tplRoot"), &root);
+    na->setActive(true);
+    EXPECT_TRUE(na->activeInHierarchy());
+
+    EXPECT_EQ(instance("<x>", true), "");
+    EXPECT_EQ(lastError(), "Created Widget Name Can Not Be Start With '<'");
+    EXPECT_EQ(textOf(create.CreateBundleObject(text(nullptr), 0, 0, text(nullptr), FloatVector3D{0, 0, 0}, text("c"), 2,
+                                               text("missing"), FloatVector3D{0, 0, 0}, FloatVector3D{1, 1, 1},
+                                               NativeBool(true))),
+              "");
+}
+
 TEST_F(NodeCreateTest, OneShotAudioPlaysAtTheWorldPointAndLeavesAfterTheClip) {
     const auto clip = engine::AudioClip::create("ping", 0.5f);
     ASSERT_TRUE(NativeAssetManager::Assets()->attachHandleCode(clip, "ping"));

@@ -1,1 +1,1 @@
-nh_bench(nh_bench_digital_format ${CMAKE_CURRENT_LIST_DIR}/digital_format_bench.cpp DEPS nh_components nh_bench_allocations)
+nh_bench(nh_bench_digital_format ${CMAKE_CURRENT_LIST_DIR}/digital_format_bench.cpp DEPS nh_components nh_test_allocations)

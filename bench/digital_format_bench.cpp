@@ -5,7 +5,7 @@
 // run. (The callbacks are called directly: the engine's own canvas and text passes are not what
 // is measured here.)
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/digital_format.h"
 #include "components/layout_adjusters.h"
@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     }
     engine::Engine::step(0.016f);
     engine::Engine::step(0.016f);
-    nh::bench::startCountingAllocations();
+    nh::test::startCountingAllocations();
     for (int i = 0; i < 10; ++i)
         for (engine::Behaviour* b : steady)
             b->update();
-    const long allocations = nh::bench::stopCountingAllocations();
+    const long allocations = nh::test::stopCountingAllocations();
     engine::Engine::shutdown();
     std::printf("allocations in ten steady frames of 1,000 formatters and 1,000 aspect limiters: %ld\n", allocations);
     if (allocations != 0) {

@@ -2,7 +2,7 @@
 // scaled rail), against the 100 world-to-rail point conversions such a frame needs. Before timing,
 // frames after the first are checked to allocate nothing; any allocation fails the run.
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/focus_rail_slider.h"
 #include "platform/engine/engine.h"
@@ -76,10 +76,10 @@ BENCHMARK(BM_HundredWorldToRailPoints);
 
 int main(int argc, char** argv) {
     build();
-    nh::bench::startCountingAllocations();
+    nh::test::startCountingAllocations();
     for (int i = 0; i < 10; ++i)
         engine::Engine::step(0.016f);
-    const long allocations = nh::bench::stopCountingAllocations();
+    const long allocations = nh::test::stopCountingAllocations();
     engine::Engine::shutdown();
     std::printf("allocations in ten focus-rail frames after the first: %ld\n", allocations);
     if (allocations != 0) {

@@ -1,1 +1,1 @@
-nh_bench(nh_bench_material_modifier ${CMAKE_CURRENT_LIST_DIR}/material_modifier_bench.cpp DEPS nh_components nh_bench_allocations)
+nh_bench(nh_bench_material_modifier ${CMAKE_CURRENT_LIST_DIR}/material_modifier_bench.cpp DEPS nh_components nh_test_allocations)

@@ -3,7 +3,7 @@
 // the run checks that no property block is made after the first frame and that a frame in which
 // nothing is dirty allocates nothing; either failing fails the run.
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/material_modifiers.h"
 #include "platform/engine/engine.h"
@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
         engine::Engine::shutdown();
     }
     Scene clean = build(false);
-    nh::bench::startCountingAllocations();
+    nh::test::startCountingAllocations();
     for (int i = 0; i < 10; ++i)
         frame(clean);
-    const long allocations = nh::bench::stopCountingAllocations();
+    const long allocations = nh::test::stopCountingAllocations();
     engine::Engine::shutdown();
     std::printf("allocations in ten clean modifier frames: %ld\n", allocations);
     if (allocations != 0) {

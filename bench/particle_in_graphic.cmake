@@ -1,1 +1,1 @@
-nh_bench(nh_bench_particle_in_graphic ${CMAKE_CURRENT_LIST_DIR}/particle_in_graphic_bench.cpp DEPS nh_components nh_bench_allocations)
+nh_bench(nh_bench_particle_in_graphic ${CMAKE_CURRENT_LIST_DIR}/particle_in_graphic_bench.cpp DEPS nh_components nh_test_allocations)

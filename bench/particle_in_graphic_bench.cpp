@@ -4,7 +4,7 @@
 // 1,000th frame is checked to allocate no more than one at the 2nd (the shared allocation counter):
 // the particle array is kept.
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/particle_in_graphic.h"
 #include "platform/engine/canvas.h"
@@ -75,9 +75,9 @@ void BM_DirectFill(benchmark::State& state) {
 BENCHMARK(BM_DirectFill)->Unit(benchmark::kMicrosecond);
 
 long allocationsOfOneRebuild(ParticleInGraphic& g) {
-    nh::bench::startCountingAllocations();
+    nh::test::startCountingAllocations();
     rebuild(g);
-    return nh::bench::stopCountingAllocations();
+    return nh::test::stopCountingAllocations();
 }
 
 } // namespace

@@ -1,1 +1,1 @@
-nh_bench(nh_bench_sprite_frames ${CMAKE_CURRENT_LIST_DIR}/sprite_frames_bench.cpp DEPS nh_components_core nh_bench_allocations)
+nh_bench(nh_bench_sprite_frames ${CMAKE_CURRENT_LIST_DIR}/sprite_frames_bench.cpp DEPS nh_components_core nh_test_allocations)

@@ -3,7 +3,7 @@
 // times the cost; the limit leaves room). Before timing, such frames are checked to allocate
 // nothing (a replaced global operator new counts); any allocation fails the run.
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
 #include "components/core/sprite_frame_controller.h"
 #include "platform/engine/engine.h"
@@ -60,10 +60,10 @@ void buildAccumulators() {
 // Allocations of ten frames of a scene.
 long allocationsPerTenFrames(void (*build)()) {
     build();
-    nh::bench::startCountingAllocations();
+    nh::test::startCountingAllocations();
     for (int i = 0; i < 10; ++i)
         engine::Engine::step(0.016f);
-    const long allocations = nh::bench::stopCountingAllocations();
+    const long allocations = nh::test::stopCountingAllocations();
     engine::Engine::shutdown();
     return allocations;
 }

@@ -7,39 +7,9 @@
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/live2d_cubism_physics.h"
 #include "tests/models/rigged/rig_fixture.h"
+#include "tests/support/allocations/allocation_counter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void* countedAllocation(std::size_t size) noexcept {
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* countedAllocationOrThrow(std::size_t size) {
-    if (void* p = countedAllocation(size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new[](std::size_t size) { return countedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,15 +55,14 @@ TEST(SteadyFrameAllocationTest, PhysicsAndActionsAllocateNothingOnceRunning) {
         actions->update(parameters, parts);
         physics->update();
     }
-    g_allocations = 0;
-    g_counting = true;
+    nh::test::startCountingAllocations();
     for (int i = 0; i < 30; ++i) {
         actions->update(parameters, parts);
         physics->update();
         physics->rig()->Evaluate(1.0f / 60.0f);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    const long allocations = nh::test::stopCountingAllocations();
+    EXPECT_EQ(allocations, 0);
 }
 
 } // namespace

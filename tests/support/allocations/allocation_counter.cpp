@@ -1,4 +1,4 @@
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocations/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -31,7 +31,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-namespace nh::bench {
+namespace nh::test {
 
 void startCountingAllocations() {
     g_allocations = 0;
@@ -43,4 +43,4 @@ long stopCountingAllocations() {
     return g_allocations;
 }
 
-} // namespace nh::bench
+} // namespace nh::test

@@ -1,5 +1,11 @@
 #include "objects/widget_event_table.h"
 
+#include "components/adapters/point_drag_deliver.h"
+#include "components/adapters/point_drag_receiver.h"
+#include "components/adapters/point_hold_trigger.h"
+#include "components/axis_input_seeker.h"
+#include "components/digital_format.h"
+#include "components/touch_input_seeker.h"
 #include "objects/events_invoke.h"
 #include "platform/engine/button.h"
 #include "platform/engine/graphic.h" // toggle.h uses it
@@ -110,9 +116,70 @@ const Row kRows[] = {
          self.listenEndInput(expect<engine::Event<std::string>, engine::InputField::SubmitEvent>(e), e.owner,
                              std::move(arguments));
      }},
+    {WidgetEventType::DigitalFormaterValueChange,
+     &eventOf<DigitalCountableFormater, &DigitalCountableFormater::onDisplayChanged>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenChanged(expect<engine::Event<float>, DigitalCountableFormater::DigitalDisplayEvent>(e), e.owner,
+                            std::move(arguments));
+     }},
+    {WidgetEventType::DigitalFormaterBoundReached,
+     &eventOf<DigitalCountableFormater, &DigitalCountableFormater::onBoundReached>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<double>, DigitalCountableFormater::DigitalBoundedEvent>(e),
+                              e.owner, std::move(arguments));
+     }},
+    {WidgetEventType::DragDeliverActiveStatus, &eventOf<PointDragDeliver, &PointDragDeliver::onStatusChanged>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<bool>, PointDragDeliver::StatusChangeEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::DragDeliverDragMoved, &eventOf<PointDragDeliver, &PointDragDeliver::onDragMoved>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenAnyInput(expect<engine::Event<engine::Vector3>, PointDragDeliver::DragMoveEvent>(e), e.owner,
+                             std::move(arguments));
+     }},
+    {WidgetEventType::DragReceiverBeDroppedIn, &eventOf<PointDragReceiver, &PointDragReceiver::onDropReceive>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenSouceObject(expect<engine::Event<engine::Node*>, PointDragReceiver::DropReceiveEvent>(e),
+                                e.owner, std::move(arguments));
+     }},
+    {WidgetEventType::DragReceiverBeEnterd, &eventOf<PointDragReceiver, &PointDragReceiver::onEnterReceive>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<bool>, PointDragReceiver::EnterReceiveEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::HoldKeptTrigger, &eventOf<PointHoldTrigger, &PointHoldTrigger::onHold>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<>, PointHoldTrigger::HoldEvent>(e), e.owner, std::move(arguments));
+     }},
+    {WidgetEventType::HoldKeptCounting, &eventOf<PointHoldTrigger, &PointHoldTrigger::onCounting>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<bool>, PointHoldTrigger::StatusChangeEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::TouchSeekStatus, &eventOf<TouchInputSeeker, &TouchInputSeeker::onTouch>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<bool>, TouchInputSeeker::TouchEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::TouchSeekZoom, &eventOf<TouchInputSeeker, &TouchInputSeeker::onZoom>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<float>, TouchInputSeeker::ZoomEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
     {WidgetEventType::SignalReceiverFirstReaction, &firstReaction,
      [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
          self.listenTriggered(expect<engine::Event<>, engine::SignalReceiver::Reaction>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::AxisSeekStatus, &eventOf<AxisInputSeeker, &AxisInputSeeker::onOperating>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<bool>, AxisInputSeeker::OperateEvent>(e), e.owner,
+                              std::move(arguments));
+     }},
+    {WidgetEventType::AxisSeekValue, &eventOf<AxisInputSeeker, &AxisInputSeeker::onChanged>,
+     [](NvEventListener& self, const WidgetEvent& e, ContextArguments arguments) {
+         self.listenTriggered(expect<engine::Event<float>, AxisInputSeeker::ValueEvent>(e), e.owner,
                               std::move(arguments));
      }},
 };

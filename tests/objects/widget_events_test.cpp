@@ -3,6 +3,12 @@
 // real libgame.so; terminate mode, the gate, re-entrancy of the module inside the callback, and
 // value push handlers.
 
+#include "components/adapters/point_drag_deliver.h"
+#include "components/adapters/point_drag_receiver.h"
+#include "components/adapters/point_hold_trigger.h"
+#include "components/axis_input_seeker.h"
+#include "components/digital_format.h"
+#include "components/touch_input_seeker.h"
 #include "objects/events_invoke.h"
 #include "objects/nv_object_index.h"
 #include "objects/widget_event_table.h"
@@ -193,6 +199,64 @@ TEST_P(WidgetEventTest, EveryControlSendsItsEventsAsTheTableSays) {
         c.act();
         EXPECT_EQ(events(), c.expected);
         EXPECT_TRUE(reports().empty());
+    }
+}
+
+TEST_P(WidgetEventTest, ComponentLibraryEventsSendAsTheTableSays) {
+    struct Case {
+        WidgetEventType type;
+        std::function<void(Node&)> fire; // adds the component before the append when asked to
+        std::optional<std::string> text;
+        double value;
+    };
+    Node* dropped = nullptr;
+    auto formater = [](Node& n) { return n.getComponent<DigitalCountableFormater>(); };
+    auto deliver = [](Node& n) { return n.getComponent<PointDragDeliver>(); };
+    auto receiver = [](Node& n) { return n.getComponent<PointDragReceiver>(); };
+    auto hold = [](Node& n) { return n.getComponent<PointHoldTrigger>(); };
+    auto touch = [](Node& n) { return n.getComponent<TouchInputSeeker>(); };
+    auto axis = [](Node& n) { return n.getComponent<AxisInputSeeker>(); };
+    const Case cases[] = {
+        {WidgetEventType::DigitalFormaterValueChange, [&](Node& n) { formater(n)->onDisplayChanged().invoke(2.5f); },
+         std::nullopt, 2.5},
+        {WidgetEventType::DigitalFormaterBoundReached, [&](Node& n) { formater(n)->onBoundReached().invoke(0.1); },
+         std::nullopt, static_cast<double>(0.1f)},
+        {WidgetEventType::DragDeliverActiveStatus, [&](Node& n) { deliver(n)->onStatusChanged().invoke(true); },
+         std::nullopt, 1},
+        {WidgetEventType::DragDeliverDragMoved, [&](Node& n) { deliver(n)->onDragMoved().invoke({1, 2, 3}); },
+         std::nullopt, 0},
+        {WidgetEventType::DragReceiverBeDroppedIn, [&](Node& n) { receiver(n)->onDropReceive().invoke(dropped); },
+         "hDropped", 0},
+        {WidgetEventType::DragReceiverBeEnterd, [&](Node& n) { receiver(n)->onEnterReceive().invoke(false); },
+         std::nullopt, 0},
+        {WidgetEventType::HoldKeptTrigger, [&](Node& n) { hold(n)->onHold().invoke(); }, std::nullopt, 0},
+        {WidgetEventType::HoldKeptCounting, [&](Node& n) { hold(n)->onCounting().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::TouchSeekStatus, [&](Node& n) { touch(n)->onTouch().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::TouchSeekZoom, [&](Node& n) { touch(n)->onZoom().invoke(1.5f); }, std::nullopt, 1.5},
+        {WidgetEventType::AxisSeekStatus, [&](Node& n) { axis(n)->onOperating().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::AxisSeekValue, [&](Node& n) { axis(n)->onChanged().invoke(-0.75f); }, std::nullopt, -0.75},
+    };
+    dropped = &widget("hDropped");
+    for (const Case& c : cases) {
+        const auto number = static_cast<int32_t>(c.type);
+        SCOPED_TRACE(number);
+        game().reset();
+        game().exportWidgetEventRecorder();
+        Node& n = widget("hComponent" + std::to_string(number));
+        // Without the row's component the number has no event.
+        EXPECT_FALSE(append(n, c.type, "M", number));
+        n.addComponent<DigitalCountableFormater>();
+        n.addComponent<PointDragDeliver>();
+        n.addComponent<PointDragReceiver>();
+        n.addComponent<PointHoldTrigger>();
+        n.addComponent<TouchInputSeeker>();
+        n.addComponent<AxisInputSeeker>();
+        ASSERT_TRUE(append(n, c.type, "M", number));
+        c.fire(n);
+        EXPECT_EQ(events(), (std::vector<Event>{{"hComponent" + std::to_string(number), number, c.text, c.value, "M",
+                                                 number}}));
+        EXPECT_TRUE(reports().empty());
+        Object::destroyImmediate(&n);
     }
 }
 

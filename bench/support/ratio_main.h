@@ -13,9 +13,10 @@ struct RatioCheck {
 };
 
 // Runs every registered benchmark (honouring the usual --benchmark_* flags; with repetitions, each
-// benchmark's fastest repetition counts), then prints one line
-// per check, "ratio SUBJECT / BASELINE = R (limit L)". Returns 0 when every ratio is below its
-// limit, 1 otherwise, or when a named benchmark did not run.
+// benchmark's fastest repetition counts), then prints one line per check,
+// "ratio SUBJECT / BASELINE = R (limit L)". Returns 0 when every ratio is below its limit, 1 otherwise, or when a named benchmark did not run. While a limit is exceeded, the
+// benchmarks run again, up to three rounds in all, and each benchmark's fastest time of all the
+// rounds counts.
 int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks);
 
 } // namespace nh::bench

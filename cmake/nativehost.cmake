@@ -1,12 +1,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
-# nh_library(NAME [DEPS lib...])
-# Builds one static library from every .cpp/.c in the calling folder (and its detail/ folder).
+# nh_library(NAME [DEPS lib...] [FOLDERS sub-folder...])
+# Builds one static library from every .cpp/.c in the calling folder (and its detail/ folder), and
+# in the given sub-folders of it (one library for a layer split into folders, like entry/).
 # Every file in the tree is included by its path from the repository root. The folder must belong
 # to a layer of NH_LAYERS, and every library of the project in DEPS to a layer below it.
 function(nh_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   nh_layer_of("${folder}" "${NH_LAYERS}" layer)
   if(layer EQUAL -1)
@@ -29,6 +30,11 @@ function(nh_library name)
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  foreach(sub IN LISTS ARG_FOLDERS)
+    file(GLOB sub_sources CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+    list(APPEND sources ${sub_sources})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

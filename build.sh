@@ -39,7 +39,7 @@ case "${1:-}" in
     shift
     need_packages build
     build_preset runner nativehost game
-    exec build/runner/nativehost --module build/runner/libgame.so "$@"
+    exec build/runner/nativehost --module build/runner/libgame.so --tap 60:960,540 --scene "$@"
     ;;
   test)
     need_packages build test

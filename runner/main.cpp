@@ -3,8 +3,10 @@
 // It puts the launch component in the first scene (which starts the host and the module), steps
 // frames at a fixed step until the module stops, the application quits or the frame limit is
 // reached, then quits the application so that the module is terminated. The engine log is
-// printed as it goes, the overlay as text at the end (and every N frames when asked). The exit
-// code is the application's; a module that never started gives 1.
+// printed as it goes, the overlay as text at the end (and every N frames when asked). Taps press
+// the primary pointer at a screen point in their frame and release it in the next, as a player's
+// tap does, so that widget events can be seen headless; --scene prints the node tree at the end.
+// The exit code is the application's; a module that never started gives 1.
 
 #include "assets/extended_component_settings.h"
 #include "host/gui_item.h"
@@ -12,20 +14,26 @@
 #include "host/gui_manager.h"
 #include "launch/launch_main.h"
 #include "host/main_entry.h"
+#include "objects/nv_object_index.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
+#include "platform/engine/raw_input.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/shader.h"
+#include "platform/engine/transform.h"
 #include "platform/java/desktop_activity.h"
 
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,17 +46,24 @@ constexpr int64_t kDefaultFrames = 600;
 
 struct Options {
     std::string modulePath;
-    int64_t frames = kDefaultFrames; // 0: no limit
-    int64_t overlayEvery = 0;        // 0: only at the end
+    int64_t frames = kDefaultFrames;          // 0: no limit
+    int64_t overlayEvery = 0;                 // 0: only at the end
+    std::map<int64_t, engine::Vector2> taps;  // frame (from 1) -> screen point
+    bool printScene = false;
 };
 
 void printUsage(std::FILE* out) {
-    std::fputs("usage: nativehost [--module PATH] [--frames N] [--overlay-every N]\n"
+    std::fputs("usage: nativehost [--module PATH] [--frames N] [--overlay-every N] [--tap FRAME:X,Y]... [--scene]\n"
                "Runs a native game module on the headless engine, at 60 frames per second of engine time.\n"
                "  --module PATH       the module's shared library (default: libgame.so next to nativehost)\n"
                "  --frames N          stop after N frames (default 600; 0 runs until the module stops or\n"
                "                      the application quits)\n"
-               "  --overlay-every N   also print the overlay every N frames\n",
+               "  --overlay-every N   also print the overlay every N frames\n"
+               "  --tap FRAME:X,Y     press the primary pointer at screen point X,Y in frame FRAME (from 1)\n"
+               "                      and release it in the next frame; repeatable, two taps at least two\n"
+               "                      frames apart\n"
+               "  --scene             print the node tree at the end (names, handles, components, world\n"
+               "                      positions)\n",
                out);
 }
 
@@ -72,6 +87,29 @@ std::string defaultModulePath() {
     return NativeModule::ImportName;
 }
 
+std::optional<float> parseCoordinate(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "FRAME:X,Y" with FRAME 1 or more and finite coordinates.
+bool parseTap(std::string_view text, Options& options) {
+    const size_t colon = text.find(':');
+    const size_t comma = text.find(',', colon == std::string_view::npos ? 0 : colon);
+    if (colon == std::string_view::npos || comma == std::string_view::npos)
+        return false;
+    const std::optional<int64_t> frame = parseCount(text.substr(0, colon));
+    const std::optional<float> x = parseCoordinate(text.substr(colon + 1, comma - colon - 1));
+    const std::optional<float> y = parseCoordinate(text.substr(comma + 1));
+    if (!frame || *frame < 1 || !x || !y)
+        return false;
+    options.taps[*frame] = engine::Vector2(*x, *y);
+    return true;
+}
+
 // 0: run; 1: bad arguments (message printed); 2: help printed.
 int parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -80,7 +118,12 @@ int parseOptions(int argc, char** argv, Options& options) {
             printUsage(stdout);
             return 2;
         }
-        const bool takesValue = arg == "--module" || arg == "--frames" || arg == "--overlay-every";
+        if (arg == "--scene") {
+            options.printScene = true;
+            continue;
+        }
+        const bool takesValue =
+            arg == "--module" || arg == "--frames" || arg == "--overlay-every" || arg == "--tap";
         if (!takesValue) {
             std::fprintf(stderr, "nativehost: unknown option %s\n", argv[i]);
             printUsage(stderr);
@@ -95,6 +138,14 @@ int parseOptions(int argc, char** argv, Options& options) {
             options.modulePath = value;
             continue;
         }
+        if (arg == "--tap") {
+            if (!parseTap(value, options)) {
+                std::fprintf(stderr, "nativehost: --tap needs FRAME:X,Y (a frame of 1 or more, finite coordinates), "
+                                     "not \"%s\"\n", argv[i]);
+                return 1;
+            }
+            continue;
+        }
         const std::optional<int64_t> count = parseCount(value);
         if (!count) {
             std::fprintf(stderr, "nativehost: %s needs a whole number of 0 or more, not \"%s\"\n", arg.data(),
@@ -102,6 +153,15 @@ int parseOptions(int argc, char** argv, Options& options) {
             return 1;
         }
         (arg == "--frames" ? options.frames : options.overlayEvery) = *count;
+    }
+    int64_t previous = 0;
+    for (const auto& [frame, point] : options.taps) {
+        if (previous != 0 && frame - previous < 2) {
+            std::fprintf(stderr, "nativehost: the taps of frames %lld and %lld overlap (a tap lasts two frames)\n",
+                         static_cast<long long>(previous), static_cast<long long>(frame));
+            return 1;
+        }
+        previous = frame;
     }
     if (options.modulePath.empty())
         options.modulePath = defaultModulePath();
@@ -164,6 +224,42 @@ void printOverlay(int64_t frame) {
     std::fflush(stdout);
 }
 
+void printNode(const engine::Node& node, int depth) {
+    std::string components;
+    for (const engine::Component* component : node.components()) {
+        if (!components.empty())
+            components += ", ";
+        components += component->type().name();
+    }
+    std::string handle = "-";
+    if (const auto* index = node.getComponent<NvObjectIndex>(); index != nullptr && index->handleCode())
+        handle = *index->handleCode();
+    const engine::Vector3 p = node.transform().position();
+    std::printf("%s%s [%s] at %g,%g,%g: %s\n", std::string(static_cast<size_t>(2 * depth + 2), ' ').c_str(),
+                node.name().c_str(), handle.c_str(), p.x, p.y, p.z, components.c_str());
+    for (const engine::Node* child : node.children())
+        printNode(*child, depth + 1);
+}
+
+void printScene() {
+    for (const engine::Scene* scene : engine::SceneManager::loadedScenes()) {
+        std::printf("--- scene %s ---\n", scene->name().c_str());
+        for (const engine::Node* root : scene->roots())
+            printNode(*root, 0);
+    }
+    std::fflush(stdout);
+}
+
+// The pointer state for the frame about to be stepped (from 1): a tap's release, then its press.
+void applyTaps(const Options& options, int64_t frame) {
+    if (options.taps.contains(frame - 1))
+        engine::Input::setMouseButton(0, false);
+    if (const auto tap = options.taps.find(frame); tap != options.taps.end()) {
+        engine::Input::setMousePosition(tap->second);
+        engine::Input::setMouseButton(0, true);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +291,7 @@ int main(int argc, char** argv) {
     int64_t frame = 0;
     std::optional<int> exitCode;
     while (options.frames == 0 || frame < options.frames) {
+        applyTaps(options, frame + 1);
         exitCode = engine::Engine::runUntilQuit(kFrameStep, 1);
         ++frame;
         if (exitCode)
@@ -205,6 +302,8 @@ int main(int argc, char** argv) {
             break; // the module stopped (or never started)
         started = true;
     }
+    if (options.printScene)
+        printScene();
     if (!exitCode) {
         engine::Application::quit(0);
         engine::Engine::sendApplicationQuit();

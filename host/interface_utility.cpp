@@ -3,7 +3,6 @@
 #include "platform/engine/log.h"
 
 #include <cxxabi.h>
-#include <execinfo.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
@@ -33,19 +32,7 @@ std::string what(const std::exception_ptr& failure) {
     return fmt::format("({0}){1}", text.type, text.message);
 }
 
-std::string stackTrace() {
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
-    std::string trace;
-    // Frame 0 is this function.
-    for (int i = 1; i < count; ++i) {
-        if (!trace.empty())
-            trace += '\n';
-        trace += symbols ? symbols.get()[i] : fmt::format("{0}", frames[i]);
-    }
-    return trace;
-}
+__attribute__((noinline)) std::string stackTrace() { return engine::stackTrace(1); }
 
 std::array<uint8_t, 16> computeMD5Buffer(std::span<const uint8_t> buffer) {
     std::array<uint8_t, 16> digest{};

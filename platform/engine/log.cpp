@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <cxxabi.h>
+#include <execinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -109,6 +111,20 @@ bool LogCapture::contains(std::string_view text) const {
         if (e.message.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+__attribute__((noinline)) std::string stackTrace(int skipFrames) {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+    std::string trace;
+    // Frame 0 is this function.
+    for (int i = 1 + std::max(skipFrames, 0); i < count; ++i) {
+        if (!trace.empty())
+            trace += '\n';
+        trace += symbols ? symbols.get()[i] : fmt::format("{0}", frames[i]);
+    }
+    return trace;
 }
 
 } // namespace engine

@@ -51,6 +51,12 @@ public:
 // A stable, readable (demangled) class name, e.g. "engine::MissingObjectError".
 std::string readableTypeName(const std::type_info& type);
 
+// The engine's stack-trace text: the calling thread's stack at the call, one frame per line
+// (as the system's symbol lookup names it, else its address), innermost first, starting with the
+// caller's frame; skipFrames more of the innermost frames are left out (a wrapper passes 1). At
+// most 64 frames are looked at.
+std::string stackTrace(int skipFrames = 0);
+
 // Captures every log entry while it lives (the previous sink is restored afterwards).
 class LogCapture {
 public:

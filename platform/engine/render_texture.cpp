@@ -35,8 +35,36 @@ GraphicsFormat graphicsFormatOf(RenderTextureFormat format, RenderTextureReadWri
         return GraphicsFormat::R32G32B32A32_SFloat;
     case RenderTextureFormat::Depth:
         return GraphicsFormat::None;
+    case RenderTextureFormat::R8:
+        return GraphicsFormat::R8_UNorm;
+    case RenderTextureFormat::RG16:
+        return GraphicsFormat::R8G8_UNorm;
     default:
         return srgb ? GraphicsFormat::R8G8B8A8_SRGB : GraphicsFormat::R8G8B8A8_UNorm;
+    }
+}
+
+int colorChannelCount(GraphicsFormat format) {
+    switch (format) {
+    case GraphicsFormat::None:
+        return 0;
+    case GraphicsFormat::R8_UNorm:
+        return 1;
+    case GraphicsFormat::R8G8_UNorm:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+Color storedColor(GraphicsFormat format, Color color) {
+    switch (colorChannelCount(format)) {
+    case 1:
+        return {color.r, 0.0f, 0.0f, 1.0f};
+    case 2:
+        return {color.r, color.g, 0.0f, 1.0f};
+    default:
+        return color;
     }
 }
 
@@ -90,7 +118,8 @@ bool RenderTexture::create() {
         return true;
     if (m_width == 0 || m_height == 0 || !isAlive())
         return false;
-    m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color::clear());
+    m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height),
+                    storedColor(m_descriptor.graphicsFormat, Color::clear()));
     m_created = true;
     return true;
 }
@@ -111,7 +140,7 @@ Color RenderTexture::pixel(int x, int y) const {
 
 void RenderTexture::clearPixels(Color color) {
     if (create())
-        std::fill(m_pixels.begin(), m_pixels.end(), color);
+        std::fill(m_pixels.begin(), m_pixels.end(), storedColor(m_descriptor.graphicsFormat, color));
 }
 
 bool RenderTexture::setPixels(std::span<const Color> pixels) {
@@ -121,7 +150,8 @@ bool RenderTexture::setPixels(std::span<const Color> pixels) {
                                     " texture");
     if (!create())
         return false;
-    std::copy(pixels.begin(), pixels.end(), m_pixels.begin());
+    const GraphicsFormat format = m_descriptor.graphicsFormat;
+    std::transform(pixels.begin(), pixels.end(), m_pixels.begin(), [format](Color c) { return storedColor(format, c); });
     return true;
 }
 

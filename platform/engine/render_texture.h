@@ -13,6 +13,10 @@
 // handed out and not given back, so tests see leaks. Giving back a texture that is not out (twice,
 // or never from the pool) logs an error and changes nothing.
 //
+// Formats with fewer channels (R8_UNorm, R8G8_UNorm) keep only theirs: every write (a clear,
+// setPixels) stores 0 in the missing colour channels and 1 in alpha, so reads and read-backs see
+// exactly that.
+//
 // Live render textures are counted (RenderTexture::liveCount: made and neither destroyed nor freed,
 // pooled temporaries included).
 
@@ -27,9 +31,9 @@
 namespace engine {
 
 // The engine's numbering of the formats this engine knows.
-enum class GraphicsFormat { None = 0, R8G8B8A8_SRGB = 8, R8G8B8A8_UNorm = 4, B8G8R8A8_SRGB = 59, B8G8R8A8_UNorm = 63,
+enum class GraphicsFormat { None = 0, R8_UNorm = 5, R8G8_UNorm = 6, R8G8B8A8_SRGB = 8, R8G8B8A8_UNorm = 4, B8G8R8A8_SRGB = 59, B8G8R8A8_UNorm = 63,
                             R16G16B16A16_SFloat = 48, R32G32B32A32_SFloat = 52, D24_UNorm_S8_UInt = 92 };
-enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, Default = 7, ARGBFloat = 11, R8 = 16 };
+enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, Default = 7, ARGBFloat = 11, RG16 = 13, R8 = 16 };
 enum class RenderTextureReadWrite { Default = 0, Linear = 1, sRGB = 2 };
 
 struct RenderTextureDescriptor {
@@ -47,6 +51,10 @@ struct RenderTextureDescriptor {
 
 // The graphics format of a render texture format and colour space.
 GraphicsFormat graphicsFormatOf(RenderTextureFormat format, RenderTextureReadWrite readWrite);
+// The colour channels a format stores (1 for R8_UNorm, 2 for R8G8_UNorm, else 4; 0 for None).
+int colorChannelCount(GraphicsFormat format);
+// color as a texture of the format stores it (see the header comment).
+Color storedColor(GraphicsFormat format, Color color);
 
 class RenderTexture final : public Texture {
     ENGINE_OBJECT(RenderTexture)
@@ -72,7 +80,7 @@ public:
     int mipmapCount() const override { return m_descriptor.useMipMap ? fullMipCount(m_width, m_height) : 1; }
 
     // Storage.
-    // Makes the storage (pixels cleared to transparent black); true when it exists afterwards.
+    // Makes the storage (pixels cleared to transparent black as the format stores it); true when it exists afterwards.
     // A 0 x 0 texture has none: false.
     bool create();
     void release();
@@ -82,8 +90,8 @@ public:
     Color pixel(int x, int y) const; // clamped to the texture; transparent black without storage
     void clearPixels(Color color);
     // Test hook, standing in for drawing: makes the storage and sets every pixel (rows bottom to
-    // top). Exactly width x height pixels, else std::invalid_argument; false (nothing set) when the
-    // texture can have no storage.
+    // top), each as the format stores it. Exactly width x height pixels, else std::invalid_argument;
+    // false (nothing set) when the texture can have no storage.
     bool setPixels(std::span<const Color> pixels);
 
     // The active render target; null is the screen.

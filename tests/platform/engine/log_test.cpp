@@ -30,3 +30,34 @@ TEST_F(LogTest, EntriesCarryLevelContextAndExceptionType) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(StackTraceTest, StartsAtTheCallerAndSkipsWhatItIsAskedTo) {
+    const std::vector<std::string> all = lines(engine::stackTrace());
+    const std::vector<std::string> skipped = lines(engine::stackTrace(1));
+    ASSERT_GE(all.size(), 3u);
+    for (const std::string& line : all)
+        EXPECT_FALSE(line.empty());
+    // The caller's own frame is left out; the frames above it are the same (the caller's frame
+    // itself differs in its return address between the two calls).
+    ASSERT_EQ(skipped.size() + 1, all.size());
+    EXPECT_EQ(std::vector<std::string>(skipped.begin() + 1, skipped.end()),
+              std::vector<std::string>(all.begin() + 2, all.end()));
+    EXPECT_EQ(lines(engine::stackTrace(-3)).size(), all.size()) << "a negative skip leaves nothing out";
+}
+
+} // namespace

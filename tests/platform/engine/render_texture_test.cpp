@@ -1,6 +1,7 @@
 #include "platform/engine/render_texture.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,47 @@ TEST(RenderTextureTest, StorageIsMadeOnDemandAndReleasedWithoutLosingSettings) {
     EXPECT_EQ(t.depth(), 24);
     EXPECT_FALSE(RenderTexture({.width = 0, .height = 5}).create()) << "no storage for an empty texture";
     EXPECT_THROW(RenderTexture({.width = -1, .height = 5}), std::invalid_argument);
+}
+
+} // namespace
+
+namespace {
+
+// One- and two-channel formats keep only their channels: clears, written pixels and read-backs see
+// 0 in the others and alpha 1; four-channel formats keep the colour as written.
+TEST(RenderTextureTest, FewerChannelFormatsStoreOnlyTheirChannels) {
+    EXPECT_EQ(graphicsFormatOf(RenderTextureFormat::R8, RenderTextureReadWrite::Linear), GraphicsFormat::R8_UNorm);
+    EXPECT_EQ(graphicsFormatOf(RenderTextureFormat::RG16, RenderTextureReadWrite::Linear), GraphicsFormat::R8G8_UNorm);
+    const Color written{0.2f, 0.4f, 0.6f, 0.0f};
+    struct Case {
+        GraphicsFormat format;
+        int channels;
+        Color stored;
+    };
+    const Case cases[] = {
+        {GraphicsFormat::R8_UNorm, 1, {0.2f, 0.0f, 0.0f, 1.0f}},
+        {GraphicsFormat::R8G8_UNorm, 2, {0.2f, 0.4f, 0.0f, 1.0f}},
+        {GraphicsFormat::R8G8B8A8_UNorm, 4, written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        EXPECT_EQ(colorChannelCount(c.format), c.channels);
+        auto target = RenderTexture::create({.width = 2, .height = 1, .graphicsFormat = c.format});
+        ASSERT_TRUE(target->create());
+        EXPECT_EQ(target->pixel(0, 0), storedColor(c.format, Color::clear())) << "fresh storage";
+        target->clearPixels(written);
+        EXPECT_EQ(target->pixel(1, 0), c.stored);
+        const Color pixels[] = {Color::white(), written};
+        ASSERT_TRUE(target->setPixels(pixels));
+        EXPECT_EQ(target->pixel(1, 0), c.stored);
+
+        RenderTexture::setActive(target);
+        auto copy = Texture2D::create(2, 1, TextureFormat::RGBA32, false);
+        copy->readPixels(Rect(0, 0, 2, 1), 0, 0);
+        RenderTexture::setActive(nullptr);
+        EXPECT_EQ(copy->getPixel32(1, 0), c.stored.toColor32());
+        EXPECT_EQ(copy->getPixel32(0, 0), storedColor(c.format, Color::white()).toColor32());
+    }
 }
 
 } // namespace

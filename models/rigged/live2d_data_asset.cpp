@@ -1,6 +1,7 @@
 #include "models/rigged/live2d_data_asset.h"
 
 #include "models/rigged/cubism_data_asset.h"
+#include "models/rigged/model_live2d_implement.h"
 #include "platform/engine/texture.h"
 
 ENGINE_DEFINE_TYPE(l2dfixed::Live2dDataAsset,
@@ -20,12 +21,16 @@ std::shared_ptr<Live2dDataAsset> Live2dDataAsset::create(std::shared_ptr<CubismD
 
 std::shared_ptr<RuntimeModelImplement>
 Live2dDataAsset::createRendererImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source) {
-    return s_implementMaker ? s_implementMaker(*this, std::move(source)) : nullptr;
+    if (!source)
+        return nullptr;
+    return std::make_shared<ModelLive2DImplement>(*this, std::move(source));
 }
 
 std::shared_ptr<RuntimeModelImplement>
 Live2dDataAsset::createCanvasImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source) {
-    return s_implementMaker ? s_implementMaker(*this, std::move(source)) : nullptr;
+    if (!source)
+        return nullptr;
+    return std::make_shared<ModelLive2DImplement>(*this, std::move(source));
 }
 
 bool Live2dDataAsset::isAllTextureMipmap() const {

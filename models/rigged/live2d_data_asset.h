@@ -4,9 +4,8 @@
 // change token that moves whenever the options change.
 //
 // l2dfixed::Live2dDataAsset: the model asset of a rigged model: a mesh-based model asset wrapping a
-// CubismDataAsset, an animator controller and the model's default run-time options. Its implements
-// come from the maker slot (setImplementMaker) that the rigged implement fills; until then both
-// create operations give none.
+// CubismDataAsset, an animator controller and the model's default run-time options. Both create
+// operations make a new ModelLive2DImplement of the asset (none for a null parameter source).
 
 #include "models/core/model_data_asset.h"
 #include "models/rigged/live2d_runtime_config.h"
@@ -34,8 +33,6 @@ class Live2dDataAsset final : public ModelAssetMeshBased, public ILive2dRuntimeC
 public:
     using RuntimeConfig = Live2dRuntimeConfig;
     using AutoEyeblinkConfig = Live2dAutoEyeblinkConfig;
-    using ImplementMaker = std::shared_ptr<RuntimeModelImplement> (*)(
-        Live2dDataAsset& asset, std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source);
 
     Live2dDataAsset() = default;
     // A new asset with the data asset, the contract (content marked modified) and the controller.
@@ -49,7 +46,6 @@ public:
     std::shared_ptr<RuntimeModelImplement>
     createCanvasImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source) override;
     std::shared_ptr<engine::RuntimeAnimatorController> getAnimatorController() override { return m_animatorController; }
-    static void setImplementMaker(ImplementMaker maker) { s_implementMaker = maker; }
 
     // Run-time options: the asset's own change token and its defaults.
     SystemUtility::UniformTag uniformFlag() override { return ModelDataAsset::uniformFlag(); }
@@ -65,8 +61,6 @@ private:
     std::shared_ptr<CubismDataAsset> m_cubismDataAsset;
     std::shared_ptr<engine::RuntimeAnimatorController> m_animatorController;
     RuntimeConfig m_defaultConfigs = RuntimeConfig::defaulted();
-
-    static inline ImplementMaker s_implementMaker = nullptr;
 };
 
 } // namespace l2dfixed

@@ -41,7 +41,7 @@ TEST(Live2dDataAssetTest, CreateStoresTheDataAssetContractAndDefaults) {
     EXPECT_FALSE(config.autoEyeblinkConfig.whiteListForAnimation.has_value());
     EXPECT_FALSE(config.autoEyeblinkConfig.blackListForAnimation.has_value());
     EXPECT_TRUE(asset->config().enablePhysics);
-    // Without an implement maker the asset makes no implement.
+    // Without a parameter source the asset makes no implement.
     EXPECT_EQ(asset->createRendererImplement(nullptr), nullptr);
     EXPECT_EQ(asset->createCanvasImplement(nullptr), nullptr);
 }

@@ -1,8 +1,9 @@
-#include "models/mesh_graphic_printer.h"
-
-#include "model_fixture.h"
+#include "models/core/mesh_graphic_printer.h"
 
 #include "platform/engine/command_buffer.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/mesh.h"
+#include "platform/engine/shader.h"
 #include "platform/engine/log.h"
 
 #include <gtest/gtest.h>
@@ -179,11 +180,11 @@ TEST(MeshGraphicPrinterTest, ResolutionChangesKeepOneLiveRenderTexture) {
         MeshGraphicPrinter printer;
         for (int i = 0; i < 100; ++i) {
             printer.setResolution({100.0f + static_cast<float>(i), 50}, i % 2 == 0, kFormat, 0);
-            modeltest::frame();
+            engine::Engine::step(1.0f / 60.0f);
             EXPECT_EQ(engine::RenderTexture::liveCount(), before + 1);
         }
     }
-    modeltest::frame();
+    engine::Engine::step(1.0f / 60.0f);
     EXPECT_EQ(engine::RenderTexture::liveCount(), before);
 }
 

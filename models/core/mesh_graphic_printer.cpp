@@ -1,4 +1,4 @@
-#include "models/mesh_graphic_printer.h"
+#include "models/core/mesh_graphic_printer.h"
 
 #include "platform/engine/mathf.h"
 #include "platform/engine/texture.h"

@@ -4,6 +4,7 @@
 #include "assets/native_asset_manager.h"
 #include "host/launcher.h"
 #include "objects/events_invoke.h"
+#include "objects/node_scale.h"
 #include "objects/widget_event_type.h"
 #include "platform/engine/button.h"
 #include "platform/engine/camera.h"
@@ -173,12 +174,7 @@ bool adjustTransformNative(engine::Node* o, Vector3 position, bool positionIsGlo
         t.setRotation(engine::Quaternion::euler(rotation));
     else
         t.setLocalEulerAngles(rotation);
-    if (scaleIsGlobal) {
-        const engine::Transform* parent = t.parent();
-        const Vector3 divisor = parent ? parent->lossyScale() : Vector3::one();
-        scale = {scale.x / divisor.x, scale.y / divisor.y, scale.z / divisor.z};
-    }
-    t.setLocalScale(scale);
+    t.setLocalScale(scaleIsGlobal ? localScaleForGlobal(t, scale) : scale);
     return true;
 }
 

@@ -108,8 +108,8 @@ bool adjustPivotNative(engine::Node* o, engine::Vector2 pivot);
 // Minimum anchor, maximum anchor, lower-left offset, upper-right offset: in this order, always.
 bool adjustAnchorNative(engine::Node* o, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
                         engine::Vector2 offsetMin, engine::Vector2 offsetMax);
-// Rotations in degrees; a global scale is divided component by component by the parent's lossy
-// scale (a parent scale of 0 gives an infinite or NaN local scale, stored as it comes).
+// Rotations in degrees; a global scale goes through localScaleForGlobal (objects/node_scale.h):
+// divided per axis by the parent's lossy scale, an axis where that is 0 keeping its local scale.
 bool adjustTransformNative(engine::Node* o, engine::Vector3 position, bool positionIsGlobal,
                            engine::Vector3 rotation, bool rotationIsGlobal, engine::Vector3 scale,
                            bool scaleIsGlobal);

@@ -207,7 +207,7 @@ TEST_F(NativeWidgetMethodTest, GlobalScaleIsDividedByTheParentsLossyScale) {
 
     parent.transform().setLocalScale({0, 1, 1});
     EXPECT_TRUE(NWM::adjustTransformNative(&child, {0, 0, 0}, false, {0, 0, 0}, false, {2, 2, 2}, true));
-    EXPECT_TRUE(std::isinf(child.transform().localScale().x));
+    EXPECT_EQ(child.transform().localScale(), Vector3(1, 2, 2)); // the zero axis keeps its local scale
 }
 
 TEST_F(NativeWidgetMethodTest, AdjustersFailOnNoneAndTheTwoValueSettersAnswerFalse) {

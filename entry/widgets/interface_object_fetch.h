@@ -1,0 +1,81 @@
+#pragma once
+
+// NativeImplement::ObjectsInvoke::InterfaceObjectFetch: the one stateless object behind the
+// node and widget queries. Each query begins with a locator (objects/objects_invoke.h) of one of
+// three kinds:
+//   exact   FindObjectByGrope: the named part only, never the node in its place
+//   soft    slots 1-6 and 8: a key that finds nothing leaves "Widget Not Found {0}:{1}" in the
+//           last-error slot and the query answers its empty result (slot 8 still answers true)
+//   strict  slots 7 and 9-11: a key that finds nothing raises the silent failure
+//           "can not find pattern of {0}", reported by the entry point, which answers false
+// Every node a query reports gets its handle on the spot (NvObjectIndex::ensureHandleCode). The
+// out-values go through one NativeUtility::ValueRefBindCollector per call: all are written
+// together on success, none on false.
+//
+// The widget queries (the canvas detail family) are added to this class beside these, each
+// group of operations in its own source file.
+
+#include "entry/nodes/common_object_detail.h"
+
+namespace NativeImplement::ObjectsInvoke {
+
+class InterfaceObjectFetch final : public InterfaceRegister::ExpCommonObjectDetail::Implement {
+public:
+    using StrBuff = InterfaceRegister::StrBuff;
+    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
+    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
+    using FloatVector3D = InterfaceRegister::FloatVector3D;
+    using NativeBool = InterfaceRegister::NativeBool;
+    template <class T>
+    using TypeRef = InterfaceRegister::TypeRef<T>;
+
+    // Common detail family (entry/nodes/interface_object_fetch_nodes.cpp).
+
+    StrBuff FindObjectByGrope(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;
+    // From the node up, the first node with a handle record whose status is not Affiliated (nodes
+    // without a record passed over); else the topmost ancestor.
+    StrBuff GetObjectAffiliatedTrunk(StrZeroTrmt keyStr, int32_t keyMatch) override;
+    // Zero at once for a null or empty name. The located node must be a Trunk; its affiliated
+    // descendants are searched pre-order for the exact name, the node itself never a candidate.
+    StrBuff FindObjectInNameOfPrefab(StrZeroTrmt prefabStr, int32_t prefabMatch, StrZeroTrmt objectName) override;
+    StrBuff GetNodeParent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;
+    // An empty key with Self: the active scene's roots less those carrying a manager behaviour.
+    StrBuff GetNodeChildren(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;
+    // Short class names in component order, repeats kept.
+    StrBuff GetNodeComponentTypes(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;
+    StrBuff FetchMainCamera() override;
+    NativeBool FetchNodeBaseStatus(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                   TypeRef<StrBuff> objectNameOut, TypeRef<NativeBool> isSelfActiveOut,
+                                   TypeRef<NativeBool> isSelfAndParentsActiveOut, TypeRef<int32_t> siblingIndexOut,
+                                   TypeRef<NativeBool> isStaticOut, TypeRef<int32_t> layerOut,
+                                   TypeRef<StrBuff> tagOut) override;
+    // Always true; the point goes through whichever of the two nodes were found.
+    NativeBool FetchNodePositionTransformed(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            FloatVector3D localPosition, StrZeroTrmt referkeyStr,
+                                            int32_t referkeyMatch, int32_t referGropePattern,
+                                            TypeRef<FloatVector3D> positionOut) override;
+    NativeBool FetchNodeTransform(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                  TypeRef<FloatVector3D> positionOut, NativeBool positionIsGlobal,
+                                  TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
+                                  TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) override;
+    // False, with no text and no report, for a node without the component.
+    NativeBool FetchSpriteRendererGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          TypeRef<StrBuff> assetSpriteOut, TypeRef<uint32_t> color32Out,
+                                          TypeRef<int32_t> orderInLayerOut, TypeRef<NativeBool> isFlipXOut,
+                                          TypeRef<NativeBool> isFlipYOut, TypeRef<int32_t> drawModeOut,
+                                          TypeRef<FloatPoint2D> modeSizeOut, TypeRef<int32_t> tileModeOut,
+                                          TypeRef<float> adaptiveModeThresholdOut,
+                                          TypeRef<int32_t> maskInteractionOut,
+                                          TypeRef<int32_t> spriteSortPointOut) override;
+    NativeBool FetchAudioSourceGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       TypeRef<StrBuff> assetAudioOut, TypeRef<float> timePositionOut,
+                                       TypeRef<NativeBool> isMuteOut, TypeRef<NativeBool> bypassEffectsOut,
+                                       TypeRef<NativeBool> isLoopOut, TypeRef<float> volumeOut,
+                                       TypeRef<float> pitchOut, TypeRef<StrBuff> assetMixerGroupOut,
+                                       TypeRef<float> spatialBlendOut, TypeRef<float> dopplerLevelOut,
+                                       TypeRef<float> spreadOut, TypeRef<int32_t> rolloffModeOut,
+                                       TypeRef<float> minDistanceOut, TypeRef<float> maxDistanceOut,
+                                       TypeRef<int32_t> priorityOut) override;
+};
+
+} // namespace NativeImplement::ObjectsInvoke

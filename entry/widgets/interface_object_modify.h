@@ -10,7 +10,8 @@
 // naming the node in the last-error slot, nothing changed.
 //
 // Each group of operations lives in its own source file; the hierarchy, activity, message and
-// transform operations in entry/nodes/interface_object_modify_nodes.cpp.
+// transform operations in entry/nodes/interface_object_modify_nodes.cpp, the node-component
+// operations in entry/nodes/interface_object_modify_components.cpp.
 
 #include "host/interface_register.h"
 
@@ -25,6 +26,10 @@ public:
     using FloatPoint2D = InterfaceRegister::FloatPoint2D;
     using FloatVector3D = InterfaceRegister::FloatVector3D;
     using NativeBool = InterfaceRegister::NativeBool;
+    template <class T>
+    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
+    template <class T>
+    using ArrayBuff = InterfaceRegister::ArrayBuff<T>;
 
     // Common modify family, slots 0 to 8.
 
@@ -58,6 +63,95 @@ public:
     // keeps its local scale.
     NativeBool ModifyNodeScale(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, FloatVector3D scale,
                                NativeBool scaleIsGlobal);
+
+    // ---- Node components (interface_object_modify_components.cpp) ----
+    // Sprite renderers, audio sources, constraints, animators, renderers, sorting groups and text
+    // meshes of a node located strictly (keyStr, keyMatch, gropePattern; a miss raises the silent
+    // failure "can not find pattern of {0}"). With autoGenerate the component is added when
+    // missing; a component still missing puts "Object Has No Component: {0}" into the last-error
+    // slot and raises the silent failure "can not get component {0}". A null optional input leaves
+    // its setting; the given ones are applied one by one in the order of the parameters (text
+    // meshes: font, colour, style, size, alignment, line spacing, rich text). A given text that is
+    // itself null is a null handle; a handle that resolves to nothing empties its setting. Colours
+    // are 0xRRGGBBAA; engine enumerations pass as given. True once node and component are found.
+    NativeBool ModifySpriteRendererBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> assetSprite,
+                                         TypeFetcher<uint32_t> color32, TypeFetcher<StrZeroTrmt> assetMaterial,
+                                         TypeFetcher<int32_t> orderInLayer, TypeFetcher<NativeBool> isFlipX,
+                                         TypeFetcher<NativeBool> isFlipY, TypeFetcher<int32_t> drawMode,
+                                         TypeFetcher<FloatPoint2D> modeSize, TypeFetcher<int32_t> tileMode,
+                                         TypeFetcher<float> adaptiveModeThreshold,
+                                         TypeFetcher<int32_t> maskInteraction, TypeFetcher<int32_t> spriteSortPoint);
+    // Play-on-wake goes off first, also when nothing else is given.
+    NativeBool ModifyAudioSourceBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> assetAudio,
+                                      TypeFetcher<float> timePosition, TypeFetcher<NativeBool> isLoop);
+    // Play-on-wake goes off first.
+    NativeBool ModifyAudioSourceBaseSetting(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            NativeBool isMute, NativeBool bypassEffects, float volume, float pitch);
+    // Play-on-wake is left as it is; an unresolved mixer group routes to the default output.
+    NativeBool ModifyAudioSourceAdvanceSetting(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                               StrZeroTrmt assetMixerGroup, float spatialBlend, float dopplerLevel,
+                                               float spread, int32_t rolloffMode, float minDistance,
+                                               float maxDistance, int32_t priority);
+    //   isPause isActive   action
+    //   true    true       unpause (a stopped source stays stopped)
+    //   true    false      pause
+    //   false   true       play from the start
+    //   false   false      stop
+    NativeBool ModifyAudioSourcePlayActivity(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                             NativeBool isPause, NativeBool isActive);
+    // False for a clip that does not resolve.
+    NativeBool ModifyAudioSourcePlayOneShot(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            StrZeroTrmt assetAudio, float volumeScale);
+    // The constraint operations look for any engine constraint (engine::IConstraint) and fail
+    // softly: false with "Object Has No Component: {0}" in the last-error slot, no report.
+    NativeBool ModifyConstraintActive(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NativeBool constraintActive, NativeBool locked);
+    // The node's own follow-a-source component (UnityExtendUtility::ITransformConstraintSource)
+    // first: its source becomes the transform of the node registered under sourceHandle (none for
+    // an unknown handle). Only without one, the engine constraint: an unknown handle leaves the
+    // sources (append) or empties them (reset); a known one appends its transform with the weight
+    // or makes it the only source. Handles are looked up in the handle table only, never as names.
+    NativeBool ModifyConstraintSource(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NativeBool appendOrReset, StrZeroTrmt sourceHandle, float sourceWeight);
+    NativeBool ModifyAnimatorBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                   NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> assetController,
+                                   TypeFetcher<NativeBool> applyRootMotion, TypeFetcher<int32_t> updateMode,
+                                   TypeFetcher<int32_t> cullingMode, TypeFetcher<NativeBool> keepStateOnDisable);
+    // Names go to the animator as given (a null one as the empty name); the animator decides.
+    NativeBool ModifyAnimatorSetTrigger(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        StrZeroTrmt triggerName, NativeBool setOrClear);
+    NativeBool ModifyAnimatorSetValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      StrZeroTrmt keyName, int32_t value);
+    // The given layer, else every layer from 0 up; at fixedTime seconds, else 0; the named state,
+    // else the layer's current state (hash 0).
+    NativeBool ModifyAnimatorPlayStateInFixedTime(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                  TypeFetcher<StrZeroTrmt> stateName, TypeFetcher<int32_t> stateLayer,
+                                                  TypeFetcher<float> fixedTime);
+    // A renderer of any kind, never added. The handle list replaces the whole material list (an
+    // empty place for each handle that does not resolve); a list the reader refuses is a failure
+    // with nothing after it applied.
+    NativeBool ModifyRendererGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                     TypeFetcher<ArrayBuff<StrZeroTrmt>> assetMaterials,
+                                     TypeFetcher<int32_t> rendererPriority,
+                                     TypeFetcher<int32_t> motionVectorGenerationMode,
+                                     TypeFetcher<NativeBool> allowOcclusionWhenDynamic);
+    NativeBool ModifySortingGroupOfRenderingBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                  NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> sortingLayerName,
+                                                  TypeFetcher<int32_t> sortingOrder);
+    // Font through the font resolution (a miss keeps an "Arial" font, else the system "Arial" at
+    // size 12); alignment: the column of a text anchor 0-8, centre outside; the text mesh's own
+    // anchor stays.
+    NativeBool ModifyTextMeshBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+                                   TypeFetcher<StrZeroTrmt> assetFont, TypeFetcher<int32_t> fontStyle,
+                                   TypeFetcher<int32_t> fontSize, TypeFetcher<int32_t> alignment,
+                                   TypeFetcher<uint32_t> color32, TypeFetcher<float> lineSpacing,
+                                   TypeFetcher<NativeBool> enableRichMode);
+    // A null text is the empty text.
+    NativeBool ModifyTextMeshContent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, StrZeroTrmt text,
+                                     TypeFetcher<NativeBool> enableRichMode);
+    // ---- end of node components ----
 };
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -3,6 +3,7 @@
 // groups and text meshes. Each case checks the component's state, the result, the last-error text
 // and the kind of report the entry point made.
 
+#include "entry/nodes/common_object_modify.h"
 #include "entry/widgets/interface_object_modify.h"
 
 #include "assets/native_asset_manager.h"

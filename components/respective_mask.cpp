@@ -41,6 +41,10 @@ bool hitTestOn(float threshold) { return threshold > 0.0f && threshold <= 1.0f; 
 
 bool sameBits(const engine::Matrix4x4& a, const engine::Matrix4x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+engine::Matrix4x4 localMatrix(const engine::Transform& t) {
+    return engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+}
+
 template <class T>
 void destroyOwned(std::shared_ptr<T>& object) {
     UnityExtendUtility::NullableAutoDestroy(object.get());
@@ -175,20 +179,21 @@ void RespectiveMaskParent::checkingForUpdate() {
 }
 
 void RespectiveMaskParent::checkTransformDirty() {
-    engine::MaskableGraphic* source = m_sourceImage.get();
+    if (m_meterialStatus >= Status::GraphicDirty)
+        return; // no level is higher
+    engine::Matrix4x4 forward;
+    const bool mapped = computeMaskForward(forward);
+    // The same product to the bit has the same inverse: nothing differs, whatever the level.
+    if (mapped && sameBits(forward, m_lastMaskForward))
+        return;
     Status level = Status::TransformDirty;
-    if (source != nullptr)
+    if (engine::MaskableGraphic* source = m_sourceImage.get())
         if (auto* element = source->node().getComponent<RespectiveMaskElement>()) {
             RespectiveMaskParent* outer = RespectiveMaskElement::FindDirectParent(*element, *element);
             if (outer != nullptr && outer != this)
-                level = Status::GraphicDirty;
+                level = Status::GraphicDirty; // the source is masked itself: render it again
         }
     if (m_meterialStatus >= level)
-        return;
-    engine::Matrix4x4 forward;
-    const bool mapped = computeMaskForward(forward);
-    // The same product to the bit has the same inverse: nothing to compare.
-    if (mapped && sameBits(forward, m_lastMaskForward))
         return;
     if ((mapped ? forward.inverse() : engine::Matrix4x4::zero()) != m_lastMaterialMatrix)
         setDirtyTo(level);
@@ -252,15 +257,32 @@ engine::Matrix4x4 RespectiveMaskParent::computeCanvasRelatedMatrix() const {
     engine::Canvas* canvas = source->canvas();
     if (canvas == nullptr)
         return engine::Matrix4x4::zero();
-    engine::Canvas* root = canvas->rootCanvas();
-    return root->transform().worldToLocalMatrix() * source->transform().localToWorldMatrix();
+    // The root canvas lies on the source's node or above it, so its world-to-local matrix times the
+    // source's local-to-world matrix is the product of the local matrices between the two: the
+    // same matrix, without an inverse.
+    const engine::Node* rootNode = &canvas->rootCanvas()->node();
+    const engine::Node* n = &source->node();
+    if (n == rootNode)
+        return engine::Matrix4x4::identity();
+    engine::Matrix4x4 related = localMatrix(n->transform());
+    for (n = n->parent(); n != nullptr && n != rootNode; n = n->parent())
+        related = localMatrix(n->transform()) * related;
+    return related;
 }
 
 bool RespectiveMaskParent::computeMaskForward(engine::Matrix4x4& forward) const {
     engine::Rect rect;
     if (!fetchSourceRect(rect))
         return false;
-    forward = computeCanvasRelatedMatrix() * UnityExtendUtility::matrixFromPositiveOrtho(rect);
+    // C x matrixFromPositiveOrtho(rect), whose columns are (w, 0, 0, 0), (0, h, 0, 0), (0, 0, 1, 0)
+    // and (x, y, 0, 1): C's first two columns scaled, its last moved by them; no general product.
+    const engine::Matrix4x4 c = computeCanvasRelatedMatrix();
+    forward = c;
+    for (int row = 0; row < 4; ++row) {
+        forward.at(row, 0) = c.at(row, 0) * rect.width;
+        forward.at(row, 1) = c.at(row, 1) * rect.height;
+        forward.at(row, 3) = c.at(row, 0) * rect.x + c.at(row, 1) * rect.y + c.at(row, 3);
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 
 namespace engine {
@@ -100,21 +102,43 @@ const std::vector<const Type*>& Type::requiredComponents() const {
 }
 
 bool Type::isSubclassOf(const Type& other) const {
-    for (const Type* t = base(); t; t = t->base())
+    // Component lookups run this for every component they pass: the resolved check stays inline.
+    for (const Type* t = this;;) {
+        if (!t->m_resolved)
+            t->resolve();
+        t = t->m_base;
+        if (t == nullptr)
+            return false;
         if (t == &other)
             return true;
-    return false;
+    }
 }
 
 bool Type::isAssignableFrom(const Type& other) const {
-    if (&other == this || other.isSubclassOf(*this))
+    if (&other == this)
         return true;
-    if (!isInterface())
-        return false;
-    for (const Type* itf : other.interfaces())
-        if (itf == this)
-            return true;
-    return false;
+    // Component lookups ask this for every component they pass, over and over for the same pairs.
+    // Types live for the process and their relations never change, so answers are kept in a small
+    // direct-mapped table per thread.
+    struct Answer {
+        const Type* target = nullptr;
+        const Type* from = nullptr;
+        bool assignable = false;
+    };
+    thread_local std::array<Answer, 256> answers;
+    const auto key = reinterpret_cast<uintptr_t>(this) * 31u + reinterpret_cast<uintptr_t>(&other);
+    Answer& answer = answers[(key >> 4) & 255u];
+    if (answer.target == this && answer.from == &other)
+        return answer.assignable;
+    bool assignable = other.isSubclassOf(*this);
+    if (!assignable && isInterface())
+        for (const Type* itf : other.interfaces())
+            if (itf == this) {
+                assignable = true;
+                break;
+            }
+    answer = {this, &other, assignable};
+    return assignable;
 }
 
 bool Type::isEngineObject() const { return Object::staticType().isAssignableFrom(*this); }

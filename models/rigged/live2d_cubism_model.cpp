@@ -32,11 +32,12 @@ std::optional<std::string> Live2dCubismCoreParameter::key() const {
 }
 
 void Live2dCubismParameterStore::storeFrom(const std::vector<std::shared_ptr<Live2dCubismCoreParameter>>& parameters) {
-    std::vector<float> values;
+    // Refilled in place, so a steady frame allocates nothing.
+    std::vector<float>& values = m_storeValues ? *m_storeValues : m_storeValues.emplace();
+    values.clear();
     values.reserve(parameters.size());
     for (const auto& parameter : parameters)
         values.push_back(parameter->value());
-    m_storeValues = std::move(values);
 }
 
 bool Live2dCubismParameterStore::recoverTo(const std::vector<std::shared_ptr<Live2dCubismCoreParameter>>& parameters) const {

@@ -102,28 +102,33 @@ void Live2dCustomizedControl::updateEyeblinkWeight() {
     std::shared_ptr<Live2dCubismAnimator> animator = m_model->controler()->animationControl();
     if (!animator)
         return;
-    bool blackListed = false;
-    bool whiteListed = false;
-    bool hasEnd = false;
+    // One reference captured, so the callable fits std::function's own storage (no allocation).
+    struct Seen {
+        const Live2dCustomizedControl& control;
+        bool blackListed = false;
+        bool whiteListed = false;
+        bool hasEnd = false;
+    } seen{*this};
     animator->actions()->activeAnimationReadonlyForEach(
-        [&](int32_t, const Live2dCubismAnimationUnified::Playing& entry) {
-            const std::string& name = entry.animation ? entry.animation->groupName : std::string();
-            if (m_eyeblinkBackList.contains(name))
-                blackListed = true;
-            else if (m_eyeblinkWhiteList.contains(name))
-                whiteListed = true;
+        [&seen](int32_t, const Live2dCubismAnimationUnified::Playing& entry) {
+            static const std::string kNoName;
+            const std::string& name = entry.animation ? entry.animation->groupName : kNoName;
+            if (seen.control.m_eyeblinkBackList.contains(name))
+                seen.blackListed = true;
+            else if (seen.control.m_eyeblinkWhiteList.contains(name))
+                seen.whiteListed = true;
             else if (entry.endTime > 0.0f)
-                hasEnd = true;
+                seen.hasEnd = true;
         });
     float target = 0.0f;
-    if (blackListed)
+    if (seen.blackListed)
         target = 0.0f;
-    else if (whiteListed)
+    else if (seen.whiteListed)
         target = 1.0f;
     else if (m_eyeblinkActiveMode == AnimationActiveMode::ForAny)
         target = 1.0f;
     else if (m_eyeblinkActiveMode == AnimationActiveMode::OnlyForLooped)
-        target = hasEnd ? 0.0f : 1.0f;
+        target = seen.hasEnd ? 0.0f : 1.0f;
     m_eyeblinkInputer->setWeight(target, 0.5f);
 }
 

@@ -1,13 +1,17 @@
-// A steady physics evaluation and a steady action update allocate nothing: counted with a replaced
-// global operator new (for this whole test program).
+// Steady frames, counted with a replaced global operator new (for this whole test program): a
+// physics evaluation and an action update allocate nothing, and a rigged implement's late frame
+// allocates no more for more drawables.
 
 #include "models/rigged/live2d_cubism_action_control.h"
 #include "models/rigged/live2d_cubism_animator.h"
 #include "models/rigged/live2d_cubism_controler.h"
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/live2d_cubism_physics.h"
+#include "models/rigged/model_live2d_implement.h"
+#include "platform/engine/engine.h"
 #include "tests/models/rigged/rig_fixture.h"
 #include "tests/support/allocations/allocation_counter.h"
+#include "tests/support/rigged/swept_rig_model.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,50 @@ TEST(SteadyFrameAllocationTest, PhysicsAndActionsAllocateNothingOnceRunning) {
     }
     const long allocations = nh::test::stopCountingAllocations();
     EXPECT_EQ(allocations, 0);
+}
+
+// A rigged implement's steady late frame with a looped clip moving every parameter: the
+// allocations do not grow with the drawables, and a frame in which nothing moves allocates none.
+
+class StillSource final : public RuntimeModelImplement::ModelParameterSource {
+public:
+    void setFlipX(bool) override {}
+    bool flipX() const override { return false; }
+    void setFlipY(bool) override {}
+    bool flipY() const override { return false; }
+};
+
+long lateFrameAllocations(int drawables, float timeScale) {
+    const nh::test::RigMeshModelSpec spec = nh::test::sweptRigModelSpec(drawables, 20, 10);
+    auto asset = l2dfixed::Live2dDataAsset::create(nh::test::sweptRigAsset(spec), {200, 100, {0.5f, 0.5f}, 1}, nullptr);
+    auto implement = std::dynamic_pointer_cast<l2dfixed::ModelLive2DImplement>(
+        asset->createRendererImplement(std::make_shared<StillSource>()));
+    implement->live2DModel()->controler()->animationControl()->actions()->playAction(0, nh::test::sweepClip(spec), true,
+                                                                                     1.0f, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        nh::test::advance(1.0f / 60.0f);
+        implement->lateUpdateModel();
+    }
+    engine::Time::setTimeScale(timeScale);
+    for (int i = 0; i < 2; ++i) { // both pages settle at this scale
+        nh::test::advance(1.0f / 60.0f);
+        implement->lateUpdateModel();
+    }
+    long allocations = 0;
+    for (int i = 0; i < 6; ++i) {
+        nh::test::advance(1.0f / 60.0f);
+        nh::test::startCountingAllocations();
+        implement->lateUpdateModel();
+        allocations += nh::test::stopCountingAllocations();
+    }
+    engine::Time::setTimeScale(1.0f);
+    return allocations;
+}
+
+TEST(SteadyFrameAllocationTest, RiggedLateFrameAllocatesTheSameForAnyDrawableCountAndNothingWhenStill) {
+    EXPECT_EQ(lateFrameAllocations(10, 1.0f), lateFrameAllocations(100, 1.0f));
+    EXPECT_EQ(lateFrameAllocations(10, 0.0f), 0);
+    EXPECT_EQ(lateFrameAllocations(100, 0.0f), 0);
 }
 
 } // namespace

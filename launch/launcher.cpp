@@ -6,6 +6,7 @@
 #include "assets/heuristic_invoke.h"
 #include "assets/interface_assets.h"
 #include "assets/native_asset_manager.h"
+#include "entry/nodes/interface_extended_object.h"
 #include "entry/widgets/interface_object_create.h"
 #include "host/base_config.h"
 #include "host/entry_point.h"
@@ -102,6 +103,16 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 17-22 ObjectsInvoke: ExpExtendedGlobalObjectFunctions, ExpExtraObjectOperate,
     //     ExpExtendedCommonObjectDetail, ExpExtendedCommonObjectModify, ExpExtendedCanvasObjectDetail,
     //     ExpExtendedCanvasObjectModify (one NativeImplement::ObjectsInvoke::InterfaceExtendedObject).
+    {"ExpExtendedGlobalObjectFunctions",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtendedGlobalObjectFunctions::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
+    {"ExpExtraObjectOperate",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtraObjectOperate::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
     {"ExpAssembly",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpAssembly::RegisterInterfaceInvoke(

@@ -13,6 +13,15 @@ std::vector<ExecutedCommand>& executed() {
     return *s_log;
 }
 
+// Appends to the log; a full log first drops its older half, so a long run that draws every frame
+// keeps neither the entries nor the textures they hold.
+void record(ExecutedCommand done) {
+    std::vector<ExecutedCommand>& log = executed();
+    if (log.size() >= Graphics::kExecutedLogLimit)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2));
+    log.push_back(std::move(done));
+}
+
 void logBlit(RenderCommand command, std::vector<Vector2> offsets) {
     if (!command.source) {
         Log::error("Graphics.Blit: the source texture is null");
@@ -24,7 +33,7 @@ void logBlit(RenderCommand command, std::vector<Vector2> offsets) {
     done.target = command.target;
     done.command = std::move(command);
     done.tapOffsets = std::move(offsets);
-    executed().push_back(std::move(done));
+    record(std::move(done));
 }
 
 RenderCommand blitCommand(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
@@ -126,8 +135,7 @@ void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
                            c.mesh.get());
                 break;
             }
-            ExecutedCommand done{c, target, view, projection, buffer.name(), {}};
-            executed().push_back(std::move(done));
+            record(ExecutedCommand{c, target, view, projection, buffer.name(), {}});
             break;
         }
         case RenderCommand::Kind::Blit:

@@ -84,7 +84,9 @@ public:
     static void blitMultiTap(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination,
                              std::shared_ptr<Material> material, std::vector<Vector2> offsets);
 
-    // Every executed draw and blit since the last clear, oldest first.
+    // The executed draws and blits since the last clear, oldest first: at most the last
+    // kExecutedLogLimit (a full log drops its older half before the next entry).
+    static constexpr size_t kExecutedLogLimit = 8192;
     static const std::vector<ExecutedCommand>& executedLog();
     static void clearExecutedLog();
 };

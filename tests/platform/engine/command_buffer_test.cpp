@@ -47,4 +47,24 @@ TEST(CommandBufferTest, ExecutionClearsTheTargetAndLogsDrawsWithTheirState) {
     EXPECT_EQ(buffer.sizeInCommands(), 0);
 }
 
+TEST(CommandBufferTest, TheExecutedLogKeepsOnlyItsNewestEntriesAndReleasesTheRest) {
+    Graphics::clearExecutedLog();
+    auto source = RenderTexture::create({.width = 2, .height = 2});
+    std::weak_ptr<RenderTexture> firstTarget;
+    for (size_t i = 0; i < 3 * Graphics::kExecutedLogLimit; ++i) {
+        auto target = RenderTexture::create({.width = 2, .height = 2});
+        if (i == 0)
+            firstTarget = target;
+        Graphics::blit(source, target, nullptr, static_cast<int>(i));
+    }
+    const auto& log = Graphics::executedLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), Graphics::kExecutedLogLimit);
+    EXPECT_GE(log.size(), Graphics::kExecutedLogLimit / 2);
+    EXPECT_EQ(log.back().command.pass, static_cast<int>(3 * Graphics::kExecutedLogLimit - 1)); // newest kept, in order
+    EXPECT_EQ(log.front().command.pass + static_cast<int>(log.size()) - 1, log.back().command.pass);
+    EXPECT_TRUE(firstTarget.expired()); // a dropped entry no longer holds its texture
+    Graphics::clearExecutedLog();
+}
+
 } // namespace

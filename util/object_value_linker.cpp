@@ -218,12 +218,19 @@ ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeLinker(engine::Callable f
                                                               std::span<const BoxedValue> arguments)
     : m_function(std::move(function)), m_argumentEntries(fixedEntries(arguments)) {}
 
-std::vector<BoxedValue> ObjectValueLinker::DelegateInvokeLinker::callArguments(int32_t skipSlot) const {
-    std::vector<BoxedValue> values = fetchEntryArray(m_argumentEntries);
-    for (size_t i = 0; i < values.size(); ++i)
+void ObjectValueLinker::DelegateInvokeLinker::callArguments(int32_t skipSlot, CallArguments& out) const {
+    const size_t count = m_argumentEntries.size();
+    if (count <= out.local.size()) {
+        out.values = std::span<BoxedValue>(out.local.data(), count);
+    } else {
+        out.spill.resize(count);
+        out.values = out.spill;
+    }
+    for (size_t i = 0; i < count; ++i)
+        out.values[i] = m_argumentEntries[i].fetchCurrentValue();
+    for (size_t i = 0; i < count; ++i)
         if (static_cast<int64_t>(i) != skipSlot)
-            requireAlive(values[i], "argument");
-    return values;
+            requireAlive(out.values[i], "argument");
 }
 
 std::shared_ptr<ObjectValueLinker::DelegateInvokeLinker> ObjectValueLinker::DelegateInvokeLinker::createFixedFetcher(
@@ -266,7 +273,9 @@ ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::relatedFetcher()
 BoxedValue ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::seekValue() const {
     if (!m_function)
         return BoxedValue();
-    return m_function.invoke(callArguments(-1));
+    CallArguments args;
+    callArguments(-1, args);
+    return m_function.invoke(args.values);
 }
 
 int32_t ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::explainDefine(
@@ -297,9 +306,10 @@ void ObjectValueLinker::DelegateInvokeLinker::DelegateInvokePutter::putValue(con
     const auto slot = static_cast<size_t>(m_inputIndex);
     if (!fitsParameter(m_function.parameters()[slot], value))
         return;
-    std::vector<BoxedValue> args = callArguments(m_inputIndex);
-    args[slot] = value;
-    m_function.invoke(args);
+    CallArguments args;
+    callArguments(m_inputIndex, args);
+    args.values[slot] = value;
+    m_function.invoke(args.values);
 }
 
 int32_t ObjectValueLinker::DelegateInvokeLinker::DelegateInvokePutter::explainDefine(

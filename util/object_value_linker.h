@@ -36,6 +36,7 @@
 #include "platform/engine/callable.h"
 #include "platform/engine/reflection.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -215,9 +216,15 @@ public:
 
 protected:
     DelegateInvokeLinker(engine::Callable function, std::span<const engine::BoxedValue> arguments);
-    // The entries' current values for a call; a destroyed object among them (other than in
-    // skipSlot) throws engine::MissingObjectError.
-    std::vector<engine::BoxedValue> callArguments(int32_t skipSlot) const;
+    // The values of one call: up to four kept in place, more in a vector.
+    struct CallArguments {
+        std::array<engine::BoxedValue, 4> local;
+        std::vector<engine::BoxedValue> spill;
+        std::span<engine::BoxedValue> values;
+    };
+    // The entries' current values for a call, in out.values; a destroyed object among them (other
+    // than in skipSlot) throws engine::MissingObjectError. Up to four entries allocate nothing.
+    void callArguments(int32_t skipSlot, CallArguments& out) const;
 
     engine::Callable m_function;
     std::vector<ArgumentEntry> m_argumentEntries;

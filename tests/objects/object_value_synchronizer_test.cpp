@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "tests/platform/engine/ui_fixture.h"
+#include "tests/support/allocations/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,23 @@ TEST_F(ObjectValueSynchronizerTest, TheAdapterShiftsItsSourceByTheMatrixAndItsPr
     EXPECT_NEAR(target.color().a, 0.8f, 1e-6f);
     for (const char* name : {"vector4D", "vector3D", "Vector2D", "SingleY", "SingleZ", "SingleW", "color", "IntegerX"})
         EXPECT_NE(linker(&adapter, name), nullptr) << name;
+}
+
+TEST_F(ObjectValueSynchronizerTest, AFrameWithNoChangeAllocatesNothing) {
+    ObjectValueSynchronizer& sync = synchronizerOn(Node::create("host"));
+    std::vector<engine::Image*> sources;
+    for (int i = 0; i < 20; ++i) {
+        sources.push_back(&image("N", 0.5f));
+        engine::Image& target = image("S", 1);
+        auto pair = ObjectValueSynchronizer::createPatternLinkPair(sources.back()->node(), target.node(),
+                                                                   P::Float_Graphic_Alpha);
+        sync.AddSynchronizeLink(pair.source, pair.target);
+    }
+    sync.update();
+    nh::test::startCountingAllocations();
+    sync.update();
+    sync.update();
+    EXPECT_EQ(nh::test::stopCountingAllocations(), 0);
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+// The value synchronizer: 1,000 variable rules, each binding one image's alpha to another's
+// through the value-link table, against the same reads, compares and writes written directly on
+// the engine, once with nothing changing and once with every source changing each frame. And a
+// relative move by its registered entry point (the node located by handle) against a bare
+// std::unordered_map lookup of the same handle plus the same transform write.
+//
+// A synchronizer rule reads and writes through boxed, checked linkers (liveness, argument types,
+// the value compared as a box), so it costs tens of times the bare float read and compare of the
+// direct loop: the two synchronizer limits guard that cost against growing, they do not bound it
+// near the direct loop.
+
+#include "bench/support/module_exports.h"
+#include "bench/support/ratio_main.h"
+#include "entry/nodes/interface_extended_object.h"
+#include "host/base_config.h"
+#include "host/frame_cache.h"
+#include "host/instance_main_config.h"
+#include "host/interface_status.h"
+#include "objects/native_ui_manager.h"
+#include "objects/nv_object_index.h"
+#include "objects/object_value_synchronizer.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/node.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using namespace InterfaceRegister;
+using engine::Color;
+using engine::Image;
+using engine::Node;
+
+constexpr int kRules = 1000;
+constexpr int kNodes = 1000;
+
+using DeltaVectorFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, FloatVector3D);
+
+struct Scene {
+    std::shared_ptr<InstanceMainConfig> config;
+    NativeImplement::FrameCacheList buffers;
+    std::vector<Image*> sources, targets, directSources, directTargets;
+    std::vector<float> directCache;
+    ObjectValueSynchronizer* sync = nullptr;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, Node*> map;
+    DeltaVectorFn deltaPosition = nullptr;
+
+    static Image& image(Node& canvas, const char* name) {
+        Node& n = Node::create(name, &canvas);
+        n.addComponent<engine::RectTransform>();
+        n.addComponent<engine::CanvasRenderer>();
+        return *n.addComponent<Image>();
+    }
+    Scene() {
+        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
+                                                      NativeModule::fromExports(nh::bench::moduleExports()));
+        NativeInterface::BaseConfig::RegisterMainFunctions(config);
+        InterfaceStatus::setMethodActive(true);
+        NativeImplement::FrameCacheList::setRunning(&buffers);
+        NativeUIManager::InitialInstance();
+        Node& canvas = Node::create("Canvas");
+        canvas.addComponent<engine::RectTransform>();
+        canvas.addComponent<engine::Canvas>();
+        Node& host = Node::create("synchronizer");
+        sync = host.addComponent<ObjectValueSynchronizer>();
+        for (int i = 0; i < kRules; ++i) {
+            sources.push_back(&image(canvas, "s"));
+            targets.push_back(&image(canvas, "t"));
+            auto pair = ObjectValueSynchronizer::createPatternLinkPair(
+                sources.back()->node(), targets.back()->node(), Config::NodeValueLinkPattern::Float_Graphic_Alpha);
+            sync->AddSynchronizeLink(pair.source, pair.target);
+            directSources.push_back(&image(canvas, "ds"));
+            directTargets.push_back(&image(canvas, "dt"));
+        }
+        directCache.assign(kRules, -1.0f);
+        sync->update(); // the first run verifies and copies
+        for (int i = 0; i < kNodes; ++i) {
+            Node& node = Node::create("node" + std::to_string(i));
+            keys.emplace_back(*NvObjectIndex::ensureHandleCode(&node));
+            map.emplace(keys.back(), &node);
+        }
+        ExpExtraObjectOperate::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>();
+        for (const Entry& entry : ExpExtraObjectOperate::entries())
+            if (entry.name == "DeltaNodePosition")
+                deltaPosition = reinterpret_cast<DeltaVectorFn>(entry.function);
+    }
+    void directFrame() {
+        for (int i = 0; i < kRules; ++i) {
+            const float alpha = directSources[i]->color().a;
+            if (alpha == directCache[i])
+                continue;
+            Image& target = *directTargets[i];
+            Color c = target.color();
+            c.a = alpha;
+            target.setColor(c);
+            directCache[i] = alpha;
+        }
+    }
+};
+Scene& scene() {
+    static Scene s_scene;
+    return s_scene;
+}
+
+void changeSources(std::vector<Image*>& images, float alpha) {
+    for (Image* image : images)
+        image->setColor(Color(1, 1, 1, alpha));
+}
+
+void BM_SyncRulesUnchanged(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state)
+        s.sync->update();
+}
+BENCHMARK(BM_SyncRulesUnchanged);
+
+void BM_DirectUnchanged(benchmark::State& state) {
+    Scene& s = scene();
+    s.directFrame();
+    for (auto _ : state)
+        s.directFrame();
+}
+BENCHMARK(BM_DirectUnchanged);
+
+void BM_SyncRulesChanging(benchmark::State& state) {
+    Scene& s = scene();
+    float alpha = 0;
+    for (auto _ : state) {
+        alpha = alpha > 0.5f ? 0.0f : alpha + 0.001f;
+        changeSources(s.sources, alpha);
+        s.sync->update();
+    }
+}
+BENCHMARK(BM_SyncRulesChanging);
+
+void BM_DirectChanging(benchmark::State& state) {
+    Scene& s = scene();
+    float alpha = 0;
+    for (auto _ : state) {
+        alpha = alpha > 0.5f ? 0.0f : alpha + 0.001f;
+        changeSources(s.directSources, alpha);
+        s.directFrame();
+    }
+}
+BENCHMARK(BM_DirectChanging);
+
+void BM_DeltaNodePositionByHandle(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state)
+        for (const std::string& key : s.keys)
+            benchmark::DoNotOptimize(s.deltaPosition(StrZeroTrmt{key.c_str()}, 0, 0, FloatVector3D{0, 0, 0}));
+}
+BENCHMARK(BM_DeltaNodePositionByHandle);
+
+void BM_MapAndMove(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state)
+        for (const std::string& key : s.keys) {
+            engine::Transform& t = s.map.find(key.c_str())->second->transform();
+            t.setLocalPosition(t.localPosition() + engine::Vector3(0, 0, 0));
+            benchmark::DoNotOptimize(&t);
+        }
+}
+BENCHMARK(BM_MapAndMove);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return nh::bench::runWithRatios(argc, argv,
+                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 200.0},
+                                     {"BM_SyncRulesChanging", "BM_DirectChanging", 30.0},
+                                     {"BM_DeltaNodePositionByHandle", "BM_MapAndMove", 3.0}});
+}

@@ -9,6 +9,7 @@
 //   auto assets = objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>();
 //   InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(assets);
+//   InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(assets);
 //   InterfaceRegister::ExpAssetModify::RegisterInterfaceInvoke(assets);
 
@@ -144,6 +145,89 @@ struct ExpAsyncBundle : EntryFamily<ExpAsyncBundle> {
     }
 };
 
+// Asset caches and assets made from loose files and from assets that already have handles. Every
+// load answers the asset's handle (a reappointed handle when the registry takes it) or StrBuff::Zero
+// with the last-error text; an asset already made under the load's source sign is answered again,
+// and what is not in the sign (font size, other wrap modes than repeat, canvas numbers, extra
+// parameters) does not tell cached assets apart. All but CheckCachedAsset and
+// FetchNativeSpriteFramesAllWeight clear the last-error slot first.
+//   RelaseAssetCaches                 forgets every source sign with its asset's handles except those
+//                                     of the listed handles' assets; a null or empty list forgets all.
+//   CheckCachedAsset                  true when the handle names a live asset (nothing is asked).
+//   LoadNativeOSFont                  a dynamic font over an operating-system font, by name.
+//   LoadNativeTexture                 a loose image file with mip chain and wrap mode flags.
+//   LoadNativeTextureWithMeta         a loose image file with the settings of its YAML settings file.
+//   LoadNativeSprite                  a sprite cut from a texture (rectangle and border in pixels,
+//                                     centred pivot, 100 pixels per unit, tight mesh); an unknown
+//                                     texture answers Zero with no text, a rectangle or border the
+//                                     engine refuses fails the call (reported).
+//   LoadNativeSpriteWithMeta          loads the texture as LoadNativeTextureWithMeta does, then answers
+//                                     the sprite registered under the texture, settings file and
+//                                     entry name; nothing registers such sprites yet, so Zero.
+//   CreateNativeSpriteFrames          an empty sprite-frame sequence, one per name.
+//   ModifyNativeSpriteFrameEntry      appends a frame (kept frames with appendOrReset, else none
+//                                     first); a duration of 0 or less adds none; false without a
+//                                     sequence. A frame's sprite handle may name a texture (its
+//                                     whole-texture sprite) or nothing (a frame without a sprite).
+//   FetchNativeSpriteFramesAllWeight  the sum of the frame durations; 0 without a sequence.
+//   LoadNativeModelFrom<Kind>Bundle   a model made by the launcher's model factory from the asset the
+//                                     base handle names and an optional animator controller, placed
+//                                     on a canvas of canvasW x canvasH pixels with the anchor in
+//                                     pixels from the left and the top; a canvas side of 0 or extra
+//                                     parameters repeating a key fail the call (reported).
+struct ExpAssetNative : EntryFamily<ExpAssetNative> {
+    class Implement {
+    public:
+        virtual ~Implement() = default;
+        virtual void RelaseAssetCaches(StrBuff reserveHandles) = 0;
+        virtual NativeBool CheckCachedAsset(StrZeroTrmt assetHandle) = 0;
+        virtual StrBuff LoadNativeOSFont(StrZeroTrmt reappointHandle, StrZeroTrmt fontName, int32_t defaultSize) = 0;
+        virtual StrBuff LoadNativeTexture(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation, int32_t useMipMap,
+                                          int32_t wrapMode) = 0;
+        virtual StrBuff LoadNativeTextureWithMeta(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation,
+                                                  StrZeroTrmt metaPath) = 0;
+        virtual StrBuff LoadNativeSprite(StrZeroTrmt reappointHandle, StrZeroTrmt textureHandle, float xMin, float yMin,
+                                         float width, float heigth, float borderLeft, float borderBottom,
+                                         float borderRight, float borderTop) = 0;
+        virtual StrBuff LoadNativeSpriteWithMeta(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation,
+                                                 StrZeroTrmt metaPath, StrZeroTrmt entryName) = 0;
+        virtual StrBuff CreateNativeSpriteFrames(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation) = 0;
+        virtual NativeBool ModifyNativeSpriteFrameEntry(StrZeroTrmt spriteFrameHandle, NativeBool appendOrReset,
+                                                        float durationScale, StrZeroTrmt assetSprite) = 0;
+        virtual float FetchNativeSpriteFramesAllWeight(StrZeroTrmt spriteFramesHandle) = 0;
+#define NH_ASSET_NATIVE_MODEL(name)                                                                             \
+    virtual StrBuff name(StrZeroTrmt reappointHandle, StrZeroTrmt assetBaseModel, StrZeroTrmt assetAnimatorControler, \
+                         int32_t canvasW, int32_t canvasH, int32_t anchorX, int32_t anchorY, float canvasScale,   \
+                         StrZeroTrmt stringParams) = 0;
+        NH_ASSET_NATIVE_MODEL(LoadNativeModelFromLive2dBundle)
+        NH_ASSET_NATIVE_MODEL(LoadNativeModelFromSpineBundle)
+        NH_ASSET_NATIVE_MODEL(LoadNativeModelFromTextureBundle)
+#undef NH_ASSET_NATIVE_MODEL
+    };
+
+    static constexpr std::string_view group = "AssetsInvoke";
+    static inline std::shared_ptr<Implement> s_implement;
+
+    static std::span<const Entry> entries() {
+        static const Entry table[] = {
+            NH_ENTRY(RelaseAssetCaches),
+            NH_ENTRY(CheckCachedAsset),
+            NH_ENTRY(LoadNativeOSFont),
+            NH_ENTRY(LoadNativeTexture),
+            NH_ENTRY(LoadNativeTextureWithMeta),
+            NH_ENTRY(LoadNativeSprite),
+            NH_ENTRY(LoadNativeSpriteWithMeta),
+            NH_ENTRY(CreateNativeSpriteFrames),
+            NH_ENTRY(ModifyNativeSpriteFrameEntry),
+            NH_ENTRY(FetchNativeSpriteFramesAllWeight),
+            NH_ENTRY(LoadNativeModelFromLive2dBundle),
+            NH_ENTRY(LoadNativeModelFromSpineBundle),
+            NH_ENTRY(LoadNativeModelFromTextureBundle),
+        };
+        return table;
+    }
+};
+
 // Queries; neither writes the last-error slot.
 //   GetAssetDimensionOfSprite            a sprite's (or a texture's whole-texture sprite's) size in
 //                                        texture pixels; false without a sprite.
@@ -202,6 +286,7 @@ namespace NativeImplement::AssetsInvoke {
 
 class InterfaceAssets final : public InterfaceRegister::ExpAssetBundle::Implement,
                               public InterfaceRegister::ExpAsyncBundle::Implement,
+                              public InterfaceRegister::ExpAssetNative::Implement,
                               public InterfaceRegister::ExpAssetFetch::Implement,
                               public InterfaceRegister::ExpAssetModify::Implement {
 public:
@@ -252,6 +337,32 @@ public:
     NH_ASYNC_BUNDLE_LOAD(AsyncBundleTimeline)
     NH_ASYNC_BUNDLE_LOAD(AsyncBundleSignal)
 #undef NH_ASYNC_BUNDLE_LOAD
+
+    // ExpAssetNative (interface_assets_native.cpp)
+    void RelaseAssetCaches(StrBuff reserveHandles) override;
+    NativeBool CheckCachedAsset(StrZeroTrmt assetHandle) override;
+    StrBuff LoadNativeOSFont(StrZeroTrmt reappointHandle, StrZeroTrmt fontName, int32_t defaultSize) override;
+    StrBuff LoadNativeTexture(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation, int32_t useMipMap,
+                              int32_t wrapMode) override;
+    StrBuff LoadNativeTextureWithMeta(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation,
+                                      StrZeroTrmt metaPath) override;
+    StrBuff LoadNativeSprite(StrZeroTrmt reappointHandle, StrZeroTrmt textureHandle, float xMin, float yMin, float width,
+                             float heigth, float borderLeft, float borderBottom, float borderRight,
+                             float borderTop) override;
+    StrBuff LoadNativeSpriteWithMeta(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation, StrZeroTrmt metaPath,
+                                     StrZeroTrmt entryName) override;
+    StrBuff CreateNativeSpriteFrames(StrZeroTrmt reappointHandle, StrZeroTrmt resourceLocation) override;
+    NativeBool ModifyNativeSpriteFrameEntry(StrZeroTrmt spriteFrameHandle, NativeBool appendOrReset, float durationScale,
+                                            StrZeroTrmt assetSprite) override;
+    float FetchNativeSpriteFramesAllWeight(StrZeroTrmt spriteFramesHandle) override;
+#define NH_ASSET_NATIVE_MODEL(name)                                                                                  \
+    StrBuff name(StrZeroTrmt reappointHandle, StrZeroTrmt assetBaseModel, StrZeroTrmt assetAnimatorControler,          \
+                 int32_t canvasW, int32_t canvasH, int32_t anchorX, int32_t anchorY, float canvasScale,                \
+                 StrZeroTrmt stringParams) override;
+    NH_ASSET_NATIVE_MODEL(LoadNativeModelFromLive2dBundle)
+    NH_ASSET_NATIVE_MODEL(LoadNativeModelFromSpineBundle)
+    NH_ASSET_NATIVE_MODEL(LoadNativeModelFromTextureBundle)
+#undef NH_ASSET_NATIVE_MODEL
 
     // ExpAssetFetch
     NativeBool GetAssetDimensionOfSprite(StrZeroTrmt assetSprite, TypeRef<float> xSizeOut,

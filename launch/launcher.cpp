@@ -59,6 +59,11 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
      }},
+    {"ExpAssetNative",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+     }},
     {"ExpAssetFetch",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(

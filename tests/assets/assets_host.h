@@ -22,7 +22,8 @@ inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
 
 class AssetsHost : public ServicesHost {
 public:
-    AssetsHost() : ServicesHost(heuristicRows()) {
+    // rows: the families to register (the resolution family, then any others the test needs).
+    explicit AssetsHost(std::vector<Launcher::FamilyRegistration> rows = heuristicRows()) : ServicesHost(std::move(rows)) {
         resolver().reset();
         resolver().exportCallbacks();
         // Reports reach the module as critical messages; it takes them silently.

@@ -5,8 +5,10 @@
  * few labels, one of which counts the updates, another the runs: a counter it keeps in the host's
  * stored preferences under "demo.runs". It builds a root canvas "DemoCanvas" with a text label and
  * a button (click code "demo.click", context 1) on the canvas's mount, and logs their handles and
- * every widget event it receives. It answers the focus, pause and critical-message callbacks with a
- * log line. It sees only the public C header. */
+ * every widget event it receives. It serves one small bundle, "demo.bundle" (packed at build time and
+ * compiled in), through the host's file-data question, and at its first update fetches a texture
+ * and a sprite from it by name and shows their handles on the panel. It answers the focus, pause and critical-message
+ * callbacks with a log line. It sees only the public C header. */
 
 #include "host/native_abi.h"
 
@@ -56,6 +58,16 @@ typedef NhStrBuff (*CreateImageButtonFn)(NhStrZeroTrmt parentStr, int32_t parent
                                          uint32_t color32, int32_t imageTypeMode, NhFloatPoint2D textAnchorMin,
                                          NhFloatPoint2D textAnchorMax, NhStrZeroTrmt clickMessageCode,
                                          intptr_t clickContextPtr);
+
+/* Bundles (group AssetsInvoke) and the answers to the host's questions (group HeuristicInvoke). */
+typedef NhStrBuff (*FetchBundleFn)(NhStrZeroTrmt bundleLocation, NhStrZeroTrmt entryName, NhBool autoCreate,
+                                   NhStrZeroTrmt reappointHandle);
+typedef int32_t (*PushContextBufferFn)(NhStrBuff blockBuff, void* contextPtr);
+
+/* The packed bundle (demo_bundle.c, generated). */
+extern const unsigned char demo_bundle[];
+extern const size_t demo_bundle_size;
+static const char* const kDemoBundle = "demo.bundle";
 
 /* Stored preferences (group SystemsInvoke). */
 typedef NhBool (*PreferenceGetIntegerFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
@@ -229,6 +241,46 @@ static void buildCanvas(void) {
     logLine(line, LOG_INFO, COLOR_WHITE);
 }
 
+/* The host asks for a file's bytes: the bundle's go back in blocks while the question is open. */
+static int32_t onFileData(NhStrZeroTrmt location, void* contextPtr) {
+    PushContextBufferFn push = (PushContextBufferFn)findEntry("NativeInterface.HeuristicInvoke.PushExpectedContextBuffer");
+    if (push == NULL || location.ptr == NULL || strcmp(location.ptr, kDemoBundle) != 0)
+        return -1;
+    const size_t block = 4096;
+    for (size_t at = 0; at < demo_bundle_size; at += block) {
+        size_t length = demo_bundle_size - at < block ? demo_bundle_size - at : block;
+        NhStrBuff buff = {(int32_t)length, (const char*)demo_bundle + at};
+        if (push(buff, contextPtr) < 0)
+            return -1;
+    }
+    return (int32_t)demo_bundle_size;
+}
+
+/* The bundle depends on no other bundle. */
+static NhBool onBundleDependences(NhStrZeroTrmt bundleLocation, void* contextPtr) {
+    (void)contextPtr;
+    return bundleLocation.ptr != NULL && strcmp(bundleLocation.ptr, kDemoBundle) == 0 ? NH_TRUE : NH_FALSE;
+}
+
+/* A texture and a sprite from the bundle by name; their handles go to the panel and the log. */
+static void fetchFromBundle(void) {
+    FetchBundleFn fetchTexture = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleTexture");
+    FetchBundleFn fetchSprite = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleSprite");
+    if (fetchTexture == NULL || fetchSprite == NULL)
+        return;
+    char texture[96];
+    char sprite[96];
+    char line[256];
+    bufferText(fetchTexture(text(kDemoBundle), text("demo/star.png"), NH_TRUE, text(NULL)), texture, sizeof texture);
+    bufferText(fetchSprite(text(kDemoBundle), text("demo/star"), NH_TRUE, text(NULL)), sprite, sizeof sprite);
+    snprintf(line, sizeof line, "bundle texture: %s", texture);
+    label("bundleTexture", line, COLOR_CYAN);
+    snprintf(line, sizeof line, "bundle sprite: %s", sprite);
+    label("bundleSprite", line, COLOR_CYAN);
+    snprintf(line, sizeof line, "demo: from %s texture %s, sprite %s", kDemoBundle, texture, sprite);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+}
+
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     if (funcname == NULL)
         return NULL;
@@ -240,6 +292,10 @@ NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
         return (NhFunction)onCriticalMessage;
     if (strcmp(funcname, "NativeInterface.EventsInvoke.OnWidgetEvent") == 0)
         return (NhFunction)onWidgetEvent;
+    if (strcmp(funcname, "NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData") == 0)
+        return (NhFunction)onFileData;
+    if (strcmp(funcname, "NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences") == 0)
+        return (NhFunction)onBundleDependences;
     return NULL;
 }
 
@@ -297,6 +353,10 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInvokeOnce(NhBool mainUpdate, float deltaT
     (void)mainUpdate;
     (void)deltaTimeToSec;
     ++s_updates;
+    /* At the first update, once the host's asset manager has started (a bundle loaded before then
+     * reads as state left over from an earlier run). */
+    if (s_updates == 1)
+        fetchFromBundle();
     if (s_updates % 60 == 0)
         showUpdateCount();
     if (nativeUpdatedCount != NULL)

@@ -1,12 +1,15 @@
 #pragma once
 
 // A started host for the asset pipeline's tests: the services host (engine fresh, fake module bound
-// in-process, start-up run, calls open, the managers made) with the resolution family registered
-// and the scripted resolver exported, plus the failure reports read from the log.
+// in-process or as the real libgame.so, start-up run, calls open, the managers made) with the
+// resolution family registered and the scripted resolver exported, plus the failure reports read
+// from the log.
 
 #include "assets/heuristic_invoke.h"
 #include "tests/services/services_host.h"
 #include "tests/support/fake_resolver.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -23,9 +26,11 @@ inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
 class AssetsHost : public ServicesHost {
 public:
     // rows: the families to register (the resolution family, then any others the test needs).
-    explicit AssetsHost(std::vector<Launcher::FamilyRegistration> rows = heuristicRows()) : ServicesHost(std::move(rows)) {
+    explicit AssetsHost(std::vector<Launcher::FamilyRegistration> rows = heuristicRows(),
+                        Binding binding = Binding::InProcess)
+        : ServicesHost(std::move(rows), nullptr, binding) {
         resolver().reset();
-        resolver().exportCallbacks();
+        resolver().exportCallbacks(game());
         // Reports reach the module as critical messages; it takes them silently.
         game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage", &ignoreCriticalMessage);
     }
@@ -45,5 +50,12 @@ public:
 private:
     static void ignoreCriticalMessage(NhStrZeroTrmt, NhStrZeroTrmt) {}
 };
+
+// Both bindings, for test suites instantiated over them.
+inline const auto kAssetsBindings =
+    ::testing::Values(ServicesHost::Binding::InProcess, ServicesHost::Binding::Library);
+inline std::string bindingName(const ::testing::TestParamInfo<ServicesHost::Binding>& info) {
+    return info.param == ServicesHost::Binding::Library ? "Library" : "InProcess";
+}
 
 } // namespace nh::test

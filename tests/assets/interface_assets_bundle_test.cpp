@@ -47,13 +47,13 @@ std::vector<uint8_t> uiBundle() {
     return b.build();
 }
 
-class InterfaceAssetsBundleTest : public ::testing::Test {
+class InterfaceAssetsBundleTest : public ::testing::TestWithParam<nh::test::ServicesHost::Binding> {
 protected:
-    InterfaceAssetsBundleTest() : host(bundleRows()) {
+    InterfaceAssetsBundleTest() : host(bundleRows(), nullptr, GetParam()) {
         Launcher::setBundleEntryNameForcePrefix("Assets/ArtResources/");
         FakeResolver& resolver = FakeResolver::instance();
         resolver.reset();
-        resolver.exportCallbacks();
+        resolver.exportCallbacks(host.game());
         host.game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage", &ignoreCritical);
         resolver.files["ui.bundle"] = {.bytes = uiBundle(), .blockSize = 256};
         resolver.dependences["ui.bundle"] = std::vector<std::string>{};
@@ -93,7 +93,7 @@ protected:
     nh::test::ServicesHost host;
 };
 
-TEST_F(InterfaceAssetsBundleTest, PreloadReleaseAndUnload) {
+TEST_P(InterfaceAssetsBundleTest, PreloadReleaseAndUnload) {
     EXPECT_TRUE(preload("ui.bundle"));
     EXPECT_TRUE(retained("ui.bundle"));
     EXPECT_TRUE(preload("ui.bundle")) << "already loaded";
@@ -123,7 +123,7 @@ TEST_F(InterfaceAssetsBundleTest, PreloadReleaseAndUnload) {
     EXPECT_EQ(BundleMaintain::findLoadedByIdentify("base.bundle"), nullptr);
 }
 
-TEST_F(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
+TEST_P(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
     NhStrBuff error{5, "stale"};
     EXPECT_FALSE(status("ui.bundle", &error)) << "never loaded stepwise";
     EXPECT_EQ(textOf(error), "<zero>");
@@ -140,7 +140,7 @@ TEST_F(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
     EXPECT_EQ(byteQuestions(), asked);
 }
 
-TEST_F(InterfaceAssetsBundleTest, FetchesByKindUnderTheirSigns) {
+TEST_P(InterfaceAssetsBundleTest, FetchesByKindUnderTheirSigns) {
     const std::string sprite = fetch("Sprite", "ui.bundle", "ui/star");
     ASSERT_NE(sprite, "<zero>") << lastError().value_or("");
     EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star"), sprite);
@@ -166,7 +166,7 @@ TEST_F(InterfaceAssetsBundleTest, FetchesByKindUnderTheirSigns) {
     EXPECT_TRUE(lastError().has_value());
 }
 
-TEST_F(InterfaceAssetsBundleTest, ReappointedHandles) {
+TEST_P(InterfaceAssetsBundleTest, ReappointedHandles) {
     EXPECT_EQ(fetch("Texture", "ui.bundle", "ui/atlas.png", "atlas"), "atlas");
     // Held by the atlas: refused for a new asset (reported, zero) ...
     EXPECT_EQ(fetch("Sprite", "ui.bundle", "ui/star", "atlas"), "<zero>");
@@ -186,7 +186,7 @@ bool working(int32_t course) {
     return AssetsHost::call<NhBool(int32_t)>("AssetsInvoke", "CheckAsyncCourseWorking", course) != 0;
 }
 
-TEST_F(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousTwins) {
+TEST_P(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousTwins) {
     for (int32_t never : {0, -1, 7})
         EXPECT_FALSE(working(never)) << never;
 
@@ -222,5 +222,7 @@ TEST_F(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousT
     EXPECT_FALSE(working(missing));
     EXPECT_EQ(lastError(), "Can Not Create Or Load Font As: Fnt:[bundle:ui.bundle]<ui/none>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Bindings, InterfaceAssetsBundleTest, nh::test::kAssetsBindings, nh::test::bindingName);
 
 } // namespace

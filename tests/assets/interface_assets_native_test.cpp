@@ -127,9 +127,9 @@ private:
     }
 };
 
-class InterfaceAssetsNativeTest : public ::testing::Test {
+class InterfaceAssetsNativeTest : public ::testing::TestWithParam<AssetsHost::Binding> {
 protected:
-    InterfaceAssetsNativeTest() : host(nativeRows()) {
+    InterfaceAssetsNativeTest() : host(nativeRows(), GetParam()) {
         resolver().files["ui/a.png"] = {.bytes = pngOf(8, 4)};
         resolver().files["ui/a.meta"] = {.bytes = bytesOf(metaText(0, 1))};
         resolver().files["ui/b.meta"] = {.bytes = bytesOf(metaText(1, 0))};
@@ -199,7 +199,7 @@ protected:
     AssetsHost host;
 };
 
-TEST_F(InterfaceAssetsNativeTest, CacheReleaseKeepsOnlyTheListedAssets) {
+TEST_P(InterfaceAssetsNativeTest, CacheReleaseKeepsOnlyTheListedAssets) {
     struct Row {
         const char* name;
         std::string list; // texts each ended by a 0 byte; "<zero>": the null buffer
@@ -237,7 +237,7 @@ TEST_F(InterfaceAssetsNativeTest, CacheReleaseKeepsOnlyTheListedAssets) {
     EXPECT_EQ(lastError(), "kept") << "the cache test leaves the slot alone";
 }
 
-TEST_F(InterfaceAssetsNativeTest, TexturesBySignOfLocationAndFlags) {
+TEST_P(InterfaceAssetsNativeTest, TexturesBySignOfLocationAndFlags) {
     const std::string clamped = texture("ui/a.png", 1, 1);
     ASSERT_NE(clamped, "<zero>");
     EXPECT_EQ(fileQuestions(), 1u);
@@ -260,7 +260,7 @@ TEST_F(InterfaceAssetsNativeTest, TexturesBySignOfLocationAndFlags) {
     EXPECT_EQ(named<engine::Texture2D>("mine"), named<engine::Texture2D>(texture("ui/a.png", 1, 0)));
 }
 
-TEST_F(InterfaceAssetsNativeTest, ImagesThatDoNotDecodeAnswerZeroWithTheCreationText) {
+TEST_P(InterfaceAssetsNativeTest, ImagesThatDoNotDecodeAnswerZeroWithTheCreationText) {
     struct Row {
         const char* name;
         Bytes bytes;
@@ -281,7 +281,7 @@ TEST_F(InterfaceAssetsNativeTest, ImagesThatDoNotDecodeAnswerZeroWithTheCreation
     EXPECT_EQ(lastError(), "Failed From Heuristic") << "the file question's text comes first";
 }
 
-TEST_F(InterfaceAssetsNativeTest, TexturesWithSettingsFilesBySignOfTheSettingsPath) {
+TEST_P(InterfaceAssetsNativeTest, TexturesWithSettingsFilesBySignOfTheSettingsPath) {
     const std::string a = textureWithMeta("ui/a.png", "ui/a.meta");
     const std::string b = textureWithMeta("ui/a.png", "ui/b.meta");
     ASSERT_NE(a, "<zero>");
@@ -302,7 +302,7 @@ TEST_F(InterfaceAssetsNativeTest, TexturesWithSettingsFilesBySignOfTheSettingsPa
     EXPECT_EQ(lastError(), "YAML Scalar Key[timeCreated] Not Found");
 }
 
-TEST_F(InterfaceAssetsNativeTest, FontsBySystemName) {
+TEST_P(InterfaceAssetsNativeTest, FontsBySystemName) {
     const std::string small = font("Noto Sans", 12);
     ASSERT_NE(small, "<zero>");
     EXPECT_EQ(font("Noto Sans", 20), small) << "the size is not in the sign";
@@ -313,7 +313,7 @@ TEST_F(InterfaceAssetsNativeTest, FontsBySystemName) {
     EXPECT_TRUE(cached("body"));
 }
 
-TEST_F(InterfaceAssetsNativeTest, SpritesCutFromTextures) {
+TEST_P(InterfaceAssetsNativeTest, SpritesCutFromTextures) {
     const std::string tex = texture("ui/a.png", 0, 1, "atlas");
     const std::string plain = sprite("atlas", {0, 0, 4, 4});
     ASSERT_NE(plain, "<zero>");
@@ -348,7 +348,7 @@ TEST_F(InterfaceAssetsNativeTest, SpritesCutFromTextures) {
     EXPECT_EQ(host.reports().size(), reports + 3) << "the engine's refusals are reported";
 }
 
-TEST_F(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSprite) {
+TEST_P(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSprite) {
     NativeAssetManager::setLastError("earlier");
     const NhStrBuff result = AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
         "AssetsInvoke", "LoadNativeSpriteWithMeta", NhStrZeroTrmt{"sheet"}, NhStrZeroTrmt{"ui/a.png"},
@@ -359,7 +359,7 @@ TEST_F(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSpr
     EXPECT_EQ(textureWithMeta("ui/a.png", "ui/a.meta"), "sheet");
 }
 
-TEST_F(InterfaceAssetsNativeTest, SpriteFrameSequences) {
+TEST_P(InterfaceAssetsNativeTest, SpriteFrameSequences) {
     const std::string tex = texture("ui/a.png", 0, 1, "atlas");
     const std::string seq = frames("walk", "walk");
     ASSERT_EQ(seq, "walk");
@@ -397,7 +397,7 @@ TEST_F(InterfaceAssetsNativeTest, SpriteFrameSequences) {
     EXPECT_EQ(lastError(), "kept");
 }
 
-TEST_F(InterfaceAssetsNativeTest, ModelsFromTheLaunchersFactory) {
+TEST_P(InterfaceAssetsNativeTest, ModelsFromTheLaunchersFactory) {
     auto base = engine::Material::create(nullptr);
     assets().attachHandleCode(base, "hero.model");
     auto controller = std::make_shared<engine::RuntimeAnimatorController>();
@@ -443,5 +443,7 @@ TEST_F(InterfaceAssetsNativeTest, ModelsFromTheLaunchersFactory) {
     EXPECT_EQ(model("Spine", "hero.model", "hero.ctrl", 100, 100, 0, 0), "<zero>") << "no factory";
     EXPECT_EQ(lastError(), "Can Not Create Or Load ModelDataAsset As: Spn:[bld:hero.model][ani:hero.ctrl]");
 }
+
+INSTANTIATE_TEST_SUITE_P(Bindings, InterfaceAssetsNativeTest, nh::test::kAssetsBindings, nh::test::bindingName);
 
 } // namespace

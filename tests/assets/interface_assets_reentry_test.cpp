@@ -56,9 +56,9 @@ std::string fetchTexture(const char* location, const char* entry) {
         NhStrZeroTrmt{nullptr}));
 }
 
-class InterfaceAssetsReentryTest : public ::testing::Test {
+class InterfaceAssetsReentryTest : public ::testing::TestWithParam<AssetsHost::Binding> {
 protected:
-    InterfaceAssetsReentryTest() : host(reentryRows()) {
+    InterfaceAssetsReentryTest() : host(reentryRows(), GetParam()) {
         Launcher::setBundleEntryNameForcePrefix("Assets/");
         // One bundle per row, so that each row's fetch loads it afresh.
         for (const char* location : {"ui0.bundle", "ui1.bundle", "ui2.bundle", "ui3.bundle", "ui4.bundle"}) {
@@ -74,7 +74,7 @@ protected:
     AssetsHost host;
 };
 
-TEST_F(InterfaceAssetsReentryTest, CallsFromInsideTheBundlesFileQuestion) {
+TEST_P(InterfaceAssetsReentryTest, CallsFromInsideTheBundlesFileQuestion) {
     struct Row {
         const char* name;
         std::function<std::string(const char* location)> inner;
@@ -134,5 +134,7 @@ TEST_F(InterfaceAssetsReentryTest, CallsFromInsideTheBundlesFileQuestion) {
         ASSERT_EQ(BundleMaintain::findLoadedByIdentify(location), nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bindings, InterfaceAssetsReentryTest, nh::test::kAssetsBindings, nh::test::bindingName);
 
 } // namespace

@@ -33,12 +33,12 @@ std::vector<Launcher::FamilyRegistration> assetRows() {
     return rows;
 }
 
-class InterfaceAssetsTest : public ::testing::Test {
+class InterfaceAssetsTest : public ::testing::TestWithParam<nh::test::ServicesHost::Binding> {
 protected:
-    InterfaceAssetsTest() : host(assetRows()) {
+    InterfaceAssetsTest() : host(assetRows(), nullptr, GetParam()) {
         FakeResolver& resolver = FakeResolver::instance();
         resolver.reset();
-        resolver.exportCallbacks();
+        resolver.exportCallbacks(host.game());
         mixer = engine::AudioMixer::create("Master");
         mixer->exposeParameter("Volume", -3.0f);
         music = mixer->addGroup("Music");
@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<engine::AudioMixerGroup> music, effects;
 };
 
-TEST_F(InterfaceAssetsTest, SpriteSizeBySpriteOrTextureHandle) {
+TEST_P(InterfaceAssetsTest, SpriteSizeBySpriteOrTextureHandle) {
     auto texture = engine::Texture2D::create(256, 128);
     assets().attachHandleCode(texture, "wide");
     auto sprite = engine::Sprite::create(texture, engine::Rect{0, 0, 40, 30}, engine::Vector2(0.5f, 0.5f), 100.0f);
@@ -106,7 +106,7 @@ TEST_F(InterfaceAssetsTest, SpriteSizeBySpriteOrTextureHandle) {
     EXPECT_EQ(NativeAssetManager::lastError(), "kept");
 }
 
-TEST_F(InterfaceAssetsTest, TwoGroupsOfOneMixerShareItsParameters) {
+TEST_P(InterfaceAssetsTest, TwoGroupsOfOneMixerShareItsParameters) {
     float value = 9;
     EXPECT_TRUE(get("music", "Volume", &value));
     EXPECT_EQ(value, -3.0f);
@@ -123,7 +123,7 @@ TEST_F(InterfaceAssetsTest, TwoGroupsOfOneMixerShareItsParameters) {
     EXPECT_EQ(mixer->setFloat("Volume", std::nanf("")), tookNaN);
 }
 
-TEST_F(InterfaceAssetsTest, UnknownGroupsAndParametersAnswerFalseAndWriteNothing) {
+TEST_P(InterfaceAssetsTest, UnknownGroupsAndParametersAnswerFalseAndWriteNothing) {
     struct Row {
         const char* group;
         const char* key;
@@ -146,5 +146,7 @@ TEST_F(InterfaceAssetsTest, UnknownGroupsAndParametersAnswerFalseAndWriteNothing
     EXPECT_EQ(value, -3.0f) << "the refused calls changed nothing";
     EXPECT_EQ(NativeAssetManager::lastError(), "kept");
 }
+
+INSTANTIATE_TEST_SUITE_P(Bindings, InterfaceAssetsTest, nh::test::kAssetsBindings, nh::test::bindingName);
 
 } // namespace

@@ -4,7 +4,8 @@
 // in-process into an InstanceMainConfig, and Launcher::InitialGameSystem run with the given
 // family rows and account kit, so that the module's initial call has run, calls are open and the
 // per-update buffers run. The persistent data path is a temporary directory of the host's own,
-// removed with it. Entry points are called through their registered names.
+// removed with it. Entry points are called through their registered names. The module is the
+// in-process one, or with Binding::Library the real libgame.so bound through the host's loader.
 
 #include "host/instance_main_config.h"
 #include "launch/launcher.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "tests/support/boundary/boundary_printers.h"
 #include "tests/support/fake_game.h"
+#include "tests/support/fake_game_library.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +26,13 @@ namespace nh::test {
 
 class ServicesHost {
 public:
+    enum class Binding { InProcess, Library };
+
     explicit ServicesHost(std::vector<Launcher::FamilyRegistration> rows,
-                          std::shared_ptr<LauncherInterface::ExternalKits> kits = nullptr)
+                          std::shared_ptr<LauncherInterface::ExternalKits> kits = nullptr,
+                          Binding binding = Binding::InProcess)
         : m_rows(std::move(rows)) {
+        s_game = binding == Binding::Library ? &loadedFakeGame() : &FakeGame::instance();
         Launcher::resetProcessForTesting();
         char pattern[] = "/tmp/nh-services-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
@@ -37,8 +43,10 @@ public:
         engine::Application::setPaths(paths);
         game().reset();
         Launcher::setFamilyRegistrations(m_rows);
-        auto config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                           NativeModule::fromExports(game().exports()));
+        auto config = std::make_shared<InstanceMainConfig>(
+            InstanceMainConfig::InitialConfig{}, binding == Binding::Library
+                                                     ? NativeModule::fromLibrary(fakeGameLibraryPath())
+                                                     : NativeModule::fromExports(game().exports()));
         Launcher::InitialGameSystem(config, std::move(kits), nullptr);
     }
     ~ServicesHost() {
@@ -46,11 +54,13 @@ public:
         Launcher::resetProcessForTesting();
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
+        s_game = &FakeGame::instance();
     }
     ServicesHost(const ServicesHost&) = delete;
     ServicesHost& operator=(const ServicesHost&) = delete;
 
-    static FakeGame& game() { return FakeGame::instance(); }
+    // The bound module: the in-process one or the library's own.
+    static FakeGame& game() { return *s_game; }
 
     // The entry point "NativeInterface." + group + "." + function, of signature Sig.
     template <class Sig, class... Args>
@@ -69,6 +79,7 @@ public:
     const std::filesystem::path& persistentDirectory() const { return m_dir; }
 
 private:
+    static inline FakeGame* s_game = &FakeGame::instance();
     std::filesystem::path m_dir;
     engine::LogCapture m_log;
     std::vector<Launcher::FamilyRegistration> m_rows;

@@ -16,8 +16,8 @@ FakeResolver& FakeResolver::instance() {
     return s_instance;
 }
 
-void FakeResolver::exportCallbacks() {
-    FakeGame& game = FakeGame::instance();
+void FakeResolver::exportCallbacks(FakeGame& game) {
+    m_game = &game;
     game.exportCallback(name("OnExpectUnresolvableFileData"), &onFileData);
     game.exportCallback(name("OnExpectUnresolvableBundleDependences"), &onDependences);
     game.exportCallback(name("OnExpectUnresolvableAssetHandle"), &onAssetHandle);
@@ -41,19 +41,19 @@ void FakeResolver::record(Question question, const char* text, intptr_t context)
 }
 
 int32_t FakeResolver::pushBlock(const void* bytes, int32_t length, intptr_t context) {
-    return FakeGame::instance().call<int32_t(NhStrBuff, void*)>(
+    return instance().m_game->call<int32_t(NhStrBuff, void*)>(
         name("PushExpectedContextBuffer"), NhStrBuff{length, static_cast<const char*>(bytes)},
         reinterpret_cast<void*>(context));
 }
 
 void FakeResolver::pushResult(int32_t hasError, const char* desc, intptr_t context) {
-    FakeGame::instance().call<void(int32_t, NhStrZeroTrmt, int32_t, void*)>(name("PushExpectedContextResult"),
+    instance().m_game->call<void(int32_t, NhStrZeroTrmt, int32_t, void*)>(name("PushExpectedContextResult"),
                                                                             hasError, NhStrZeroTrmt{desc}, 0,
                                                                             reinterpret_cast<void*>(context));
 }
 
 void FakeResolver::pushDependence(const char* location, intptr_t context) {
-    FakeGame::instance().call<void(NhStrZeroTrmt, NhStrZeroTrmt, void*)>(
+    instance().m_game->call<void(NhStrZeroTrmt, NhStrZeroTrmt, void*)>(
         name("PushExpectedBundleDependence"), NhStrZeroTrmt{"bundle"}, NhStrZeroTrmt{location},
         reinterpret_cast<void*>(context));
 }

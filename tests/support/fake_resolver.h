@@ -1,9 +1,10 @@
 #pragma once
 
 // A scripted resolver for the fake native module: it exports the five resolution callbacks
-// ("NativeInterface.HeuristicInvoke.OnExpect...") into FakeGame::instance() and answers them from
-// its tables, pushing file blocks and dependences back through the host's answer entry points by
-// their registered names, as a real module does while the callback runs. In-process only.
+// ("NativeInterface.HeuristicInvoke.OnExpect...") into a fake module (FakeGame::instance(), or the
+// loaded libgame.so's own) and answers them from its tables, pushing file blocks and dependences
+// back through the host's answer entry points by their registered names in that module, as a real
+// module does while the callback runs.
 //
 // Unknown locations answer -1 with nothing pushed; unknown dependences answer false; unknown
 // handles, paths and redirections answer null. Every question is counted, and onQuestion (when
@@ -36,8 +37,8 @@ public:
     // The program's resolver; reset() forgets tables, counts and the hook.
     static FakeResolver& instance();
     void reset() { *this = FakeResolver(); }
-    // Exports the five callbacks into FakeGame::instance().
-    void exportCallbacks();
+    // Exports the five callbacks into the module, whose registered entry points the pushes call.
+    void exportCallbacks(FakeGame& game = FakeGame::instance());
 
     // Tables.
     std::map<std::string, FileScript> files;
@@ -71,6 +72,7 @@ private:
                                      NhStrZeroTrmt redirectPath);
     void record(Question question, const char* text, intptr_t context);
 
+    FakeGame* m_game = &FakeGame::instance();
     std::vector<std::string> m_asked[5];
     std::vector<intptr_t> m_contexts;
     std::string m_answer; // the text answer, alive until the next question of any kind

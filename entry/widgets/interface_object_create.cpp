@@ -1,10 +1,10 @@
 #include "entry/widgets/interface_object_create.h"
 
+#include "entry/widgets/widget_create_parts.h"
 #include "assets/assets_invoke.h"
 #include "assets/native_asset_manager.h"
 #include "host/interface_register_utility.h"
 #include "objects/native_widget_method.h"
-#include "objects/nv_grope_root.h"
 #include "objects/objects_invoke.h"
 #include "objects/widget_create.h"
 #include "objects/widget_event_table.h"
@@ -16,62 +16,16 @@
 #include "platform/engine/image.h"
 #include "platform/engine/text.h"
 
-#include <fmt/format.h>
-
-#include <stdexcept>
 #include <string>
 
 namespace NativeImplement::ObjectsInvoke {
 
 namespace NWM = NativeWidgetMethod;
+using namespace WidgetParts;
 using Config::NodeGropePattern;
 using engine::Node;
 using engine::Vector2;
 using InterfaceRegisterUtility::ToStringView;
-
-namespace {
-
-engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
-
-// A fixed part of a widget: a child keeping its local values, stretched or anchored as given, and
-// registered under the pattern in the widget's part registry.
-Node& buildPart(Node& widget, const char* name, NodeGropePattern pattern, Vector2 anchorMin, Vector2 anchorMax) {
-    Node& part = Node::create(name, &widget);
-    NWM::adjustAnchorNative(&part, anchorMin, anchorMax, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
-    NvGropeRoot::Ensure(widget).Append(pattern, &part);
-    return part;
-}
-
-// The common start and end of a widget under a parent: components(node) between the attach and
-// the pivot and size, parts(node) after them. Either answering false ends the creation.
-template <class Components, class Parts>
-InterfaceRegister::StrBuff createUnderParent(InterfaceRegister::StrZeroTrmt parentStr, int32_t parentMatch,
-                                             int32_t gropePattern, InterfaceRegister::StrZeroTrmt expectHandle,
-                                             InterfaceRegister::FloatVector3D localPosition,
-                                             InterfaceRegister::StrZeroTrmt name, int32_t reconcileMode,
-                                             InterfaceRegister::FloatPoint2D size, InterfaceRegister::FloatPoint2D pivot,
-                                             Components&& components, Parts&& parts) {
-    Node* parent = prepareObjectLocate(parentStr, static_cast<Config::NodeStringMatchMode>(parentMatch),
-                                       static_cast<NodeGropePattern>(gropePattern));
-    if (parent == nullptr)
-        return InterfaceRegister::StrBuff::Zero;
-    std::string nameStorage, handleStorage;
-    const KeyText nameText = ToStringView(name, nameStorage);
-    const KeyText handleText = ToStringView(expectHandle, handleStorage);
-    return buildWidgetCreate(nameText, handleText, reconcileMode, [&](Node& node) {
-        node.setParent(parent, engine::WorldPositionStays::No);
-        return components(node) && NWM::adjustPivotNative(&node, pivot.toVector2()) &&
-               NWM::adjustSizeNative(&node, localPosition.toVector3(), size.toVector2()) && parts(node);
-    });
-}
-
-constexpr auto kNoParts = [](Node&) { return true; };
-
-[[noreturn]] void throwNotBuilt(std::string_view operation) {
-    throw std::runtime_error(fmt::format("InterfaceObjectCreate.{0}: this widget is not built by this host", operation));
-}
-
-} // namespace
 
 InterfaceRegister::StrBuff InterfaceObjectCreate::CreateRootCanvas(StrZeroTrmt expectHandle, StrZeroTrmt name,
                                                                    int32_t reconcileMode, FloatPoint2D resolution,
@@ -90,8 +44,7 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateRootCanvas(StrZeroTrmt e
                                              resolution.toVector2(),
                                              static_cast<Config::CanvasScaleMatchMode>(canvasScaleMode), sortingOrder))
             return false;
-        Node& mount = buildPart(node, "<Mount>", NodeGropePattern::MountTrunk, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
-        return NWM::adjustPivotNative(&mount, pivot.toVector2());
+        return NWM::adjustPivotNative(&buildMount(node), pivot.toVector2());
     });
 }
 
@@ -158,11 +111,8 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageButton(
             Node& text = buildPart(node, "<Text>", NodeGropePattern::MainText, textAnchorMin.toVector2(),
                                    textAnchorMax.toVector2());
             text.addComponent<engine::Text>();
-            buildPart(node, "<Mount>", NodeGropePattern::MountTrunk, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
-            std::string codeStorage;
-            return NativeWidgetMethod::adjustWidgetEventHandlerAppend(node, Config::WidgetEventType::ButtonClick,
-                                                                      ToStringView(clickMessageCode, codeStorage),
-                                                                      clickContextPtr);
+            buildMount(node);
+            return bindEvent(node, Config::WidgetEventType::ButtonClick, clickMessageCode, clickContextPtr);
         });
 }
 
@@ -249,67 +199,6 @@ InterfaceRegister::NativeBool InterfaceObjectCreate::CreateOneShotAudio(StrZeroT
     if (clip == nullptr)
         return false;
     return engine::AudioSource::playClipAtPoint(std::move(clip), point, volume) != nullptr;
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateMountToggle(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt,
-                                                                    FloatVector3D, StrZeroTrmt, int32_t, FloatPoint2D,
-                                                                    FloatPoint2D, int32_t, NativeBool, StrZeroTrmt,
-                                                                    FloatPoint2D, FloatPoint2D, StrZeroTrmt,
-                                                                    StrZeroTrmt, FloatPoint2D, FloatPoint2D,
-                                                                    StrZeroTrmt, intptr_t) {
-    throwNotBuilt("CreateMountToggle");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateMountSlider(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt,
-                                                                    FloatVector3D, StrZeroTrmt, int32_t, FloatPoint2D,
-                                                                    FloatPoint2D, NativeBool, float, float, NativeBool,
-                                                                    float, int32_t, StrZeroTrmt, FloatPoint2D,
-                                                                    FloatPoint2D, FloatPoint2D, StrZeroTrmt,
-                                                                    FloatPoint2D, StrZeroTrmt, FloatPoint2D,
-                                                                    StrZeroTrmt, intptr_t) {
-    throwNotBuilt("CreateMountSlider");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageScrollbar(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt,
-                                                                       FloatVector3D, StrZeroTrmt, int32_t,
-                                                                       FloatPoint2D, FloatPoint2D, float, float,
-                                                                       int32_t, int32_t, StrZeroTrmt, int32_t,
-                                                                       FloatPoint2D, FloatPoint2D, StrZeroTrmt,
-                                                                       StrZeroTrmt, intptr_t) {
-    throwNotBuilt("CreateImageScrollbar");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageScrollRect(
-    StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t, FloatPoint2D, FloatPoint2D,
-    FloatPoint2D, int16_t, NativeBool, NativeBool, float, float, float, StrZeroTrmt, uint32_t, int32_t, NativeBool,
-    FloatPoint2D, StrZeroTrmt, StrZeroTrmt, float, int32_t, float, StrZeroTrmt, StrZeroTrmt, float, int32_t, float,
-    StrZeroTrmt, intptr_t, StrZeroTrmt, intptr_t) {
-    throwNotBuilt("CreateImageScrollRect");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageInputField(
-    StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t, FloatPoint2D, FloatPoint2D,
-    StrZeroTrmt, NativeBool, int32_t, int32_t, int32_t, int32_t, int32_t, float, int32_t, NativeBool, uint32_t,
-    uint32_t, NativeBool, StrZeroTrmt, uint32_t, int32_t, FloatPoint2D, FloatPoint2D, StrZeroTrmt, int32_t, int32_t,
-    uint32_t, int32_t, StrZeroTrmt, StrZeroTrmt, int32_t, int32_t, uint32_t, int32_t, StrZeroTrmt, intptr_t,
-    StrZeroTrmt, intptr_t) {
-    throwNotBuilt("CreateImageInputField");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageAxisLayoutGroup(StrZeroTrmt, int32_t, int32_t,
-                                                                             StrZeroTrmt, FloatVector3D, StrZeroTrmt,
-                                                                             int32_t, FloatPoint2D, FloatPoint2D,
-                                                                             StrZeroTrmt, uint32_t, int32_t, float,
-                                                                             float, float, float, float, int32_t,
-                                                                             int32_t, NativeBool, NativeBool) {
-    throwNotBuilt("CreateImageAxisLayoutGroup");
-}
-
-InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageGridLayoutGroup(
-    StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t, FloatPoint2D, FloatPoint2D,
-    StrZeroTrmt, uint32_t, int32_t, float, float, float, float, FloatPoint2D, FloatPoint2D, int32_t, int32_t, int32_t,
-    int32_t, int32_t) {
-    throwNotBuilt("CreateImageGridLayoutGroup");
 }
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -101,7 +101,7 @@ float LayoutGroup::alignmentOnAxis(int axis) const {
 
 float LayoutGroup::startOffset(int axis, float requiredSpaceWithoutPadding) const {
     const float required = requiredSpaceWithoutPadding +
-                           static_cast<float>(axis == 0 ? m_padding.horizontal() : m_padding.vertical());
+                           (axis == 0 ? m_padding.horizontal() : m_padding.vertical());
     const float available = rectTransform().rect().size()[axis];
     const float surplus = available - required;
     return static_cast<float>(axis == 0 ? m_padding.left : m_padding.top) + surplus * alignmentOnAxis(axis);
@@ -197,7 +197,7 @@ HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::chi
 }
 
 void HorizontalOrVerticalLayoutGroup::calcAlongAxis(int axis) {
-    const float padding = static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
+    const float padding = axis == 0 ? this->padding().horizontal() : this->padding().vertical();
     float totalMin = padding;
     float totalPreferred = padding;
     float totalFlexible = 0.0f;
@@ -226,7 +226,7 @@ void HorizontalOrVerticalLayoutGroup::setChildrenAlongAxis(int axis) {
     const float size = rectTransform().rect().size()[axis];
     const float alignment = alignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical() != (axis == 1);
-    const float padding = static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
+    const float padding = axis == 0 ? this->padding().horizontal() : this->padding().vertical();
     if (alongOtherAxis) {
         const float innerSize = size - padding;
         for (RectTransform* child : rectChildren()) {
@@ -298,7 +298,7 @@ int GridLayoutGroup::fittingCells(int axis) const {
     const float step = m_cellSize[axis] + m_spacing[axis];
     if (step <= 0.0f)
         return INT_MAX;
-    const float padding = static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
+    const float padding = axis == 0 ? this->padding().horizontal() : this->padding().vertical();
     const float size = rectTransform().rect().size()[axis];
     const float fit = std::floor((size - padding + m_spacing[axis] + 0.001f) / step);
     // Huge or non-finite counts are as many as can be counted.
@@ -320,7 +320,7 @@ void GridLayoutGroup::calculateLayoutInputHorizontal() {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     }
-    const float padding = static_cast<float>(this->padding().horizontal());
+    const float padding = this->padding().horizontal();
     const float step = m_cellSize.x + m_spacing.x;
     setLayoutInputForAxis(padding + step * static_cast<float>(minColumns) - m_spacing.x,
                           padding + step * static_cast<float>(preferredColumns) - m_spacing.x, -1, 0);
@@ -335,7 +335,7 @@ void GridLayoutGroup::calculateLayoutInputVertical() {
         minRows = m_constraintCount;
     else
         minRows = ceilDiv(count, fittingCells(0));
-    const float space = static_cast<float>(padding().vertical()) + (m_cellSize.y + m_spacing.y) * static_cast<float>(minRows) - m_spacing.y;
+    const float space = padding().vertical() + (m_cellSize.y + m_spacing.y) * static_cast<float>(minRows) - m_spacing.y;
     setLayoutInputForAxis(space, space, -1, 1);
 }
 

@@ -40,8 +40,9 @@ struct RectOffset {
     int right = 0;
     int top = 0;
     int bottom = 0;
-    int horizontal() const { return left + right; }
-    int vertical() const { return top + bottom; }
+    // The sums are taken in float: two paddings near the ends of the int range do not overflow.
+    float horizontal() const { return static_cast<float>(left) + static_cast<float>(right); }
+    float vertical() const { return static_cast<float>(top) + static_cast<float>(bottom); }
     friend bool operator==(const RectOffset&, const RectOffset&) = default;
 };
 

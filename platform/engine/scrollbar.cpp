@@ -78,8 +78,9 @@ void Scrollbar::updateVisuals() {
     if (handle == nullptr || detail::parentRectOf(m_handleRect.get()) == nullptr)
         return;
     const int a = detail::directionAxis(m_direction);
-    Vector2 anchorMin = Vector2::zero();
-    Vector2 anchorMax = Vector2::one();
+    // Only the slide axis: across it the handle keeps its own anchors, and so its size.
+    Vector2 anchorMin = handle->anchorMin();
+    Vector2 anchorMax = handle->anchorMax();
     const float movement = value() * (1.0f - m_size);
     if (detail::directionReversed(m_direction)) {
         anchorMin[a] = 1.0f - movement - m_size;

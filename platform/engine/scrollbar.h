@@ -10,7 +10,7 @@
 // change of the number of steps. size is clamped into [0, 1].
 //
 // The handle's anchors span [v (1 - size), v (1 - size) + size] of its parent along the direction's
-// axis (mirrored for right-to-left and top-to-bottom).
+// axis (mirrored for right-to-left and top-to-bottom); across it they stay as set.
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"

@@ -112,8 +112,9 @@ void Slider::updateVisuals() {
         }
     }
     if (RectTransform* handle = m_handleRect.get(); handle && parentRectOf(handle)) {
-        Vector2 anchorMin = Vector2::zero();
-        Vector2 anchorMax = Vector2::one();
+        // Only the slide axis: across it the handle keeps its own anchors, and so its size.
+        Vector2 anchorMin = handle->anchorMin();
+        Vector2 anchorMax = handle->anchorMax();
         anchorMin[a] = anchorMax[a] = detail::directionReversed(m_direction) ? 1.0f - n : n;
         handle->setAnchorMin(anchorMin);
         handle->setAnchorMax(anchorMax);

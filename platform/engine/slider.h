@@ -11,7 +11,7 @@
 //
 // Visuals follow the value along the direction's axis: the fill rectangle's anchors span
 // [0, n] of its parent (or [1 - n, 1] when reversed), or a filled image's fill amount is n; the
-// handle's anchors sit at n (1 - n reversed).
+// handle's anchors along that axis sit at n (1 - n reversed); across it they stay as set.
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/engine_event.h"

@@ -60,6 +60,10 @@ TEST_F(ScrollbarTest, StepsReapplyAndTheHandleFollows) {
     bar->setValue(0.3f);
     EXPECT_NEAR(handle.anchorMin().x, 0.24f, 1e-6);
     EXPECT_NEAR(handle.anchorMax().x, 0.44f, 1e-6);
+    // Across the slide axis the handle keeps its anchors (the centre here) and its height 0.
+    EXPECT_EQ(handle.anchorMin().y, 0.5f);
+    EXPECT_EQ(handle.anchorMax().y, 0.5f);
+    EXPECT_EQ(handle.rect().height, 0.0f);
     std::vector<float> values;
     bar->onValueChanged().addListener([&](float v) { values.push_back(v); });
     bar->setNumberOfSteps(3);

@@ -83,12 +83,14 @@ TEST_F(SliderTest, FillAndHandleFollowTheValue) {
     s.setValue(0.25f);
     EXPECT_EQ(fill.anchorMin(), Vector2(0, 0));
     EXPECT_EQ(fill.anchorMax(), Vector2(0.25f, 1));
-    EXPECT_EQ(handle.anchorMin(), Vector2(0.25f, 0));
-    EXPECT_EQ(handle.anchorMax(), Vector2(0.25f, 1));
+    // Across the slide axis the handle keeps its anchors (the centre here), so its size stays.
+    EXPECT_EQ(handle.anchorMin(), Vector2(0.25f, 0.5f));
+    EXPECT_EQ(handle.anchorMax(), Vector2(0.25f, 0.5f));
+    EXPECT_EQ(handle.rect().size(), Vector2(10, 10));
     s.setDirection(Slider::Direction::TopToBottom);
     EXPECT_EQ(fill.anchorMin(), Vector2(0, 0.75f));
     EXPECT_EQ(fill.anchorMax(), Vector2(1, 1));
-    EXPECT_EQ(handle.anchorMin(), Vector2(0, 0.75f));
+    EXPECT_EQ(handle.anchorMin(), Vector2(0.25f, 0.75f));
 }
 
 TEST_F(SliderTest, PressAndDragSetTheValueAlongTheArea) {

@@ -72,9 +72,9 @@ public:
                                   StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt assetAudio,
                                   float volume);
 
-    // Toggles, sliders and scrollbars (interface_object_create_selectables.cpp; their parts are
-    // described there). Scroll views, input fields and layout panels are not built by this host
-    // yet: each raises a failure naming the operation, which the entry point reports.
+    // Toggles, sliders and scrollbars (interface_object_create_selectables.cpp), scroll views and
+    // input fields (interface_object_create_scroll.cpp), layout panels
+    // (interface_object_create_layout.cpp); their parts are described there.
     StrBuff CreateMountToggle(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
                               FloatPoint2D, FloatPoint2D, int32_t, NativeBool, StrZeroTrmt, FloatPoint2D, FloatPoint2D,
                               StrZeroTrmt, StrZeroTrmt, FloatPoint2D, FloatPoint2D, StrZeroTrmt, intptr_t) override;

@@ -6,6 +6,9 @@
 #include "objects/widget_create.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/image.h"
+#include "platform/engine/input_field.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/text.h"
 #include "platform/engine/slider.h"
 #include "platform/engine/toggle.h"
 
@@ -106,6 +109,64 @@ TEST_P(CompositeWidgetEventsTest, ASliderReplacedFromItsOwnValueCallbackSendsNot
     EXPECT_EQ(oldRef.get(), nullptr);
     EXPECT_EQ(NativeUIManager::findObject("volume"), locate(second, NodeGropePattern::Self));
     driver.frames(2);
+}
+
+TEST_P(CompositeWidgetEventsTest, DraggingTheScrollContentReportsBothAxesOncePerChangedFrame) {
+    ScrollArgs a;
+    a.hHeight = 12;
+    a.vWidth = 12;
+    a.hHandle = sprite("hknob", 16, 8);
+    a.vHandle = sprite("vknob", 8, 16);
+    a.xCode = "X";
+    a.xContext = 4;
+    a.yCode = "Y";
+    a.yContext = 5;
+    a.sprite = sprite("panel", 8, 8); // the root image catches the drag
+    const std::string handle = scrollView(a);
+    ASSERT_FALSE(handle.empty());
+    driver.frames(2);
+    EXPECT_TRUE(game().widgetEvents().empty()); // the initial position is not reported
+
+    driver.drag({screen({20, -20}), screen({-40, 40})}, 4);
+    const std::vector<Event> events = game().widgetEvents();
+    ASSERT_GE(events.size(), 2u);
+    ASSERT_EQ(events.size() % 2, 0u);
+    const Vector2 position = component<engine::ScrollRect>(handle)->normalizedPosition();
+    for (size_t i = 0; i < events.size(); i += 2) {
+        EXPECT_EQ(events[i].type, 4);
+        EXPECT_EQ(events[i].code, "X");
+        EXPECT_EQ(events[i].context, 4);
+        EXPECT_EQ(events[i + 1].type, 5);
+        EXPECT_EQ(events[i + 1].code, "Y");
+        EXPECT_EQ(events[i + 1].context, 5);
+    }
+    EXPECT_FLOAT_EQ(float(events[events.size() - 2].value), position.x);
+    EXPECT_FLOAT_EQ(float(events.back().value), position.y);
+    EXPECT_GT(position.x, 0.0f); // the content moved left and up
+    EXPECT_LT(position.y, 1.0f);
+}
+
+TEST_P(CompositeWidgetEventsTest, TypingReportsTheGrowingTextAndEndingTheEditTheFinalText) {
+    FieldArgs a;
+    a.text = "hi";
+    a.placeHolder = "";
+    a.textCode = "C";
+    a.textContext = 6;
+    a.endCode = "E";
+    a.endContext = 7;
+    const std::string handle = inputField(a);
+    ASSERT_FALSE(handle.empty());
+    driver.frames(2);
+    EXPECT_TRUE(game().widgetEvents().empty());
+    auto* field = component<engine::InputField>(handle);
+    driver.typeText(*field, "abc");
+    driver.endEdit(*field);
+    const std::vector<Event> want = {{handle, 6, "hia", 0, "C", 6},
+                                     {handle, 6, "hiab", 0, "C", 6},
+                                     {handle, 6, "hiabc", 0, "C", 6},
+                                     {handle, 7, "hiabc", 0, "E", 7}};
+    EXPECT_EQ(game().widgetEvents(), want);
+    EXPECT_EQ(component<engine::Text>(handle, NodeGropePattern::MainText)->text(), "hiabc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, CompositeWidgetEventsTest,

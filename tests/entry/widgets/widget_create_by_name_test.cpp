@@ -50,10 +50,6 @@ using TextLableFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVec
 using ImageButtonFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
                               FloatPoint2D, FloatPoint2D, NativeBool, StrZeroTrmt, uint32_t, int32_t, FloatPoint2D,
                               FloatPoint2D, StrZeroTrmt, intptr_t);
-using AxisLayoutFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
-                             FloatPoint2D, FloatPoint2D, StrZeroTrmt, uint32_t, int32_t, float, float, float, float,
-                             float, int32_t, int32_t, NativeBool, NativeBool);
-
 constexpr int32_t kByHandle = 0;
 constexpr int32_t kMount = int32_t(NodeGropePattern::MountTrunk);
 
@@ -205,21 +201,6 @@ TEST_P(WidgetCreateByNameTest, NonFiniteGeometryIsStoredAndFramesRunClean) {
     EXPECT_TRUE(std::isnan(rect->sizeDelta().y));
     driver.tap(screen({0, 0}));
     driver.tap(screen({-300, 200}));
-}
-
-TEST_P(WidgetCreateByNameTest, ACompositeWidgetNotYetBuiltIsReportedAndAnswersZero) {
-    const size_t before = Node::allLoaded().size();
-    EXPECT_EQ(textOf(game().call<AxisLayoutFn>("NativeInterface.ObjectsInvoke.CreateImageAxisLayoutGroup",
-                                               text(canvasHandle.c_str()), kByHandle, kMount, text(nullptr),
-                                               FloatVector3D{0, 0, 0}, text("panel"), 2, FloatPoint2D{10, 10},
-                                               FloatPoint2D{0.5f, 0.5f}, text(nullptr), 0u, 0, 0.f, 0.f, 0.f, 0.f,
-                                               0.f, 0, 0, NativeBool(false), NativeBool(false))),
-              "");
-    EXPECT_EQ(Node::allLoaded().size(), before);
-    bool reported = false;
-    for (const std::string& w : harness->warnings())
-        reported = reported || w.find("CreateImageAxisLayoutGroup") != std::string::npos;
-    EXPECT_TRUE(reported);
 }
 
 TEST_P(WidgetCreateByNameTest, ARecreationInsideTheClickReplacesTheFiringButtonAtTheEndOfTheFrame) {

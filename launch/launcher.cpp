@@ -8,6 +8,8 @@
 #include "assets/native_asset_manager.h"
 #include "entry/nodes/interface_extended_object.h"
 #include "entry/widgets/interface_object_create.h"
+#include "entry/widgets/interface_object_fetch.h"
+#include "entry/widgets/interface_object_modify.h"
 #include "host/base_config.h"
 #include "host/entry_point.h"
 #include "host/failure_report.h"
@@ -100,6 +102,18 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 11-16 ObjectsInvoke: ExpCommonObjectDetail, ExpCommonObjectModify, ExpCommonObjectCreate,
     //     ExpCanvasObjectDetail, ExpCanvasObjectModify, ExpCanvasObjectCreate (the fetch, modify and
     //     create objects, all three made, in that order, before row 11).
+    {"ExpCommonObjectDetail",
+     [](ImplementationObjects& objects) {
+         auto fetch = objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectFetch>();
+         objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectModify>();
+         objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>();
+         InterfaceRegister::ExpCommonObjectDetail::RegisterInterfaceInvoke(fetch);
+     }},
+    {"ExpCommonObjectCreate",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpCommonObjectCreate::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>());
+     }},
     {"ExpCanvasObjectCreate",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpCanvasObjectCreate::RegisterInterfaceInvoke(

@@ -18,11 +18,13 @@
 // Camera", also for an overlay), sits at the top of the scene, and has a "<Mount>" stretched over
 // it with the given pivot (MountTrunk).
 
+#include "entry/nodes/common_object_create.h"
 #include "entry/widgets/canvas_object_create.h"
 
 namespace NativeImplement::ObjectsInvoke {
 
-class InterfaceObjectCreate final : public InterfaceRegister::ExpCanvasObjectCreate::Implement {
+class InterfaceObjectCreate final : public InterfaceRegister::ExpCanvasObjectCreate::Implement,
+                                    public InterfaceRegister::ExpCommonObjectCreate::Implement {
 public:
     using StrBuff = InterfaceRegister::StrBuff;
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
@@ -50,27 +52,27 @@ public:
                               FloatPoint2D textAnchorMin, FloatPoint2D textAnchorMax, StrZeroTrmt clickMessageCode,
                               intptr_t clickContextPtr) override;
 
-    // Node creators (also served by the common creation family).
+    // Node creators (the common creation family).
     // An empty parent key places the node at the top of the scene with world values (and leaves the
     // locator's "Widget Not Found" text in the last-error slot); a key that finds nothing answers
     // Zero. With isRectTransform the node gets a rectangle: pivot, then size and local position.
     StrBuff CreateEmptyObject(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
                               StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt name,
                               int32_t reconcileMode, FloatVector3D rotation, FloatVector3D scale,
-                              NativeBool isRectTransform, FloatPoint2D rectSize, FloatPoint2D rectPivot);
+                              NativeBool isRectTransform, FloatPoint2D rectSize, FloatPoint2D rectPivot) override;
     // An instance of the node template the asset handle names, under the parent or at the top. The
     // template is deactivated (and stays so), so the instance starts inactive; its handle is issued
     // before its transform is set; it is activated when activeOnCreated.
     StrBuff CreateBundleObject(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
                                StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt name,
                                int32_t reconcileMode, StrZeroTrmt assetPrefab, FloatVector3D rotation,
-                               FloatVector3D scale, NativeBool activeOnCreated);
+                               FloatVector3D scale, NativeBool activeOnCreated) override;
     // Plays the sound clip once at the point (local to the parent when there is one); true when it
     // started. False for a non-empty parent key that finds nothing and for a clip that resolves to
     // nothing. expectHandle is not used: the sound gets no node of the host's.
     NativeBool CreateOneShotAudio(StrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
                                   StrZeroTrmt expectHandle, FloatVector3D position, StrZeroTrmt assetAudio,
-                                  float volume);
+                                  float volume) override;
 
     // Toggles, sliders and scrollbars (interface_object_create_selectables.cpp), scroll views and
     // input fields (interface_object_create_scroll.cpp), layout panels

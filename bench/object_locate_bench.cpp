@@ -2,6 +2,7 @@
 // with keys as the native module passes them, against a bare std::unordered_map from handle text
 // to node holding the same keys.
 
+#include "bench/support/indexed_nodes.h"
 #include "bench/support/ratio_main.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
@@ -19,17 +20,8 @@ namespace {
 
 constexpr int kNodes = 10000;
 
-struct Scene {
-    std::vector<std::string> keys;
-    std::unordered_map<std::string, engine::Node*> map;
-    Scene() {
-        NativeUIManager::InitialInstance();
-        for (int i = 0; i < kNodes; ++i) {
-            engine::Node& node = engine::Node::create("node" + std::to_string(i));
-            keys.emplace_back(*NvObjectIndex::ensureHandleCode(&node));
-            map.emplace(keys.back(), &node);
-        }
-    }
+struct Scene : nh::bench::IndexedNodes {
+    Scene() : IndexedNodes(kNodes) { NativeUIManager::InitialInstance(); }
 };
 Scene& scene() {
     static Scene s_scene;

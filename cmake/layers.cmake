@@ -17,6 +17,7 @@ set(NH_LAYERS
   models/rigged
   assets
   components
+  models/skeletal
   models
   components/adapters
   services

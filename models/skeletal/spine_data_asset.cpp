@@ -1,5 +1,6 @@
 #include "models/skeletal/spine_data_asset.h"
 
+#include "models/skeletal/model_spine_implement.h"
 #include "platform/engine/material.h"
 #include "platform/engine/texture.h"
 #include "platform/skeletal/atlas.h"
@@ -24,14 +25,18 @@ std::shared_ptr<SpineDataAsset> SpineDataAsset::create(std::shared_ptr<skeletal:
     return asset;
 }
 
-// The implement joins in the next step; until then neither host gets one.
 std::shared_ptr<RuntimeModelImplement>
-SpineDataAsset::createRendererImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource>) {
-    return nullptr;
+SpineDataAsset::createRendererImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source) {
+    if (!source)
+        return nullptr;
+    return std::make_shared<ModelSpineImplement>(*this, std::move(source));
 }
+
 std::shared_ptr<RuntimeModelImplement>
-SpineDataAsset::createCanvasImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource>) {
-    return nullptr;
+SpineDataAsset::createCanvasImplement(std::shared_ptr<RuntimeModelImplement::ModelParameterSource> source) {
+    if (!source)
+        return nullptr;
+    return std::make_shared<ModelSpineImplement>(*this, std::move(source));
 }
 
 bool SpineDataAsset::isAllTextureMipmap() const {

@@ -30,8 +30,10 @@ void SpineNativeModel::initialize(std::string_view skinName, std::span<const std
         m_dataAsset->setScale(scale);
     }
     std::shared_ptr<const skeletal::SkeletonData> data = m_dataAsset->getSkeletonData();
+    if (!data)
+        return;
     std::shared_ptr<skeletal::AnimationStateData> stateData = m_dataAsset->getAnimationStateData();
-    if (!data || !stateData)
+    if (!stateData)
         return;
     m_skeleton = std::make_unique<skeletal::Skeleton>(data);
     m_skeleton->flipX = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -21,7 +22,7 @@ ENGINE_DEFINE_TYPE(IWillRenderObject, {.fullName = "engine.IWillRenderObject", .
 bool Plane::raycast(const Ray& ray, float& enter) const {
     float along = Vector3::dot(ray.direction, normal);
     float from = -Vector3::dot(ray.origin, normal) - distance;
-    if (std::fabs(along) < 1e-12f) {
+    if (std::fabs(along) < 8.0f * std::numeric_limits<float>::denorm_min()) {
         enter = 0.0f;
         return false;
     }

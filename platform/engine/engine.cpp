@@ -246,7 +246,8 @@ void Engine::step(float dtSeconds) {
 
     // 2. Starts.
     detail::Lifecycle::runStarts();
-    // 3. Update.
+    // 3. Collider pointer callbacks, then update.
+    detail::runColliderPointerEvents();
     detail::listWalk(detail::kListUpdate, [](Behaviour& b) { b.update(); });
     Animator::evaluateAll();
     AudioSource::advanceAll(dtSeconds);

@@ -6,7 +6,8 @@
 //   1. time        frame count + 1; unscaled frame time = dt; frame time = dt * time scale;
 //                  game time += frame time; real time since start += dt
 //   2. starts      start() of behaviours enabled since the last frame, in the order they were enabled
-//   3. update      update() of every active and enabled behaviour that has one (after its start),
+//   3. update      the colliders' pointer callbacks (physics2d.h), then
+//                  update() of every active and enabled behaviour that has one (after its start),
 //                  then the animators with a controller evaluate (animator.h), then audio
 //                  playback of the playing sources by the unscaled frame time (audio.h), then the
 //                  FramePhase::Update hooks

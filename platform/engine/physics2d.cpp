@@ -1,6 +1,8 @@
 #include "platform/engine/physics2d.h"
 
 #include "platform/engine/camera.h"
+#include "platform/engine/detail/engine_state.h"
+#include "platform/engine/raw_input.h"
 #include "platform/engine/node.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sorting_layer.h"
@@ -111,5 +113,94 @@ std::vector<Physics2DRaycaster*> Physics2DRaycaster::enabledRaycasters() {
                 out.push_back(r);
     return out;
 }
+
+// Pointer callbacks.
+
+namespace {
+
+struct PointerState {
+    WeakRef<BoxCollider2D> hovered;
+    WeakRef<BoxCollider2D> pressed;
+};
+
+PointerState& pointerState() {
+    static PointerState s_state;
+    return s_state;
+}
+
+using HandlerCall = void (ColliderPointerHandler::*)();
+
+// Calls the handler method on every active and enabled handler of the collider's node, over a
+// snapshot of its components (a handler may destroy others, its node, or add components).
+void deliver(BoxCollider2D* collider, HandlerCall call) {
+    if (collider == nullptr)
+        return;
+    std::vector<WeakRef<Component>> targets;
+    for (Component* c : collider->node().components())
+        if (dynamic_cast<ColliderPointerHandler*>(c) != nullptr)
+            targets.emplace_back(c);
+    for (const auto& ref : targets) {
+        auto* b = dynamic_cast<Behaviour*>(ref.get());
+        if (b == nullptr || !b->isActiveAndEnabled())
+            continue;
+        detail::guarded(*b, [&] { (dynamic_cast<ColliderPointerHandler*>(b)->*call)(); });
+    }
+}
+
+BoxCollider2D* nearestUnderPointer() {
+    Camera* camera = Camera::main();
+    if (camera == nullptr)
+        return nullptr;
+    const Ray ray = camera->screenPointToRay(Input::mousePosition());
+    BoxCollider2D* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& ref : colliders()) {
+        BoxCollider2D* c = ref.get();
+        if (c == nullptr || !c->isActiveAndEnabled())
+            continue;
+        Vector3 point;
+        float distance = 0.0f;
+        if (c->raycast(ray, point, distance) && (best == nullptr || distance < bestDistance)) {
+            best = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+BoxCollider2D* hoveredCollider() { return pointerState().hovered.get(); }
+BoxCollider2D* pressedCollider() { return pointerState().pressed.get(); }
+
+namespace detail {
+
+void runColliderPointerEvents() {
+    PointerState& s = pointerState();
+    if (colliders().empty() && !s.hovered && !s.pressed)
+        return;
+    BoxCollider2D* hit = nearestUnderPointer();
+    if (hit != s.hovered.get()) {
+        BoxCollider2D* old = s.hovered.get();
+        s.hovered = WeakRef<BoxCollider2D>(hit);
+        deliver(old, &ColliderPointerHandler::onPointerExit);
+        deliver(s.hovered.get(), &ColliderPointerHandler::onPointerEnter);
+    }
+    if (Input::getMouseButtonDown(0)) {
+        if (BoxCollider2D* over = s.hovered.get()) {
+            s.pressed = WeakRef<BoxCollider2D>(over);
+            deliver(over, &ColliderPointerHandler::onPointerDown);
+        }
+    } else if (Input::getMouseButton(0)) {
+        deliver(s.pressed.get(), &ColliderPointerHandler::onPointerDrag);
+    }
+    if (Input::getMouseButtonUp(0)) {
+        BoxCollider2D* released = s.pressed.get();
+        s.pressed = nullptr;
+        deliver(released, &ColliderPointerHandler::onPointerUp);
+    }
+}
+
+} // namespace detail
 
 } // namespace engine

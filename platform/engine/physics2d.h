@@ -12,6 +12,15 @@
 // the distance from the ray's origin, the raycaster (so its event camera) and the sorting layer and
 // order of a renderer on the node (0 without one). The event system merges these hits with the
 // UI's in one order (event_system.h). No other physics is simulated. Main thread only.
+//
+// Pointer callbacks, apart from the event system: once per frame, after the starts and before the
+// update callbacks, the main camera's ray through the pointer position is cast against every
+// enabled box (each in its node's plane), and the nearest hit is the hovered collider. Behaviours
+// that also derive from engine::ColliderPointerHandler, on the collider's node and active and
+// enabled, hear onPointerEnter and onPointerExit as the hovered collider changes, onPointerDown when
+// the primary button goes down over it, onPointerDrag every later frame while the button is held
+// (over the collider or not) and onPointerUp on the pressed collider when it comes up. A handler
+// may destroy its own node or collider; a failure is logged with the behaviour as context.
 
 #include "platform/engine/pointer_events.h"
 #include "platform/engine/ray.h"
@@ -46,6 +55,27 @@ private:
     Vector2 m_offset;
     Vector2 m_size{1.0f, 1.0f};
 };
+
+// Mixed into a Behaviour to hear the pointer callbacks of the colliders on its node.
+class ColliderPointerHandler {
+public:
+    virtual void onPointerEnter() {}
+    virtual void onPointerExit() {}
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
+
+protected:
+    ColliderPointerHandler() = default;
+    ColliderPointerHandler(const ColliderPointerHandler&) = default;
+    ColliderPointerHandler& operator=(const ColliderPointerHandler&) = default;
+    ~ColliderPointerHandler() = default;
+};
+
+// The collider the pointer is over (the nearest hit of the last pass) and the pressed one; null
+// when none.
+BoxCollider2D* hoveredCollider();
+BoxCollider2D* pressedCollider();
 
 class Physics2DRaycaster final : public BaseRaycaster {
     ENGINE_OBJECT(Physics2DRaycaster)

@@ -21,8 +21,9 @@ struct Plane {
 
     constexpr Plane() = default;
     Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::dot(normal, inPoint)) {}
-    // The distance along the ray to the plane. False when the ray is parallel to the plane or the
-    // plane lies behind the origin (enter then is the signed distance, or 0 when parallel).
+    // The distance along the ray to the plane. False when the ray is parallel to the plane (the
+    // direction's dot product with the normal within eight times the smallest positive float of
+    // 0; enter is then 0) or the plane lies behind the origin (enter is then the negative distance).
     bool raycast(const Ray& ray, float& enter) const;
 };
 

@@ -2,8 +2,12 @@
 
 #include "platform/engine/timeline_track.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/node.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,26 +36,88 @@ void TimelineAsset::addTrack(std::shared_ptr<TrackAsset> track) {
     m_tracks.push_back(std::move(track));
 }
 
+void TimelineAsset::addSignalMarker(double seconds, std::shared_ptr<SignalAsset> signal) {
+    if (signal == nullptr)
+        throw std::invalid_argument(fmt::format("the timeline '{0}' is given a null signal", name()));
+    if (!std::isfinite(seconds) || seconds < 0)
+        throw std::invalid_argument(fmt::format("the timeline '{0}' cannot mark {1} seconds", name(), seconds));
+    auto at = std::upper_bound(m_markers.begin(), m_markers.end(), seconds,
+                               [](double t, const Marker& m) { return t < m.time; });
+    m_markers.insert(at, Marker{seconds, std::move(signal)});
+}
+
 // PlayableDirector.
+
+void PlayableDirector::setTime(double seconds) {
+    m_time = seconds;
+    m_fromStart = true;
+    ++m_changes;
+}
 
 void PlayableDirector::play() {
     m_playing = true;
     m_paused = false;
+    m_fromStart = true;
+    ++m_changes;
 }
 
 void PlayableDirector::pause() {
     if (m_playing)
         m_paused = true;
+    ++m_changes;
 }
 
 void PlayableDirector::resume() {
     if (m_playing)
         m_paused = false;
+    ++m_changes;
 }
 
 void PlayableDirector::stop() {
     m_playing = false;
     m_paused = false;
+    ++m_changes;
+}
+
+void PlayableDirector::update() {
+    if (state() != PlayState::Playing)
+        return;
+    const double end = duration();
+    double to = m_time + static_cast<double>(Time::deltaTime());
+    if (!(to < end)) // also a non-finite time
+        to = end;
+    advance(to);
+}
+
+void PlayableDirector::advance(double to) {
+    const double from = m_time;
+    const bool fromStart = m_fromStart;
+    m_fromStart = false;
+    const uint64_t changes = m_changes;
+    WeakRef<PlayableDirector> self(this);
+    // A copy of the asset and its markers: a receiver may change or drop either.
+    std::shared_ptr<TimelineAsset> asset = m_asset;
+    if (asset != nullptr) {
+        const std::vector<TimelineAsset::Marker> markers = asset->markers();
+        for (const auto& marker : markers) {
+            if (marker.time > to)
+                break;
+            if (marker.time < from || (marker.time == from && !fromStart))
+                continue;
+            m_time = marker.time;
+            std::vector<WeakRef<SignalReceiver>> receivers;
+            for (SignalReceiver* r : node().getComponents<SignalReceiver>())
+                receivers.emplace_back(r);
+            for (const auto& ref : receivers)
+                if (SignalReceiver* r = ref.get())
+                    r->notify(marker.signal);
+            if (!self || m_changes != changes)
+                return; // destroyed, or the receivers took over the director
+        }
+    }
+    m_time = to;
+    if (!(to < duration()))
+        stop();
 }
 
 void PlayableDirector::copyTo(Component& clone, const CloneMap&) const {

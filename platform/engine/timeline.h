@@ -1,12 +1,19 @@
 #pragma once
 
-// Timelines, as data: no tracks are played.
+// Timelines: tracks are data (none is played); a playing director advances its time and sends the
+// timeline's signal markers.
 //   engine::TimelineAsset      a timeline asset: a name, a duration in seconds and its tracks
 //   engine::PlayableDirector   plays a timeline: time, duration and play state
 //   engine::SignalAsset        a marker asset that a timeline sends to receivers
 //   engine::SignalReceiver     reactions, each a signal asset and an engine event without argument
 //
-// The director's time changes only when it is set (nothing advances it, and stop keeps it).
+// A playing director (played and not paused) advances its time in each frame's update by the scaled
+// frame time; on reaching the duration it holds there and stops. Every signal marker passed on the
+// way (time after the last advance's, up to the new time; a marker at the time a play or a set time
+// started from counts) notifies each signal receiver on the director's node, in marker time order.
+// While a marker's receivers run, the director's time reads as the marker's time; when they pause,
+// stop, play or set the time, the advance ends there (a pause keeps the time at the marker, so the
+// later markers are sent after resume). stop keeps the time; play starts from the current time.
 // A receiver's notify raises, in order, the event of every reaction whose signal is the one given,
 // over a snapshot: reactions added or removed by a listener take effect from the next notify. A
 // receiver that is not active and enabled ignores notify.
@@ -20,6 +27,7 @@
 namespace engine {
 
 class TrackAsset;
+class SignalAsset;
 
 class TimelineAsset final : public Object {
     ENGINE_OBJECT(TimelineAsset)
@@ -33,9 +41,19 @@ public:
     const std::vector<std::shared_ptr<TrackAsset>>& tracks() const { return m_tracks; }
     void addTrack(std::shared_ptr<TrackAsset> track);
 
+    // Signal markers, kept in time order (markers at one time in the order added). A null signal or
+    // a negative or non-finite time throws std::invalid_argument.
+    struct Marker {
+        double time = 0.0;
+        std::shared_ptr<SignalAsset> signal;
+    };
+    const std::vector<Marker>& markers() const { return m_markers; }
+    void addSignalMarker(double seconds, std::shared_ptr<SignalAsset> signal);
+
 private:
     double m_duration = 0.0;
     std::vector<std::shared_ptr<TrackAsset>> m_tracks;
+    std::vector<Marker> m_markers;
 };
 
 enum class PlayState { Paused = 0, Playing = 1 };
@@ -48,7 +66,7 @@ public:
 
     // Seconds, kept as given.
     double time() const { return m_time; }
-    void setTime(double seconds) { m_time = seconds; }
+    void setTime(double seconds);
     // The asset's duration; 0 without one.
     double duration() const { return m_asset ? m_asset->duration() : 0.0; }
 
@@ -61,13 +79,18 @@ public:
     PlayState state() const { return m_playing && !m_paused ? PlayState::Playing : PlayState::Paused; }
     bool isPaused() const { return m_paused; }
 
+    void update() override;
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
 private:
+    void advance(double to);
+
     std::shared_ptr<TimelineAsset> m_asset;
     double m_time = 0.0;
     bool m_playing = false;
     bool m_paused = false;
+    bool m_fromStart = true;  // markers at the current time are still to be sent
+    uint64_t m_changes = 0;   // play, pause, resume, stop and setTime count here
 };
 
 class SignalAsset final : public Object {

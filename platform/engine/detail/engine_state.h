@@ -70,6 +70,9 @@ struct EngineState {
 EngineState& state();
 
 
+// The colliders' pointer callbacks of one frame (physics2d.cpp).
+void runColliderPointerEvents();
+
 // The routine scheduler (routine.cpp).
 void runRoutines();
 void runEndOfFrameRoutines();

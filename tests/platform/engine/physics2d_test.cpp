@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -150,3 +152,113 @@ TEST_F(Physics2DTest, SortingLayerValues) {
 }
 
 } // namespace
+
+// Pointer callbacks: handlers on collider nodes, driven by the raw pointer through the main camera.
+
+class PointerLog : public Behaviour, public ColliderPointerHandler {
+    ENGINE_OBJECT(PointerLog)
+public:
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> s_log;
+        return s_log;
+    }
+    void onPointerEnter() override { note("enter"); }
+    void onPointerExit() override { note("exit"); }
+    void onPointerDown() override {
+        note("down");
+        if (destroyOnDown)
+            Object::destroyImmediate(&node());
+    }
+    void onPointerDrag() override { note("drag"); }
+    void onPointerUp() override { note("up"); }
+    bool destroyOnDown = false;
+
+private:
+    void note(const char* what) { log().push_back(node().name() + " " + what); }
+};
+ENGINE_DEFINE_TYPE(PointerLog, {.fullName = "tests.PointerLog", .base = &Behaviour::staticType})
+
+class ColliderPointerTest : public Physics2DTest {
+protected:
+    void SetUp() override {
+        Physics2DTest::SetUp();
+        camera->node().setTag("MainCamera");
+        PointerLog::log().clear();
+    }
+    static PointerLog& handled(const char* name, Vector3 position) {
+        BoxCollider2D& box = collider(name, position);
+        return *box.node().addComponent<PointerLog>();
+    }
+    // One frame with the pointer at a screen point and the primary button as given.
+    static void frame(Vector2 screen, bool held) {
+        Input::setMousePosition(screen);
+        Input::setMouseButton(0, held);
+        Engine::step(0.02f);
+    }
+    static std::vector<std::string> take() { return std::exchange(PointerLog::log(), {}); }
+};
+
+TEST_F(ColliderPointerTest, EnterDownDragOffTheBoxAndUpGoToThePressedCollider) {
+    handled("near", {0, 0, 0});
+    handled("far", {0, 0, 5}); // behind "near" along the camera's ray
+    handled("side", {3, 0, 0}); // 180 pixels right of the centre
+    frame({0, 0}, false);
+    EXPECT_TRUE(take().empty());
+    frame({400, 300}, false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"near enter"})) << "only the nearest hit is hovered";
+    frame({400, 300}, true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"near down"}));
+    frame({580, 300}, true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"near exit", "side enter", "near drag"}))
+        << "the drag stays with the pressed collider";
+    frame({0, 0}, true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"side exit", "near drag"}));
+    frame({580, 300}, false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"side enter", "near up"}));
+    frame({580, 300}, true);
+    frame({580, 300}, false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"side down", "side up"}));
+}
+
+TEST_F(ColliderPointerTest, DisabledCollidersAndHandlersHearNothingAndAHandlerMayDestroyItsNode) {
+    PointerLog& off = handled("off", {0, 0, 0});
+    off.setEnabled(false);
+    PointerLog& hidden = handled("hidden", {3, 0, 0});
+    hidden.node().getComponent<BoxCollider2D>()->setEnabled(false);
+    frame({400, 300}, false);
+    frame({580, 300}, false);
+    EXPECT_TRUE(take().empty());
+
+    PointerLog& doomed = handled("doomed", {-3, 0, 0});
+    doomed.destroyOnDown = true;
+    WeakRef<Node> node(doomed.node());
+    frame({220, 300}, false);
+    frame({220, 300}, true);
+    EXPECT_FALSE(node);
+    frame({220, 300}, true);
+    frame({220, 300}, false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"doomed enter", "doomed down"}))
+        << "a destroyed collider gets no exit, drag or up";
+    EXPECT_EQ(hoveredCollider(), nullptr);
+}
+
+TEST(PlaneRaycast, ParallelRaysAndHitsBehindTheOrigin) {
+    const Plane plane({0, 0, -1}, {0, 0, 2});
+    struct Row {
+        Ray ray;
+        bool hit;
+        float enter;
+    };
+    const Row rows[] = {
+        {Ray({0, 0, -8}, {0, 0, 1}), true, 10.0f},
+        {Ray({0, 0, 12}, {0, 0, 1}), false, -10.0f},
+        {Ray({0, 0, 2}, {0, 0, 1}), false, 0.0f},
+        {Ray({0, 0, -8}, {1, 0, 0}), false, 0.0f},
+        {Ray({0, 0, -8}, {1, 0, 1e-20f}), true, 1e21f}, // nearly parallel still meets
+    };
+    for (const Row& row : rows) {
+        float enter = 99.0f;
+        EXPECT_EQ(plane.raycast(row.ray, enter), row.hit);
+        EXPECT_NEAR(enter, row.enter, std::fabs(row.enter) * 1e-3f);
+    }
+}

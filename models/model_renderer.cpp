@@ -84,15 +84,7 @@ void ModelRenderer::setModelAsset(std::shared_ptr<ModelDataAsset> dataAsset, boo
 }
 
 bool ModelRenderer::updateAnimationIfExist(bool isEnable) {
-    engine::Animator* animator = getComponent<engine::Animator>();
-    if (animator == nullptr)
-        return false;
-    ModelDataAsset* asset = liveAsset();
-    std::shared_ptr<engine::RuntimeAnimatorController> controller =
-        isEnable && asset != nullptr ? asset->getAnimatorController() : nullptr;
-    if (animator->runtimeAnimatorController() == nullptr || animator->runtimeAnimatorController() != controller)
-        animator->setRuntimeAnimatorController(std::move(controller));
-    return true;
+    return putAnimatorController(getComponent<engine::Animator>(), liveAsset(), isEnable);
 }
 
 bool ModelRenderer::modifySpriteEquip(const std::string& key, std::shared_ptr<engine::Sprite> sprite,
@@ -191,13 +183,7 @@ void ModelRenderer::rebindBoneNodesForImplement(RuntimeModelImplement& implement
     implement.rebindExportPoints(std::move(putters));
 }
 
-void ModelRenderer::relaySeekers() {
-    for (engine::Component* component : node().getComponents(IModelSeeker::staticType())) {
-        engine::WeakRef<engine::Component> alive(component);
-        if (alive)
-            dynamic_cast<IModelSeeker&>(*component).onRuntimeImplementChanged(*this);
-    }
-}
+void ModelRenderer::relaySeekers() { relayModelSeekers(node(), *this); }
 
 std::shared_ptr<RuntimeModelImplement> ModelRenderer::prepareFrame() {
     if (m_isDisplayDirty) {

@@ -11,6 +11,11 @@
 
 #include <memory>
 
+namespace engine {
+class Animator;
+class Node;
+} // namespace engine
+
 class ModelDataAsset;
 
 class IModelController {
@@ -40,3 +45,11 @@ public:
     virtual ~IModelSeeker() = default;
     virtual void onRuntimeImplementChanged(IModelController& source) = 0;
 };
+
+// What both hosts do alike.
+// Tells every IModelSeeker on the node, in component order, of source's new implement (a seeker
+// destroyed by an earlier one is skipped).
+void relayModelSeekers(engine::Node& node, IModelController& source);
+// Gives the animator the asset's controller (none when isEnable is false or there is no asset)
+// when its controller is none or another; false without an animator.
+bool putAnimatorController(engine::Animator* animator, ModelDataAsset* asset, bool isEnable);

@@ -109,6 +109,11 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>();
          InterfaceRegister::ExpCommonObjectDetail::RegisterInterfaceInvoke(fetch);
      }},
+    {"ExpCommonObjectModify",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpCommonObjectModify::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectModify>());
+     }},
     {"ExpCommonObjectCreate",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpCommonObjectCreate::RegisterInterfaceInvoke(

@@ -4,12 +4,12 @@
 // and the kind of report the entry point made.
 
 #include "entry/nodes/common_object_modify.h"
+#include "entry/widgets/interface_object_fetch.h"
 #include "entry/widgets/interface_object_modify.h"
 
 #include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
 #include "components/layout_adjusters.h"
-#include "host/entry_point.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/animator.h"
@@ -42,26 +42,6 @@ namespace {
 using namespace InterfaceRegister;
 using engine::Node;
 namespace OI = NativeImplement::ObjectsInvoke;
-
-// The component operations under their registered names, on the modify object.
-struct ComponentModifyFamily : EntryFamily<ComponentModifyFamily> {
-    using Implement = OI::InterfaceObjectModify;
-    static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
-    static std::span<const Entry> entries() {
-        static const Entry table[] = {
-            NH_ENTRY(ModifySpriteRendererBasic),    NH_ENTRY(ModifyAudioSourceBasic),
-            NH_ENTRY(ModifyAudioSourceBaseSetting), NH_ENTRY(ModifyAudioSourceAdvanceSetting),
-            NH_ENTRY(ModifyAudioSourcePlayActivity), NH_ENTRY(ModifyAudioSourcePlayOneShot),
-            NH_ENTRY(ModifyConstraintActive),       NH_ENTRY(ModifyConstraintSource),
-            NH_ENTRY(ModifyAnimatorBasic),          NH_ENTRY(ModifyAnimatorSetTrigger),
-            NH_ENTRY(ModifyAnimatorSetValue),       NH_ENTRY(ModifyAnimatorPlayStateInFixedTime),
-            NH_ENTRY(ModifyRendererGeneral),        NH_ENTRY(ModifySortingGroupOfRenderingBasic),
-            NH_ENTRY(ModifyTextMeshBasic),          NH_ENTRY(ModifyTextMeshContent),
-        };
-        return table;
-    }
-};
 
 template <class T>
 using TF = TypeFetcher<T>;
@@ -129,8 +109,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 
 std::vector<Launcher::FamilyRegistration> rows() {
     std::vector<Launcher::FamilyRegistration> out = nh::test::heuristicRows();
-    out.push_back({"ComponentModify", [](Launcher::ImplementationObjects& objects) {
-                       ComponentModifyFamily::RegisterInterfaceInvoke(objects.ensure<OI::InterfaceObjectModify>());
+    out.push_back({"ExpCommonObjectModify", [](Launcher::ImplementationObjects& objects) {
+                       ExpCommonObjectModify::RegisterInterfaceInvoke(objects.ensure<OI::InterfaceObjectModify>());
                    }});
     return out;
 }
@@ -231,6 +211,15 @@ TEST_F(NodeComponentModifyTest, SpriteRendererTakesEveryInputAndPassesEnumeratio
     EXPECT_TRUE(std::isnan(r->adaptiveModeThreshold()));
     EXPECT_EQ(int(r->maskInteraction()), 3);
     EXPECT_EQ(r->spriteSortPoint(), engine::SpriteSortPoint::Pivot);
+    // The fetch reads the enumerations back as they were given.
+    int32_t drawMode = 0, tileMode = 0, maskInteraction = 0;
+    ASSERT_TRUE(OI::InterfaceObjectFetch().FetchSpriteRendererGeneral(
+        text("s"), 0, 0, TypeRef<StrBuff>{}, TypeRef<uint32_t>{}, TypeRef<int32_t>{}, TypeRef<NativeBool>{},
+        TypeRef<NativeBool>{}, TypeRef<int32_t>{&drawMode}, TypeRef<FloatPoint2D>{}, TypeRef<int32_t>{&tileMode},
+        TypeRef<float>{}, TypeRef<int32_t>{&maskInteraction}, TypeRef<int32_t>{}));
+    EXPECT_EQ(drawMode, 7);
+    EXPECT_EQ(tileMode, -1);
+    EXPECT_EQ(maskInteraction, 3);
 
     // A null text as sprite, an unknown material: both emptied, the rest kept.
     EXPECT_EQ(sprite("s", false, given(text(nullptr)), kNoUint, given(text("unknown"))), ok());

@@ -1,0 +1,1 @@
+nh_bench(nh_bench_sprite_renderer_modify ${CMAKE_CURRENT_LIST_DIR}/sprite_renderer_modify_bench.cpp DEPS nh_entry)

@@ -1,0 +1,101 @@
+// A sprite renderer's colour changed by its registered entry point, the node located by handle
+// (10,000 indexed nodes), against a bare std::unordered_map lookup of the same handle text plus
+// the same colour write on the renderer.
+
+#include "bench/support/module_exports.h"
+#include "bench/support/ratio_main.h"
+#include "entry/nodes/common_object_modify.h"
+#include "entry/widgets/interface_object_modify.h"
+#include "host/base_config.h"
+#include "host/frame_cache.h"
+#include "host/instance_main_config.h"
+#include "host/interface_status.h"
+#include "objects/native_ui_manager.h"
+#include "objects/nv_object_index.h"
+#include "platform/engine/color.h"
+#include "platform/engine/node.h"
+#include "platform/engine/renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using namespace InterfaceRegister;
+using engine::Node;
+
+constexpr int kNodes = 10000;
+
+template <class T>
+using TF = TypeFetcher<T>;
+using SpriteFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, NativeBool, TF<StrZeroTrmt>, TF<uint32_t>,
+                                TF<StrZeroTrmt>, TF<int32_t>, TF<NativeBool>, TF<NativeBool>, TF<int32_t>,
+                                TF<FloatPoint2D>, TF<int32_t>, TF<float>, TF<int32_t>, TF<int32_t>);
+
+struct Host {
+    std::shared_ptr<InstanceMainConfig> config;
+    NativeImplement::FrameCacheList buffers;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, Node*> map;
+    SpriteFn modify = nullptr;
+    Host() {
+        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
+                                                      NativeModule::fromExports(nh::bench::moduleExports()));
+        NativeInterface::BaseConfig::RegisterMainFunctions(config);
+        InterfaceStatus::setMethodActive(true);
+        NativeImplement::FrameCacheList::setRunning(&buffers);
+        NativeUIManager::InitialInstance();
+        for (int i = 0; i < kNodes; ++i) {
+            Node& node = Node::create("node" + std::to_string(i));
+            node.addComponent<engine::SpriteRenderer>();
+            keys.emplace_back(*NvObjectIndex::ensureHandleCode(&node));
+            map.emplace(keys.back(), &node);
+        }
+        ExpCommonObjectModify::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectModify>();
+        for (const Entry& entry : ExpCommonObjectModify::entries())
+            if (entry.name == "ModifySpriteRendererBasic")
+                modify = reinterpret_cast<SpriteFn>(entry.function);
+    }
+};
+Host& host() {
+    static Host s_host;
+    return s_host;
+}
+
+void BM_SpriteColourByName(benchmark::State& state) {
+    Host& h = host();
+    uint32_t color = 0x10203040u;
+    for (auto _ : state)
+        for (const std::string& key : h.keys) {
+            ++color;
+            benchmark::DoNotOptimize(h.modify(StrZeroTrmt{key.c_str()}, 0, 0, NativeBool(false), TF<StrZeroTrmt>{},
+                                              TF<uint32_t>{&color}, TF<StrZeroTrmt>{}, TF<int32_t>{}, TF<NativeBool>{},
+                                              TF<NativeBool>{}, TF<int32_t>{}, TF<FloatPoint2D>{}, TF<int32_t>{},
+                                              TF<float>{}, TF<int32_t>{}, TF<int32_t>{}));
+        }
+}
+BENCHMARK(BM_SpriteColourByName);
+
+void BM_SpriteColourByMap(benchmark::State& state) {
+    Host& h = host();
+    uint32_t color = 0x10203040u;
+    for (auto _ : state)
+        for (const std::string& key : h.keys) {
+            ++color;
+            Node* node = h.map.find(key.c_str())->second;
+            auto* renderer = node->getComponent<engine::SpriteRenderer>();
+            renderer->setColor(engine::Color32::fromPacked(color).toColor());
+            benchmark::DoNotOptimize(renderer);
+        }
+}
+BENCHMARK(BM_SpriteColourByMap);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return nh::bench::runWithRatios(argc, argv, {{"BM_SpriteColourByName", "BM_SpriteColourByMap", 3.0}});
+}

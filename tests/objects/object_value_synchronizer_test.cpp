@@ -191,6 +191,22 @@ TEST_F(ObjectValueSynchronizerTest, PersistentRulesResolveMembersByNameAndStartA
     frame();
     EXPECT_EQ(probe.hidden(), 6.0f);
     EXPECT_EQ(sync.persistentList().size(), 3u);
+
+    // A failed persistent rule stays disabled until the cache is dropped: by setDirty, on quit, on wake.
+    engine::LogCapture log;
+    sync.resetPersistentList(std::vector<ObjectValueSynchronizer::PersistentRulePair>{
+        {member(&probe, "failing"), member(&probe, "value")}});
+    frame();
+    frame();
+    EXPECT_EQ(log.count(engine::LogLevel::Exception, "getter failed"), 1u);
+    sync.setDirty();
+    frame();
+    sync.onApplicationQuit();
+    frame();
+    sync.awake();
+    frame();
+    frame();
+    EXPECT_EQ(log.count(engine::LogLevel::Exception, "getter failed"), 4u);
     sync.resetPersistentList(std::nullopt);
     EXPECT_TRUE(sync.persistentList().empty());
 }

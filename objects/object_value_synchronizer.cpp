@@ -108,16 +108,12 @@ void ObjectValueSynchronizer::runRule(ValueLinkRule& rule) {
     const RunningLinkPair& pair = rule.linkPair;
     try {
         if (rule.cachedValue) {
-            if (!pair.source || !pair.target)
+            if (!rule.fetcher || !rule.putter)
                 return;
-            auto fetcher = pair.source->relatedFetcher();
-            auto putter = pair.target->relatedPutter();
-            if (!fetcher || !putter)
-                return;
-            engine::BoxedValue value = fetcher->seekValue();
+            engine::BoxedValue value = rule.fetcher->seekValue();
             if (value == rule.cachedValue->value)
                 return;
-            putter->putValue(value);
+            rule.putter->putValue(value);
             rule.cachedValue->value = std::move(value);
             return;
         }
@@ -125,8 +121,10 @@ void ObjectValueSynchronizer::runRule(ValueLinkRule& rule) {
             rule.isEnable = false;
             return;
         }
-        engine::BoxedValue value = pair.source->relatedFetcher()->seekValue();
-        pair.target->relatedPutter()->putValue(value);
+        rule.fetcher = pair.source->relatedFetcher();
+        rule.putter = pair.target->relatedPutter();
+        engine::BoxedValue value = rule.fetcher->seekValue();
+        rule.putter->putValue(value);
         rule.cachedValue = CachedValue{std::move(value)};
     } catch (const std::exception& e) {
         rule.isEnable = false;

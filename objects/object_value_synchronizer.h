@@ -86,6 +86,10 @@ public:
         RunningLinkPair linkPair;
         std::optional<CachedValue> cachedValue; // none until the first write
         bool isEnable = true;
+        // The readable and writable sides, taken when the pair passed verification (linkers do
+        // not change after they are made).
+        std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher;
+        std::shared_ptr<const ObjectValueLinker::Putter> putter;
     };
 
     // Variable links.

@@ -216,7 +216,8 @@ int32_t ObjectValueLinker::MemberInfoLinker::MemberPropertyLinker::explainDefine
 
 ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeLinker(engine::Callable function,
                                                               std::span<const BoxedValue> arguments)
-    : m_function(std::move(function)), m_argumentEntries(fixedEntries(arguments)) {}
+    : m_function(std::move(function)), m_argumentEntries(fixedEntries(arguments)),
+      m_fixedValues(arguments.begin(), arguments.end()) {}
 
 void ObjectValueLinker::DelegateInvokeLinker::callArguments(int32_t skipSlot, CallArguments& out) const {
     const size_t count = m_argumentEntries.size();
@@ -273,9 +274,9 @@ ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::relatedFetcher()
 BoxedValue ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::seekValue() const {
     if (!m_function)
         return BoxedValue();
-    CallArguments args;
-    callArguments(-1, args);
-    return m_function.invoke(args.values);
+    for (const BoxedValue& value : m_fixedValues)
+        requireAlive(value, "argument");
+    return m_function.invoke(m_fixedValues);
 }
 
 int32_t ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher::explainDefine(

@@ -228,6 +228,8 @@ protected:
 
     engine::Callable m_function;
     std::vector<ArgumentEntry> m_argumentEntries;
+    // The entries' values side by side, so that a call replacing none passes them without a copy.
+    std::vector<engine::BoxedValue> m_fixedValues;
 };
 
 class ObjectValueLinker::DelegateInvokeLinker::DelegateInvokeFetcher final : public DelegateInvokeLinker,

@@ -9,6 +9,7 @@
 #include "tests/platform/skeletal/skeletal_fixture.h"
 
 #include <memory>
+#include <string>
 
 namespace spinetest {
 
@@ -34,6 +35,27 @@ inline const ModelAssetMeshBased::CommonContract kContract{200, 100, {0.5f, 0.5f
 
 inline std::shared_ptr<spinefixed::SpineDataAsset> makeSpineAsset(int depth = 16) {
     return spinefixed::SpineDataAsset::create(skeletal::test::makeAsset(), kContract, nullptr, depth);
+}
+
+// A skeleton of `slots` slots, each on its own bone under the root with a 20 x 10 region
+// attachment of the test atlas; its animation "turn" turns every bone once around in a second, so
+// that only vertex positions change from frame to frame.
+inline std::string turningSkeletonJson(int slots) {
+    std::string bones = R"({"name": "root"})", slotList, attachments, timelines;
+    for (int i = 0; i < slots; ++i) {
+        const std::string n = std::to_string(i);
+        bones += R"(, {"name": "b)" + n + R"(", "parent": "root", "x": )" + std::to_string(i % 10) + "}";
+        slotList += std::string(i ? ", " : "") + R"({"name": "s)" + n + R"(", "bone": "b)" + n + R"(", "attachment": "r"})";
+        attachments += std::string(i ? ", " : "") + R"("s)" + n + R"(": {"r": {"region": "body", "width": 20, "height": 10}})";
+        timelines += std::string(i ? ", " : "") + R"("b)" + n +
+                     R"(": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 360}]})";
+    }
+    return R"({"bones": [)" + bones + R"(], "slots": [)" + slotList + R"(], "skins": [{"name": "default", "attachments": {)" +
+           attachments + R"(}}], "animations": [{"name": "turn", "duration": 1, "bones": {)" + timelines + "}}]}";
+}
+
+inline std::shared_ptr<spinefixed::SpineDataAsset> makeTurningAsset(int slots) {
+    return spinefixed::SpineDataAsset::create(skeletal::test::makeAsset(turningSkeletonJson(slots)), kContract, nullptr, 16);
 }
 
 } // namespace spinetest

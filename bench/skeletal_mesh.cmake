@@ -1,0 +1,1 @@
+nh_bench(nh_bench_skeletal_mesh ${CMAKE_CURRENT_LIST_DIR}/skeletal_mesh_bench.cpp DEPS nh_models_skeletal nh_test_support)

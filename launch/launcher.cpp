@@ -196,8 +196,8 @@ void resetProcessForTesting() {
     CustomPendingCollection::setCustomEventCall(nullptr);
     BundleMaintain::resetStaticState();
     NativeAssetManager::setLastError(std::nullopt);
-    // Each later subsystem adds its part here (card-game singletons, ...). The handle index, the
-    // asset registry and the stored preferences go with the engine's shutdown above.
+    // The handle index, the asset registry and the stored preferences go with the engine's
+    // shutdown above.
 }
 
 void InitialGameSystem(std::shared_ptr<LauncherInterface::MainConfig> config,

@@ -28,6 +28,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/shader.h"
+#include "platform/engine/texture.h"
 #include "platform/java/desktop_activity.h"
 #include "services/native_io_manager.h"
 #include "tests/support/boundary/probe_family.h"
@@ -304,6 +305,116 @@ TEST_P(LauncherTest, StartUpCreatesTheEventSystemOnlyWhenTheSceneHasNone) {
             EXPECT_EQ(root->hideFlags(), engine::HideFlags::DontSave) << root->name();
         engine::Engine::sendApplicationQuit();
     }
+}
+
+// What start-up has done when a row of the family table runs, and when the native module's
+// initial call comes.
+struct StartUpMoment {
+    int32_t eventSystemNode = 0;
+    std::vector<std::pair<std::string, int32_t>> persistentRoots; // name, creation order
+    size_t registeredNames = 0;
+    bool bundleFetchersInstalled = false;
+    NativeImplement::RuntimeContextMode contextMode = NativeImplement::RuntimeContextMode::RegularSingle;
+    bool mainEntryExists = false;
+    bool customEventRouteExists = false;
+};
+std::vector<StartUpMoment> s_moments;
+
+// Stands for the built-in resource creator the default strategy had before start-up.
+std::unique_ptr<ExtendedComponentSettings::AssetFetcher> resourceCreatorBeforeStartUp(std::string_view) {
+    return nullptr;
+}
+
+StartUpMoment takeMoment(FakeGame& game) {
+    StartUpMoment moment;
+    if (engine::EventSystem* events = engine::EventSystem::current())
+        moment.eventSystemNode = events->node().instanceId();
+    for (engine::Node* root : engine::SceneManager::persistentScene().roots())
+        moment.persistentRoots.emplace_back(root->name(), root->instanceId());
+    moment.registeredNames = game.registrations().size();
+    const auto* creator =
+        ExtendedComponentSettings::GetDefaultAssetStrategy().getLoaderCreator(engine::Texture::staticType());
+    moment.bundleFetchersInstalled =
+        creator != nullptr && creator->target<decltype(&resourceCreatorBeforeStartUp)>() == nullptr;
+    moment.contextMode = MainEntry::contextMode();
+    moment.mainEntryExists = MainEntry::instanceExist();
+    moment.customEventRouteExists = CustomPendingCollection::customEventCall() != nullptr;
+    return moment;
+}
+
+FakeGame* s_momentGame = nullptr;
+
+// The steps of start-up happen in their order: the event system, the three managers, every family
+// of the table, the bundle fetchers, the context mode, the main entry node with the initial call,
+// and the route of the scene components' custom events last.
+TEST_P(LauncherTest, StartUpRunsItsStepsInOrder) {
+    s_moments.clear();
+    s_momentGame = &game();
+    std::vector<Launcher::FamilyRegistration> rows;
+    rows.push_back({"ExpFirst", [](Launcher::ImplementationObjects&) { s_moments.push_back(takeMoment(*s_momentGame)); }});
+    Launcher::setFamilyRegistrations({});
+    for (const Launcher::FamilyRegistration& row : Launcher::familyRegistrations())
+        rows.push_back(row);
+    const size_t families = rows.size() - 1;
+    rows.push_back({"ExpLast", [](Launcher::ImplementationObjects&) { s_moments.push_back(takeMoment(*s_momentGame)); }});
+    useTable(rows);
+    ExtendedComponentSettings::GetDefaultAssetStrategy().setLoaderCreator(engine::Texture::staticType(),
+                                                                          &resourceCreatorBeforeStartUp);
+    game().exportWidgetEventRecorder();
+    engine::Node& sender = engine::Node::create("sender");
+    NvObjectIndex::specifyHandleCode(&sender, "hSender");
+    auto* call = sender.addComponent<CustomWidgetCall>();
+    game().onInitial = [call](FakeGame& game, int32_t, const char*) {
+        s_moments.push_back(takeMoment(game));
+        CustomWidgetCall::sendForSpecifiedComponent(call, std::nullopt, "Early", "dropped");
+        return true;
+    };
+
+    launch();
+    const StartUpMoment after = takeMoment(game());
+    CustomWidgetCall::sendForSpecifiedComponent(call, std::nullopt, "Late", "kept");
+
+    ASSERT_EQ(s_moments.size(), 3u);
+    const StartUpMoment& first = s_moments[0];
+    const StartUpMoment& last = s_moments[1];
+    const StartUpMoment& initial = s_moments[2];
+    // Before the first family: the event system, then the three managers in their order, nothing
+    // registered.
+    ASSERT_NE(first.eventSystemNode, 0);
+    std::vector<std::string> managerNames;
+    int32_t previous = first.eventSystemNode;
+    for (const auto& [name, order] : first.persistentRoots) {
+        if (name == "GUIManager")
+            continue;
+        managerNames.push_back(name);
+        EXPECT_LT(order, previous) << name; // nodes made at run time are numbered downwards
+        previous = order;
+    }
+    EXPECT_EQ(managerNames, (std::vector<std::string>{"NativeAssetManager", "NativeUIManager", "NativeIOManager"}));
+    EXPECT_EQ(first.registeredNames, 0u);
+    // After the last family: every family registered, nothing later done yet.
+    EXPECT_GT(families, 0u);
+    EXPECT_EQ(last.registeredNames, goldenRegisteredNames().size());
+    for (const StartUpMoment* moment : {&first, &last}) {
+        EXPECT_FALSE(moment->bundleFetchersInstalled);
+        EXPECT_EQ(moment->contextMode, NativeImplement::RuntimeContextMode::RegularSingle);
+        EXPECT_FALSE(moment->mainEntryExists);
+        EXPECT_FALSE(moment->customEventRouteExists);
+    }
+    // The initial call: fetchers, context mode and main entry in place, the route not yet.
+    EXPECT_TRUE(initial.bundleFetchersInstalled);
+    EXPECT_EQ(initial.contextMode, NativeImplement::RuntimeContextMode::PourAsync);
+    EXPECT_TRUE(initial.mainEntryExists);
+    EXPECT_FALSE(initial.customEventRouteExists);
+    EXPECT_EQ(countOf(game().calls(), "UnityInterfaceInitial(1,null)"), 1u);
+    EXPECT_TRUE(after.customEventRouteExists);
+    // The event sent before the route was dropped; the one after reached the module.
+    ASSERT_EQ(game().widgetEvents().size(), 1u);
+    EXPECT_EQ(game().widgetEvents()[0].code, std::optional<std::string>("<VelkInvoke>Late"));
+    EXPECT_EQ(game().widgetEvents()[0].text, std::optional<std::string>("kept"));
+
+    ExtendedComponentSettings::GetDefaultAssetStrategy().setLoaderCreator(engine::Texture::staticType(), nullptr);
+    s_momentGame = nullptr;
 }
 
 TEST_P(LauncherTest, OlderPersistentRootsAreReplaced) {

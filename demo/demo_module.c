@@ -1,14 +1,19 @@
-/* The demo native module. It grows with the host: each capability the host gains is shown here.
+/* The demo native module: a small game screen built through the host's entry points.
  *
  * It registers nothing of its own. At its start it writes a line at each log level through the
  * overlay's entry points, switches the statistics on and builds a named area "DemoPanel" with a
  * few labels, one of which counts the updates, another the runs: a counter it keeps in the host's
- * stored preferences under "demo.runs". It builds a root canvas "DemoCanvas" with a text label and
- * a button (click code "demo.click", context 1) on the canvas's mount, and logs their handles and
- * every widget event it receives. It serves one small bundle, "demo.bundle" (packed at build time and
- * compiled in), through the host's file-data question, and at its first update fetches a texture
- * and a sprite from it by name and shows their handles on the panel. It answers the focus, pause and critical-message
- * callbacks with a log line. It sees only the public C header. */
+ * stored preferences under "demo.runs". It builds a root canvas "DemoCanvas" with a title label, a
+ * button (click code "demo.click", context 1) and a label that counts the button's taps, and a few
+ * scene nodes that it moves at every update. It serves one small bundle, "demo.bundle" (packed at
+ * build time and compiled in), through the host's file-data question, and at its first update
+ * fetches a texture and a sprite from it by name and shows the sprite on an image. It asks the
+ * host for the screen size and the system language, and sets, saves and reads back a preference.
+ *
+ * Each capability, once the host has shown it (read back through a fetch entry point where the
+ * host has one), writes one line beginning "demo:" through the overlay's log and a label on the
+ * panel. It answers the focus, pause and critical-message callbacks with a log line. It sees only
+ * the public C header. */
 
 #include "host/native_abi.h"
 
@@ -31,6 +36,16 @@ static size_t s_registeredCount = 0;
 static size_t s_registeredCapacity = 0;
 static NhEmergencyCallback s_emergency = NULL;
 static long long s_updates = 0;
+
+/* The game screen: the canvas, the taps label and the moved nodes by handle ("" while missing). */
+#define HANDLE_SIZE 96
+#define DEMO_NODES 3
+static char s_canvas[HANDLE_SIZE];
+static char s_tapsLabel[HANDLE_SIZE];
+static char s_nodes[DEMO_NODES][HANDLE_SIZE];
+static int s_taps = 0;
+static int s_tapsShown = 0;
+static int s_nodesShown = 0;
 
 /* Overlay entry points (group GUIInvoke). */
 typedef void (*DebugLogFn)(NhStrZeroTrmt content, int32_t logLevel, uint32_t color32, NhBool interceptedPrint);
@@ -59,6 +74,42 @@ typedef NhStrBuff (*CreateImageButtonFn)(NhStrZeroTrmt parentStr, int32_t parent
                                          NhFloatPoint2D textAnchorMax, NhStrZeroTrmt clickMessageCode,
                                          intptr_t clickContextPtr);
 
+typedef NhStrBuff (*CreateImageLableFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                        NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
+                                        int32_t reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
+                                        NhStrZeroTrmt assetSprite, uint32_t color32, NhStrZeroTrmt assetMaterial,
+                                        int32_t imageTypeMode, NhBool preserveAspect, NhBool fillSliceCenter,
+                                        int32_t filledOriginPattern, float filledAmount);
+
+/* Widget changes and read-backs (group ObjectsInvoke). */
+typedef NhBool (*ModifyTextContentFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NhStrZeroTrmt text,
+                                      NhTypeFetcher enableRichMode);
+typedef NhBool (*FetchTextGeneralFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                     NhTypeRef assetFontOut, NhTypeRef fontStyleOut, NhTypeRef fontSizeOut,
+                                     NhTypeRef textOut, NhTypeRef color32Out, NhTypeRef lineSpacingOut,
+                                     NhTypeRef alignmentOut, NhTypeRef wrapModeOut, NhTypeRef enableRichModeOut,
+                                     NhTypeRef sizeFitShrinkOffsetOut);
+typedef NhBool (*FetchImageGeneralFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NhTypeRef assetSpriteOut, NhTypeRef color32Out, NhTypeRef assetMaterialOut,
+                                      NhTypeRef imageTypeModeOut, NhTypeRef preserveAspectOut,
+                                      NhTypeRef fillSliceCenterOut, NhTypeRef filledOriginPatternOut,
+                                      NhTypeRef filledAmountOut);
+
+/* Scene nodes (group ObjectsInvoke). */
+typedef NhStrBuff (*CreateEmptyObjectFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                         NhStrZeroTrmt expectHandle, NhFloatVector3D position, NhStrZeroTrmt name,
+                                         int32_t reconcileMode, NhFloatVector3D rotation, NhFloatVector3D scale,
+                                         NhBool isRectTransform, NhFloatPoint2D rectSize, NhFloatPoint2D rectPivot);
+typedef NhBool (*ModifyNodePositionFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NhFloatVector3D position, NhBool positionIsGlobal);
+typedef NhBool (*FetchNodeTransformFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NhTypeRef positionOut, NhBool positionIsGlobal, NhTypeRef rotationOut,
+                                       NhBool rotationIsGlobal, NhTypeRef scaleOut, NhBool scaleIsGlobal);
+
+/* Settings (group SettingsInvoke). */
+typedef int32_t (*GetScreenSizeFn)(void);
+typedef NhStrBuff (*GetSystemLanguageCodeFn)(void);
+
 /* Bundles (group AssetsInvoke) and the answers to the host's questions (group HeuristicInvoke). */
 typedef NhStrBuff (*FetchBundleFn)(NhStrZeroTrmt bundleLocation, NhStrZeroTrmt entryName, NhBool autoCreate,
                                    NhStrZeroTrmt reappointHandle);
@@ -73,6 +124,8 @@ static const char* const kDemoBundle = "demo.bundle";
 typedef NhBool (*PreferenceGetIntegerFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
 typedef void (*PreferenceSetIntegerFn)(NhStrZeroTrmt key, int32_t value);
 typedef void (*PreferenceSaveFn)(void);
+typedef NhBool (*PreferenceGetStringFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
+typedef void (*PreferenceSetStringFn)(NhStrZeroTrmt key, NhStrZeroTrmt value);
 
 enum { LOG_TRACE = 0, LOG_INFO = 1, LOG_WARNING = 2, LOG_ERROR = 3, LOG_FATAL = 4 };
 
@@ -200,45 +253,184 @@ static NhBool onWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, N
              changedString.ptr ? changedString.ptr : "(null)", changedValue,
              messageCode.ptr ? messageCode.ptr : "(null)", (long long)contextPtr);
     logLine(line, LOG_INFO, COLOR_GREEN);
+    /* The label follows at the next update, outside the host's event dispatch. */
+    if (messageCode.ptr != NULL && strcmp(messageCode.ptr, "demo.click") == 0)
+        ++s_taps;
     return NH_TRUE;
 }
 
-/* A root canvas with a text label and a button on its mount; the handles go to the log. */
+static const int32_t kByHandle = 0;
+static const int32_t kSelf = 0;
+static const int32_t kMountTrunk = 1;
+static const int32_t kReconcileRenew = 2;
+
+static void panelAndLog(const char* labelName, const char* panelText, const char* logText) {
+    label(labelName, panelText, COLOR_CYAN);
+    logLine(logText, LOG_INFO, COLOR_WHITE);
+}
+
+static NhStrBuff createText(CreateTextLableFn textLable, const char* name, float y, const char* content, int32_t size) {
+    NhFloatVector3D at = {0.0f, y, 0.0f};
+    NhFloatPoint2D labelSize = {400.0f, 40.0f};
+    NhFloatPoint2D centre = {0.5f, 0.5f};
+    return textLable(text(s_canvas), kByHandle, kMountTrunk, text(NULL), at, text(name), kReconcileRenew, labelSize,
+                     centre, text(NULL), 0, size, text(content), COLOR_WHITE, 1.0f, 4, 0, NH_FALSE, 0);
+}
+
+/* A root canvas with a title label, a button and a taps label on its mount; the handles go to the
+ * log. */
 static void buildCanvas(void) {
     CreateRootCanvasFn rootCanvas = (CreateRootCanvasFn)findEntry("NativeInterface.ObjectsInvoke.CreateRootCanvas");
     CreateTextLableFn textLable = (CreateTextLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateTextLable");
     CreateImageButtonFn imageButton = (CreateImageButtonFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageButton");
+    s_canvas[0] = '\0';
+    s_tapsLabel[0] = '\0';
     if (rootCanvas == NULL || textLable == NULL || imageButton == NULL)
         return;
     NhFloatPoint2D resolution = {1280.0f, 720.0f};
     NhFloatPoint2D centre = {0.5f, 0.5f};
-    char canvas[96];
-    char handle[96];
+    char handle[HANDLE_SIZE];
     char line[256];
-    bufferText(rootCanvas(text(NULL), text("DemoCanvas"), 2, resolution, NH_TRUE, 0, centre, 0), canvas,
-               sizeof canvas);
-    snprintf(line, sizeof line, "demo: root canvas %s", canvas);
+    bufferText(rootCanvas(text(NULL), text("DemoCanvas"), kReconcileRenew, resolution, NH_TRUE, 0, centre, 0), handle,
+               sizeof handle);
+    snprintf(line, sizeof line, "demo: root canvas %s", handle);
     logLine(line, LOG_INFO, COLOR_WHITE);
-    if (strcmp(canvas, "(none)") == 0)
+    if (strcmp(handle, "(none)") == 0)
         return;
-    const int32_t byHandle = 0;
-    const int32_t mountTrunk = 1;
-    NhFloatVector3D above = {0.0f, 60.0f, 0.0f};
-    NhFloatPoint2D labelSize = {400.0f, 40.0f};
-    bufferText(textLable(text(canvas), byHandle, mountTrunk, text(NULL), above, text("DemoTitle"), 2, labelSize, centre,
-                         text(NULL), 0, 24, text("nativehost demo"), COLOR_WHITE, 1.0f, 4, 0, NH_FALSE, 0),
-               handle, sizeof handle);
+    snprintf(s_canvas, sizeof s_canvas, "%s", handle);
+    bufferText(createText(textLable, "DemoTitle", 60.0f, "nativehost demo", 24), handle, sizeof handle);
     snprintf(line, sizeof line, "demo: text label %s", handle);
     logLine(line, LOG_INFO, COLOR_WHITE);
     NhFloatVector3D middle = {0.0f, 0.0f, 0.0f};
     NhFloatPoint2D buttonSize = {160.0f, 48.0f};
     NhFloatPoint2D zero = {0.0f, 0.0f};
     NhFloatPoint2D one = {1.0f, 1.0f};
-    bufferText(imageButton(text(canvas), byHandle, mountTrunk, text(NULL), middle, text("DemoButton"), 2, buttonSize,
-                           centre, NH_TRUE, text(NULL), COLOR_WHITE, 0, zero, one, text("demo.click"), 1),
+    bufferText(imageButton(text(s_canvas), kByHandle, kMountTrunk, text(NULL), middle, text("DemoButton"),
+                           kReconcileRenew, buttonSize, centre, NH_TRUE, text(NULL), COLOR_WHITE, 0, zero, one,
+                           text("demo.click"), 1),
                handle, sizeof handle);
     snprintf(line, sizeof line, "demo: button %s", handle);
     logLine(line, LOG_INFO, COLOR_WHITE);
+    bufferText(createText(textLable, "DemoTaps", -60.0f, "taps: 0", 20), handle, sizeof handle);
+    if (strcmp(handle, "(none)") != 0)
+        snprintf(s_tapsLabel, sizeof s_tapsLabel, "%s", handle);
+}
+
+/* The taps label shows the count; the text read back from the label goes to the log. */
+static void showTaps(void) {
+    ModifyTextContentFn modifyText = (ModifyTextContentFn)findEntry("NativeInterface.ObjectsInvoke.ModifyTextContent");
+    FetchTextGeneralFn fetchText = (FetchTextGeneralFn)findEntry("NativeInterface.ObjectsInvoke.FetchTextGeneral");
+    if (s_taps == s_tapsShown || s_tapsLabel[0] == '\0' || modifyText == NULL || fetchText == NULL)
+        return;
+    s_tapsShown = s_taps;
+    char content[32];
+    snprintf(content, sizeof content, "taps: %d", s_taps);
+    NhTypeFetcher keepRich = NH_TYPEFETCHER_ZERO;
+    if (!modifyText(text(s_tapsLabel), kByHandle, kSelf, text(content), keepRich))
+        return;
+    NhStrBuff shown = NH_STRBUFF_ZERO;
+    NhTypeRef none = NH_TYPEREF_ZERO;
+    NhTypeRef textOut = {&shown};
+    if (!fetchText(text(s_tapsLabel), kByHandle, kSelf, none, none, none, textOut, none, none, none, none, none, none))
+        return;
+    char readBack[64];
+    char line[160];
+    bufferText(shown, readBack, sizeof readBack);
+    snprintf(line, sizeof line, "demo: taps %d, the label reads \"%s\"", s_taps, readBack);
+    panelAndLog("taps", readBack, line);
+}
+
+/* A few root nodes of the scene, moved at every update; once, their positions read back. */
+static void createSceneNodes(void) {
+    CreateEmptyObjectFn createEmpty = (CreateEmptyObjectFn)findEntry("NativeInterface.ObjectsInvoke.CreateEmptyObject");
+    for (int i = 0; i < DEMO_NODES; ++i)
+        s_nodes[i][0] = '\0';
+    if (createEmpty == NULL)
+        return;
+    NhFloatVector3D zero = {0.0f, 0.0f, 0.0f};
+    NhFloatVector3D one = {1.0f, 1.0f, 1.0f};
+    NhFloatPoint2D noSize = {0.0f, 0.0f};
+    for (int i = 0; i < DEMO_NODES; ++i) {
+        char name[32];
+        char handle[HANDLE_SIZE];
+        NhFloatVector3D at = {(float)i * 2.0f, 0.0f, 0.0f};
+        snprintf(name, sizeof name, "DemoNode%d", i);
+        bufferText(createEmpty(text(NULL), kByHandle, kSelf, text(NULL), at, text(name), kReconcileRenew, zero, one,
+                               NH_FALSE, noSize, noSize),
+                   handle, sizeof handle);
+        if (strcmp(handle, "(none)") != 0)
+            snprintf(s_nodes[i], sizeof s_nodes[i], "%s", handle);
+    }
+}
+
+/* Node i rises by a hundredth per update, each a little faster than the one before. */
+static NhFloatVector3D nodePlace(int i, long long update) {
+    NhFloatVector3D at = {(float)i * 2.0f, (float)(update % 1000) * 0.01f * (float)(i + 1), 0.0f};
+    return at;
+}
+
+static void moveSceneNodes(void) {
+    ModifyNodePositionFn modifyPosition = (ModifyNodePositionFn)findEntry("NativeInterface.ObjectsInvoke.ModifyNodePosition");
+    FetchNodeTransformFn fetchTransform = (FetchNodeTransformFn)findEntry("NativeInterface.ObjectsInvoke.FetchNodeTransform");
+    if (modifyPosition == NULL)
+        return;
+    int moved = 0;
+    for (int i = 0; i < DEMO_NODES; ++i)
+        if (s_nodes[i][0] != '\0' && modifyPosition(text(s_nodes[i]), kByHandle, kSelf, nodePlace(i, s_updates), NH_TRUE))
+            ++moved;
+    if (s_nodesShown || moved != DEMO_NODES || s_updates < 30 || fetchTransform == NULL)
+        return;
+    NhFloatVector3D position = {0.0f, 0.0f, 0.0f};
+    NhTypeRef positionOut = {&position};
+    NhTypeRef none = NH_TYPEREF_ZERO;
+    const int last = DEMO_NODES - 1;
+    if (!fetchTransform(text(s_nodes[last]), kByHandle, kSelf, positionOut, NH_TRUE, none, NH_FALSE, none, NH_FALSE))
+        return;
+    s_nodesShown = 1;
+    char panel[96];
+    char line[192];
+    snprintf(panel, sizeof panel, "nodes moved: %d", DEMO_NODES);
+    snprintf(line, sizeof line, "demo: %d scene nodes moved at every update, DemoNode%d read back at %g,%g,%g", DEMO_NODES,
+             last, position.x, position.y, position.z);
+    panelAndLog("nodes", panel, line);
+}
+
+/* The screen size and the system language. */
+static void showSettings(void) {
+    GetScreenSizeFn width = (GetScreenSizeFn)findEntry("NativeInterface.SettingsInvoke.GetScreenWidth");
+    GetScreenSizeFn height = (GetScreenSizeFn)findEntry("NativeInterface.SettingsInvoke.GetScreenHeight");
+    GetSystemLanguageCodeFn language = (GetSystemLanguageCodeFn)findEntry("NativeInterface.SettingsInvoke.GetSystemLanguageCode");
+    if (width == NULL || height == NULL || language == NULL)
+        return;
+    char name[64];
+    char panel[128];
+    char line[160];
+    bufferText(language(), name, sizeof name);
+    snprintf(panel, sizeof panel, "screen %dx%d, %s", (int)width(), (int)height(), name);
+    snprintf(line, sizeof line, "demo: settings: %s", panel);
+    panelAndLog("settings", panel, line);
+}
+
+/* A preference set, saved and read back. */
+static void showPreference(void) {
+    PreferenceSetStringFn setString = (PreferenceSetStringFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSetString");
+    PreferenceGetStringFn getString = (PreferenceGetStringFn)findEntry("NativeInterface.SystemsInvoke.PreferenceGetString");
+    PreferenceSaveFn save = (PreferenceSaveFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSave");
+    if (setString == NULL || getString == NULL || save == NULL)
+        return;
+    setString(text("demo.greeting"), text("hello from the demo"));
+    save();
+    NhStrBuff stored = NH_STRBUFF_ZERO;
+    NhTypeRef storedOut = {&stored};
+    if (!getString(text("demo.greeting"), storedOut))
+        return;
+    char value[64];
+    char panel[96];
+    char line[160];
+    bufferText(stored, value, sizeof value);
+    snprintf(panel, sizeof panel, "preference: %s", value);
+    snprintf(line, sizeof line, "demo: preference demo.greeting set, saved and read back: %s", value);
+    panelAndLog("preference", panel, line);
 }
 
 /* The host asks for a file's bytes: the bundle's go back in blocks while the question is open. */
@@ -262,7 +454,41 @@ static NhBool onBundleDependences(NhStrZeroTrmt bundleLocation, void* contextPtr
     return bundleLocation.ptr != NULL && strcmp(bundleLocation.ptr, kDemoBundle) == 0 ? NH_TRUE : NH_FALSE;
 }
 
-/* A texture and a sprite from the bundle by name; their handles go to the panel and the log. */
+/* The bundle's sprite on an image of the canvas; the sprite read back from the image goes to the
+ * log (the image's handle alone when the host cannot read images back). */
+static void showSprite(const char* sprite) {
+    CreateImageLableFn imageLable = (CreateImageLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageLable");
+    FetchImageGeneralFn fetchImage = (FetchImageGeneralFn)findEntry("NativeInterface.ObjectsInvoke.FetchImageGeneral");
+    if (imageLable == NULL || s_canvas[0] == '\0' || strcmp(sprite, "(none)") == 0)
+        return;
+    NhFloatVector3D below = {0.0f, -140.0f, 0.0f};
+    NhFloatPoint2D size = {64.0f, 64.0f};
+    NhFloatPoint2D centre = {0.5f, 0.5f};
+    char image[HANDLE_SIZE];
+    char shown[HANDLE_SIZE];
+    char line[256];
+    bufferText(imageLable(text(s_canvas), kByHandle, kMountTrunk, text(NULL), below, text("DemoStar"), kReconcileRenew,
+                          size, centre, text(sprite), COLOR_WHITE, text(NULL), 0, NH_TRUE, NH_TRUE, 0, 1.0f),
+               image, sizeof image);
+    if (strcmp(image, "(none)") == 0)
+        return;
+    snprintf(shown, sizeof shown, "%s", sprite);
+    if (fetchImage != NULL) {
+        NhStrBuff spriteBack = NH_STRBUFF_ZERO;
+        NhTypeRef spriteOut = {&spriteBack};
+        NhTypeRef none = NH_TYPEREF_ZERO;
+        if (!fetchImage(text(image), kByHandle, kSelf, spriteOut, none, none, none, none, none, none, none))
+            return;
+        bufferText(spriteBack, shown, sizeof shown);
+    }
+    snprintf(line, sizeof line, "image: %s", shown);
+    label("image", line, COLOR_CYAN);
+    snprintf(line, sizeof line, "demo: image %s shows the bundle's sprite %s", image, shown);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+}
+
+/* A texture and a sprite from the bundle by name; their handles go to the panel and the log, and
+ * the sprite onto an image. */
 static void fetchFromBundle(void) {
     FetchBundleFn fetchTexture = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleTexture");
     FetchBundleFn fetchSprite = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleSprite");
@@ -279,6 +505,7 @@ static void fetchFromBundle(void) {
     label("bundleSprite", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: from %s texture %s, sprite %s", kDemoBundle, texture, sprite);
     logLine(line, LOG_INFO, COLOR_WHITE);
+    showSprite(sprite);
 }
 
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
@@ -318,6 +545,9 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
         return NH_FALSE;
     }
     s_updates = 0;
+    s_taps = 0;
+    s_tapsShown = 0;
+    s_nodesShown = 0;
 
     char line[128];
     snprintf(line, sizeof line, "demo: started in context mode %d with %zu entry points", (int)modeType,
@@ -334,7 +564,7 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
 
     CreateLayoutFn createVertical = (CreateLayoutFn)findEntry("NativeInterface.GUIInvoke.CreateVerticalLayout");
     BlankFn blank = (BlankFn)findEntry("NativeInterface.GUIInvoke.Blank");
-    if (createVertical != NULL && createVertical(text(kPanel), 10.0f, 120.0f, 320.0f, 200.0f)) {
+    if (createVertical != NULL && createVertical(text(kPanel), 10.0f, 120.0f, 360.0f, 360.0f)) {
         label("title", "nativehost demo module", COLOR_WHITE);
         if (blank != NULL)
             blank(text(kPanel), text("gap"), NH_TRUE, 0.0f, 8.0f);
@@ -345,6 +575,9 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
         showUpdateCount();
     }
     buildCanvas();
+    createSceneNodes();
+    showSettings();
+    showPreference();
     return NH_TRUE;
 }
 
@@ -357,6 +590,8 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInvokeOnce(NhBool mainUpdate, float deltaT
      * reads as state left over from an earlier run). */
     if (s_updates == 1)
         fetchFromBundle();
+    moveSceneNodes();
+    showTaps();
     if (s_updates % 60 == 0)
         showUpdateCount();
     if (nativeUpdatedCount != NULL)

@@ -18,11 +18,13 @@
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/raw_input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/shader.h"
+#include "platform/engine/sprite.h"
 #include "platform/engine/transform.h"
 #include "platform/java/desktop_activity.h"
 
@@ -230,6 +232,9 @@ void printNode(const engine::Node& node, int depth) {
         if (!components.empty())
             components += ", ";
         components += component->type().name();
+        // An image names its sprite, so that a sprite from a bundle can be seen on it.
+        if (const auto* image = dynamic_cast<const engine::Image*>(component); image != nullptr && image->sprite())
+            components += "(" + image->sprite()->name() + ")";
     }
     std::string handle = "-";
     if (const auto* index = node.getComponent<NvObjectIndex>(); index != nullptr && index->handleCode())

@@ -26,6 +26,7 @@ set(expected
   "demo: preference demo.greeting set, saved and read back: hello from the demo\n"
   "demo: from demo.bundle texture \\[u\\]Tex-[0-9]+, sprite \\[u\\]Spt-[0-9]+\n"
   "demo: image ${handle} shows the bundle's sprite \\[u\\]Spt-[0-9]+\n"
+  "demo: 3 scene nodes moved at every update, DemoNode2 read back at 4,0.9,0\n"
   # The tap comes back as the button's click, with its message code and context.
   "demo: widget event 1 from ${button_rx} \\(text \\(null\\), value 0, code demo.click, context 1\\)\n"
   # The scene dump.
@@ -35,8 +36,10 @@ set(expected
   "      DemoTitle \\[${handle}\\] at 960,630,0: RectTransform, CanvasRenderer, Text,"
   "      DemoButton \\[${button_rx}\\] at 960,540,0: RectTransform, Button,"
   "      DemoStar \\[${handle}\\] at 960,330,0: RectTransform, CanvasRenderer, Image\\(star\\),"
-  "  DemoNode0 \\[${handle}\\] at 0,"
-  "  DemoNode2 \\[${handle}\\] at 4,"
+  # Each node rises by a hundredth per update times its number plus one: 600 updates.
+  "  DemoNode0 \\[${handle}\\] at 0,6,0: Transform,"
+  "  DemoNode1 \\[${handle}\\] at 2,12,0: Transform,"
+  "  DemoNode2 \\[${handle}\\] at 4,18,0: Transform,"
   "nativehost: 600 frames, exit code 0\n")
 foreach(pattern IN LISTS expected)
   if(NOT out MATCHES "${pattern}")

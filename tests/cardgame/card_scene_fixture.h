@@ -1,0 +1,94 @@
+#pragma once
+
+// A card-game scene under test: the host's custom-event path into the fake native module, a
+// GameInitializer, an 800 x 600 screen with a perspective main camera at (0, 0, -10) looking along
+// +z, the pointer driven frame by frame, and the events the module heard as (code, content).
+
+#include "cardgame/game_initializer.h"
+#include "cardgame/game_instance.h"
+
+#include "objects/custom_pending.h"
+#include "platform/engine/application.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/node.h"
+#include "platform/engine/raw_input.h"
+#include "platform/engine/transform.h"
+#include "tests/support/boundary/boundary_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cardtest {
+
+struct Heard {
+    std::string code;
+    std::string content;
+    friend bool operator==(const Heard&, const Heard&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Heard& h) { return os << h.code << "(" << h.content << ")"; }
+};
+
+class CardSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness.game().exportWidgetEventRecorder();
+        CustomPendingStuffer::initialCustomPending();
+        m_previousSink = engine::Log::setSink([this](const engine::LogEntry& e) {
+            if (e.level != engine::LogLevel::Info)
+                logged.push_back(e.message);
+        });
+        engine::Input::reset();
+        engine::Screen::setResolution(800, 600, false);
+        engine::Node& cameraNode = engine::Node::create("Main Camera");
+        cameraNode.setTag("MainCamera");
+        cameraNode.transform().setPosition({0, 0, -10});
+        camera = cameraNode.addComponent<engine::Camera>();
+        engine::Node::create("GameInitializer").addComponent<GameInitializer>();
+    }
+    void TearDown() override {
+        CustomPendingCollection::setCustomEventCall(nullptr);
+        engine::Input::reset();
+        engine::Engine::shutdown();
+        engine::Log::setSink(m_previousSink);
+    }
+
+    // The events heard since the last call.
+    std::vector<Heard> heard() {
+        std::vector<Heard> out;
+        const auto& events = harness.game().widgetEvents();
+        for (size_t i = m_seen; i < events.size(); ++i)
+            out.push_back({events[i].code.value_or(""), events[i].text.value_or("")});
+        m_seen = events.size();
+        return out;
+    }
+    void frames(int count, float dt = 0.02f) {
+        for (int i = 0; i < count; ++i)
+            engine::Engine::step(dt);
+    }
+    // One frame with the pointer over a world point and the primary button as given.
+    void pointerAt(engine::Vector3 world, bool held) {
+        const engine::Vector3 screen = camera->worldToScreenPoint(world);
+        engine::Input::setMousePosition({screen.x, screen.y});
+        engine::Input::setMouseButton(0, held);
+        engine::Engine::step(0.02f);
+    }
+    void tap(engine::Vector3 world) {
+        pointerAt(world, false);
+        pointerAt(world, true);
+        pointerAt(world, false);
+    }
+
+    nh::test::BoundaryHarness harness;
+    engine::Camera* camera = nullptr;
+    std::vector<std::string> logged;
+
+private:
+    engine::Log::Sink m_previousSink;
+    size_t m_seen = 0;
+};
+
+} // namespace cardtest

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace cardwire {
@@ -16,13 +17,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
     throw CardWireError(fmt::format("\"{0}\" is not {1}", text, what));
 }
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // The value with its sign, in [lowest, highest].
 int64_t readDecimal(std::string_view text, int64_t lowest, int64_t highest, std::string_view what) {
-    std::string_view rest = text;
-    while (!rest.empty() && isBlank(rest.front()))
-        rest.remove_prefix(1);
-    while (!rest.empty() && isBlank(rest.back()))
-        rest.remove_suffix(1);
+    std::string_view rest = trimmed(text);
     bool negative = false;
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
         negative = rest.front() == '-';
@@ -52,6 +57,22 @@ int32_t readInt32(std::string_view text) {
 int64_t readInt64(std::string_view text) {
     return readDecimal(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
                        "a 64-bit decimal integer");
+}
+
+float readFloat(std::string_view text) {
+    std::string_view rest = trimmed(text);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty() || !((rest.front() >= '0' && rest.front() <= '9') || rest.front() == '.'))
+        refuse(text, "a finite decimal number");
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(value))
+        refuse(text, "a finite decimal number");
+    return negative ? -value : value;
 }
 
 int32_t readPlayerIndex(std::string_view text) {

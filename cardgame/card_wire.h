@@ -5,7 +5,7 @@
 // Numbers are decimal texts, read the same in every locale: optional white space, at most one
 // sign, digits, optional white space. Anything else ("", "12a", "1 2", "+-3") or a value outside the
 // type's range is refused with CardWireError naming the text. Card ids and players are 32-bit,
-// order values 64-bit.
+// order values 64-bit; metrics are finite floats.
 //
 // The incoming lists: a hand is [player, id1 ... idN, order1 ... orderN] with N = (count - 1) / 2,
 // a row or an added set is [id1 ... idN, order1 ... orderN] with N = count / 2 (an odd extra text is
@@ -35,6 +35,8 @@ inline constexpr std::string_view kNoScope = "";
 inline constexpr std::string_view kScope = "scope";
 
 int32_t readInt32(std::string_view text);
+// A finite decimal number ("1.5", "-2", "1e3"); "nan", "inf" and overflow are refused.
+float readFloat(std::string_view text);
 int64_t readInt64(std::string_view text);
 // A 1-based player from the wire as a 0-based index; CardWireError outside 1 to kMaxPlayers.
 int32_t readPlayerIndex(std::string_view text);

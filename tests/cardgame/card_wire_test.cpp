@@ -57,6 +57,17 @@ TEST(CardWire, NumbersAreDecimalWithOneSignAndSurroundingBlanks) {
     }
 }
 
+TEST(CardWire, MetricsAreFiniteDecimals) {
+    EXPECT_EQ(readFloat(" 1.5 "), 1.5f);
+    EXPECT_EQ(readFloat("-2"), -2.0f);
+    EXPECT_EQ(readFloat("+.5"), 0.5f);
+    EXPECT_EQ(readFloat("1e3"), 1000.0f);
+    for (const char* bad : {"", "nan", "inf", "-inf", "1e39", "1,5", "1.5x", "--1", "x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(readFloat(bad), CardWireError);
+    }
+}
+
 TEST(CardWire, PlayersLieInOneToTheLimit) {
     EXPECT_EQ(readPlayerIndex("1"), 0);
     EXPECT_EQ(readPlayerIndex("64"), 63);

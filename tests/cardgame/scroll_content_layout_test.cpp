@@ -1,0 +1,126 @@
+// The pooled grid: the script runtime's metrics and counts, scrolling through the scroll view, the
+// cells drawn by item number, bad metrics, the bounded range, and no engine object made while a
+// warm grid scrolls.
+
+#include "cardgame/scroll_content_layout.h"
+#include "tests/cardgame/card_scene_fixture.h"
+
+#include "platform/engine/message.h"
+#include "platform/engine/scroll_rect.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardtest::Heard;
+using engine::Node;
+using engine::RectTransform;
+
+class GridTest : public cardtest::CardSceneTest {
+protected:
+    void SetUp() override {
+        CardSceneTest::SetUp();
+        Node& cell = Node::createTemplate("Cell");
+        cell.addComponent<RectTransform>()->setSizeDelta({100, 50});
+
+        Node& viewNode = Node::create("Scroll");
+        viewNode.addComponent<RectTransform>()->setSizeDelta({300, 400});
+        view = viewNode.addComponent<engine::ScrollRect>();
+        view->setMovementType(engine::ScrollRect::MovementType::Unrestricted);
+        Node& contentNode = Node::create("Content", &viewNode);
+        content = contentNode.addComponent<RectTransform>();
+        content->setAnchorMin({0, 1});
+        content->setAnchorMax({1, 1});
+        content->setPivot({0.5f, 1});
+        content->setSizeDelta({0, 0});
+        view->setContent(content);
+
+        gridNode = &Node::create("Grid");
+        layout = gridNode->addComponent<ScrollContentLayout>();
+        layout->cellPrefab = cell;
+        layout->scroll = view;
+    }
+    void refresh(std::vector<std::string> texts) { engine::sendMessage(*gridNode, "V2U_Refresh", &texts); }
+    void count(std::vector<std::string> texts) { engine::sendMessage(*gridNode, "V2U_RefreshOnCountChange", &texts); }
+    void scrollTo(float y) {
+        content->setAnchoredPosition({0, y});
+        frames(1); // the scroll view reports the move in its late update
+    }
+    static std::vector<Heard> drawn(int from, int to) {
+        std::vector<Heard> out;
+        for (int i = from; i <= to; ++i)
+            out.push_back({"<VelkInvoke>{`scope`}U2V_Cards_DrawCard", std::to_string(i)});
+        return out;
+    }
+
+    engine::ScrollRect* view = nullptr;
+    RectTransform* content = nullptr;
+    Node* gridNode = nullptr;
+    ScrollContentLayout* layout = nullptr;
+};
+
+TEST_F(GridTest, CellsFollowTheMetricsTheScrollAndTheCount) {
+    refresh({"20", "0", "0", "0", "0", "100", "50", "10", "5"}); // before the start: stored only
+    EXPECT_TRUE(heard().empty());
+    frames(1);
+    EXPECT_EQ(layout->singleCount(), 2) << "floor(310 / 110)";
+    EXPECT_FLOAT_EQ(content->rect().height, 55 * 10 - 5);
+    EXPECT_EQ(heard(), drawn(1, 18)) << "rows 0 to 8 of a 400-high view";
+    EXPECT_EQ(layout->cellOf(3)->localPosition(), engine::Vector3(125 + 110, -25 - 55, 0));
+
+    scrollTo(110); // two rows down
+    EXPECT_EQ(heard(), drawn(19, 20));
+    EXPECT_EQ(layout->startIndex(), 4);
+    EXPECT_EQ(layout->cellOf(0), nullptr);
+    EXPECT_EQ(layout->pooledCount(), 2) << "items 0 to 3 gave back 4 cells, 18 and 19 took 2";
+    scrollTo(111);
+    EXPECT_TRUE(heard().empty()) << "the same range does no work";
+
+    count({"30"});
+    std::vector<Heard> expected = drawn(21, 22);
+    for (const Heard& h : drawn(5, 20))
+        expected.push_back(h);
+    EXPECT_EQ(heard(), expected) << "new items drawn, the others redrawn";
+    count({"30"});
+    count({"x"});
+    EXPECT_TRUE(heard().empty());
+
+    refresh({"", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(layout->totalCount(), 30);
+    EXPECT_EQ(layout->singleCount(), 2) << "every value kept, the layout rebuilt";
+    EXPECT_TRUE(heard().empty());
+}
+
+TEST_F(GridTest, BadMetricsEndTheReadingAndAHugeRangeIsCut) {
+    frames(1);
+    refresh({"10", "0", "0", "0", "0", "100", "nan", "10", "5"});
+    EXPECT_EQ(layout->totalCount(), 10) << "read before the bad text";
+    EXPECT_EQ(layout->startIndex(), 0);
+    refresh({"12", "0", "0", "0", "0", "100", "inf"});
+    EXPECT_EQ(layout->totalCount(), 12);
+    refresh({"12", "1"}); // too short: the values read stay
+    heard();
+    logged.clear();
+
+    refresh({"1000000", "", "", "", "", "", "1e-30", "", "0"});
+    EXPECT_EQ(layout->endIndex() - layout->startIndex() + 1, GridMetrics::kMaxCells);
+    EXPECT_EQ(heard().size(), static_cast<size_t>(GridMetrics::kMaxCells) - 12) << "items 0 to 11 had cells";
+    ASSERT_EQ(logged.size(), 1u);
+}
+
+TEST_F(GridTest, AWarmGridMakesNoEngineObjectWhileItScrolls) {
+    refresh({"1000", "0", "0", "0", "0", "100", "50", "10", "5"});
+    frames(1);
+    for (int row = 0; row <= 20; ++row)
+        scrollTo(55.0f * static_cast<float>(row));
+    for (int row = 20; row >= 0; --row)
+        scrollTo(55.0f * static_cast<float>(row));
+    const size_t live = engine::detail::ObjectTable::instance().liveCount();
+    for (int row = 0; row <= 40; ++row)
+        scrollTo(55.0f * static_cast<float>(row));
+    EXPECT_EQ(engine::detail::ObjectTable::instance().liveCount(), live);
+    EXPECT_EQ(layout->startIndex(), 80);
+}
+
+} // namespace

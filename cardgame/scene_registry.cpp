@@ -1,5 +1,8 @@
 #include "cardgame/scene_registry.h"
 
+#include "cardgame/control_scroll_manager.h"
+#include "cardgame/drag_card_receiver.h"
+
 #include "platform/engine/audio.h"
 #include "platform/engine/image.h"
 #include "platform/engine/node.h"
@@ -18,6 +21,7 @@ ENGINE_DEFINE_TYPE(HealthBar, {.fullName = "HealthBar", .base = &engine::Behavio
 
 void ManagerContainer::registerMembers(engine::MemberTable<ManagerContainer>& table) {
     table.field("tablePosition", &ManagerContainer::tablePosition)
+        .field("_dragCardReceiver", &ManagerContainer::_dragCardReceiver)
         .field("_audioSource", &ManagerContainer::_audioSource);
 }
 ENGINE_DEFINE_MEMBERS(ManagerContainer)
@@ -62,6 +66,7 @@ void ManagerContainer::copyTo(engine::Component& clone, const CloneMap& remap) c
     auto& to = static_cast<ManagerContainer&>(clone);
     to.tablePosition = tablePosition;
     to._audioSource = remap.mapAs(_audioSource.get());
+    to._dragCardReceiver = remap.mapAs(_dragCardReceiver.get());
 }
 
 void ResourceReference::copyTo(engine::Component& clone, const CloneMap& remap) const {

@@ -1,0 +1,396 @@
+#include "cardgame/drag_card_receiver.h"
+
+#include "cardgame/card_wire.h"
+#include "cardgame/control_scroll_manager.h"
+#include "cardgame/game_instance.h"
+#include "cardgame/scene_registry.h"
+#include "cardgame/table_card.h"
+
+#include "platform/engine/application.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/node.h"
+#include "platform/engine/raw_input.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/transform.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+ENGINE_DEFINE_TYPE(DragCardReceiver, {.fullName = "DragCardReceiver", .base = &engine::Behaviour::staticType})
+
+void DragCardReceiver::registerMembers(engine::MemberTable<DragCardReceiver>& table) {
+    table.field("position", &DragCardReceiver::position)
+        .field("receiverRange", &DragCardReceiver::receiverRange)
+        .field("tableCardWidth", &DragCardReceiver::tableCardWidth)
+        .field("tableCardSpace", &DragCardReceiver::tableCardSpace)
+        .field("tweeningCount", &DragCardReceiver::tweeningCount);
+}
+ENGINE_DEFINE_MEMBERS(DragCardReceiver)
+
+namespace {
+
+// Where the main camera's ray through a screen point crosses a plane, also behind the camera; the
+// ray's origin when it runs parallel.
+engine::Vector3 crossing(engine::Vector2 screen, const engine::Plane& plane) {
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr)
+        throw std::runtime_error("the scene has no main camera");
+    const engine::Ray ray = camera->screenPointToRay({screen.x, screen.y, 0});
+    float enter = 0;
+    plane.raycast(ray, enter);
+    return ray.getPoint(enter);
+}
+
+} // namespace
+
+// Engine callbacks.
+
+void DragCardReceiver::awake() {
+    m_tableCardList.clear();
+    m_receiverPlane = engine::Plane({0, 0, -1}, position);
+}
+
+void DragCardReceiver::start() {
+    engine::Node& root = engine::Node::create("TableCardsRoot");
+    root.transform().setPosition(position);
+    m_tableCardsRoot = root.transform();
+    auto* collider = node().addComponent<engine::BoxCollider2D>();
+    collider->setOffset({position.x, position.y});
+    collider->setSize(receiverRange);
+    collider->setEnabled(isActiveAndEnabled());
+    m_collider = collider;
+    OnResolutionChange();
+}
+
+void DragCardReceiver::onEnable() {
+    if (engine::BoxCollider2D* c = m_collider.get())
+        c->setEnabled(true);
+}
+
+void DragCardReceiver::onDisable() {
+    if (engine::BoxCollider2D* c = m_collider.get())
+        c->setEnabled(false);
+}
+
+void DragCardReceiver::update() {
+    if (engine::Screen::width() != m_screenWidth)
+        OnResolutionChange();
+}
+
+void DragCardReceiver::lateUpdate() {
+    const float dt = engine::Time::unscaledDeltaTime();
+    ControlScrollManager* control = bar();
+    engine::ScrollRect* view = control != nullptr ? control->scrollRect.get() : nullptr;
+    const bool inertia = view != nullptr && view->inertia();
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    if (dt > 0 && !m_Dragging && m_Velocity.sqrMagnitude() >= 1e-10f) {
+        float offset = 0;
+        if (inertia) {
+            m_Velocity.x *= std::pow(view->decelerationRate(), dt);
+            if (std::fabs(m_Velocity.x) < 1)
+                m_Velocity.x = 0;
+            offset = m_Velocity.x * dt;
+        }
+        moveRootX(offset);
+        if (ManagerContainer::Instance() != nullptr && bar() != nullptr)
+            SyncOutScrollPosition();
+    }
+    if (dt > 0 && m_Dragging && inertia) {
+        const engine::Vector2 v = (pointer.xy() - m_PrevPosition.xy()) / dt / 100.0f;
+        m_Velocity += (v - m_Velocity) * std::clamp(dt * 10, 0.0f, 1.0f);
+    }
+    m_PrevPosition = pointer;
+}
+
+void DragCardReceiver::onPointerDown() { m_Dragging = true; }
+
+void DragCardReceiver::onPointerDrag() {
+    if (m_tableCardList.empty())
+        return;
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    if (!m_selfDragging) {
+        m_lastSelfDragPosition = pointer;
+        m_selfDragging = true;
+        if (ControlScrollManager* control = bar())
+            control->SetScrollAuto(false);
+        return;
+    }
+    const float dx = pointer.x - m_lastSelfDragPosition.x;
+    m_lastSelfDragPosition = pointer;
+    const float a = dx > 0 ? cardWorldX(0) + m_hitPointLastCardMaxX
+                           : m_hitPointLastCardMaxX - cardWorldX(m_tableCardList.size() - 1);
+    const float f = a < 0 ? 0.01f : 0.01f / (3 * a + 1);
+    moveRootX(dx * f);
+    SyncOutScrollPosition();
+}
+
+void DragCardReceiver::onPointerUp() {
+    if (m_selfDragging)
+        DoPositionCorrection();
+    m_selfDragging = false;
+    m_Dragging = false;
+}
+
+// Operations.
+
+std::vector<TableCard*> DragCardReceiver::TableCards() const {
+    std::vector<TableCard*> out;
+    for (const auto& ref : m_tableCardList)
+        out.push_back(ref.get());
+    return out;
+}
+
+engine::Vector3 DragCardReceiver::GetExpectedPosition(int index, int count, bool world) const {
+    engine::Vector3 p = layout().slot(index, count);
+    if (world)
+        p += m_tableCardsRoot->position();
+    return p;
+}
+
+engine::Routine DragCardReceiver::InitialTableCards(engine::WeakRef<DragCardReceiver> self) {
+    self->m_performing = true;
+    U2VController::send(*self, cardwire::kNoScope, "U2V_ResetTableCards");
+    co_await engine::WaitUntil{[self] { return !self || !self->m_performing; }};
+}
+
+void DragCardReceiver::ResetTableCards(std::span<const int32_t> ids, std::span<const int64_t> orders) {
+    if (ids.size() != orders.size())
+        throw std::invalid_argument("the row's ids and orders differ in number");
+    m_tableCardsRoot->setPosition(position);
+    stopRoutine(m_performingCoroutine);
+    for (const auto& ref : m_tableCardList)
+        if (TableCard* card = ref.get())
+            engine::Object::destroyImmediate(&card->node());
+    m_tableCardList.clear();
+    std::vector<size_t> byOrder(ids.size());
+    std::iota(byOrder.begin(), byOrder.end(), size_t{0});
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+    std::vector<int32_t> sortedIds;
+    std::vector<int64_t> sortedOrders;
+    for (size_t i : byOrder) {
+        sortedIds.push_back(ids[i]);
+        sortedOrders.push_back(orders[i]);
+    }
+    m_performingCoroutine = startRoutine(TableCardsInitPerform(this, std::move(sortedIds), std::move(sortedOrders)));
+}
+
+engine::Routine DragCardReceiver::TableCardsInitPerform(engine::WeakRef<DragCardReceiver> self,
+                                                        std::vector<int32_t> ids, std::vector<int64_t> orders) {
+    const int count = static_cast<int>(ids.size());
+    for (int i = 0; i < count; ++i) {
+        co_await engine::WaitForSeconds{0.2f};
+        TableCard& card = self->AddTableCard(ids[static_cast<size_t>(i)], orders[static_cast<size_t>(i)], i);
+        card.transform().setLocalPosition({25, 0, 0});
+        card.TweenTo(self->layout().slot(i, count), {1, 1, 1}, 0.4f);
+        self->playOneShot(self->deal);
+    }
+    co_await engine::WaitForSeconds{0.5f};
+    self->m_performing = false;
+}
+
+TableCard& DragCardReceiver::AddTableCard(int32_t id, int64_t orderValue, int index) {
+    ManagerContainer* container = ManagerContainer::Instance();
+    ResourceReference* resources = container != nullptr ? container->Resources() : nullptr;
+    engine::Node* prefab = resources != nullptr ? resources->tableCardRoot.get() : nullptr;
+    if (prefab == nullptr)
+        throw std::runtime_error("the scene has no table-card template");
+    engine::Node& copy = engine::Node::instantiate(*prefab, &m_tableCardsRoot->node());
+    auto* card = copy.getComponent<TableCard>();
+    if (card == nullptr) {
+        engine::Object::destroyImmediate(&copy);
+        throw std::runtime_error(fmt::format("the table-card template '{0}' has no TableCard", prefab->name()));
+    }
+    card->fundId = id;
+    card->cardOrder = orderValue;
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(m_tableCardList.size())));
+    m_tableCardList.insert(m_tableCardList.begin() + static_cast<std::ptrdiff_t>(at), engine::WeakRef<TableCard>(card));
+    if (ControlScrollManager* control = bar())
+        control->Insert(static_cast<int>(at), id);
+    return *card;
+}
+
+void DragCardReceiver::OnCardEnter(engine::Vector3, engine::Vector2) {
+    if (ControlScrollManager* control = bar())
+        control->SetScrollAuto(false);
+}
+
+void DragCardReceiver::OnCardStay(engine::Vector3 hitPosition, engine::Vector2 screenPosition) {
+    const int n = static_cast<int>(m_tableCardList.size());
+    if (n > 0)
+        TryBorderMove(screenPosition.x);
+    SyncOutScrollPosition();
+    const int i = FindInsertIndex(hitPosition.x);
+    if (i == m_lastTweeningIndex)
+        return;
+    playOneShot(pluck);
+    const auto old = TableRowLayout::tweeningIndexes(m_lastTweeningIndex, n, tweeningCount);
+    const auto now = TableRowLayout::tweeningIndexes(i, n, tweeningCount);
+    m_lastTweeningIndex = i;
+    auto contains = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+    for (const auto* side : {&old.left, &old.right})
+        for (int index : *side)
+            if (!contains(now.left, index) && !contains(now.right, index))
+                ResetToExpectedPosition(index);
+    const TableRowLayout geometry = layout();
+    for (const auto* side : {&now.left, &now.right})
+        for (int j : *side)
+            if (TableCard* card = m_tableCardList[static_cast<size_t>(j)].get())
+                card->TweenTo(geometry.gapSlot(j, i, n), {1, 1, 1}, 0.2f);
+}
+
+void DragCardReceiver::OnCardExit() {
+    DoPositionCorrection();
+    DragTweeningExit();
+}
+
+int DragCardReceiver::FindInsertIndex(float hitPositionX) const {
+    return layout().findInsertIndex(hitPositionX, m_tableCardsRoot->localPosition().x,
+                                    static_cast<int>(m_tableCardList.size()));
+}
+
+void DragCardReceiver::TryBorderMove(float x) {
+    const float dt = engine::Time::deltaTime();
+    if (m_tableCardList.empty()) {
+        m_tableCardsRootMovingSpeed = 0;
+        return;
+    }
+    if (x < m_borders.left && cardWorldX(0) < -m_hitPointNeighborMaxX) {
+        if (m_tableCardsRootMovingSpeed < 20)
+            m_tableCardsRootMovingSpeed += 50 * dt;
+    } else if (x > m_borders.right && cardWorldX(m_tableCardList.size() - 1) > m_hitPointNeighborMaxX) {
+        if (m_tableCardsRootMovingSpeed > -20)
+            m_tableCardsRootMovingSpeed -= 50 * dt;
+    } else {
+        m_tableCardsRootMovingSpeed = 0;
+        return;
+    }
+    moveRootX(m_tableCardsRootMovingSpeed * dt);
+}
+
+void DragCardReceiver::DragTweeningExit() {
+    if (m_lastTweeningIndex == -1)
+        return;
+    const auto sides = TableRowLayout::tweeningIndexes(m_lastTweeningIndex, static_cast<int>(m_tableCardList.size()),
+                                                       tweeningCount);
+    m_lastTweeningIndex = -1;
+    for (const auto* side : {&sides.left, &sides.right})
+        for (int index : *side)
+            ResetToExpectedPosition(index);
+}
+
+void DragCardReceiver::ResetToExpectedPosition(int index) {
+    const int n = static_cast<int>(m_tableCardList.size());
+    if (index < 0 || index >= n)
+        return;
+    if (TableCard* card = m_tableCardList[static_cast<size_t>(index)].get())
+        card->TweenTo(layout().slot(index, n), {1, 1, 1}, 0.2f);
+}
+
+void DragCardReceiver::RefreshTableCardsPosition() {
+    for (int i = 0; i < static_cast<int>(m_tableCardList.size()); ++i)
+        ResetToExpectedPosition(i);
+}
+
+void DragCardReceiver::SyncOutScrollPosition() {
+    if (ControlScrollManager* control = bar())
+        control->SyncInPosition(m_tableCardsRoot->localPosition().x, tableCardDis());
+}
+
+void DragCardReceiver::SyncInRootPosition(float controlScrollOffset, float space) {
+    engine::Transform& root = *m_tableCardsRoot;
+    engine::Vector3 p = root.localPosition();
+    p.x = controlScrollOffset / space * tableCardDis();
+    root.setLocalPosition(p);
+}
+
+void DragCardReceiver::DoPositionCorrection() {
+    if (ControlScrollManager* control = bar())
+        if (engine::ScrollRect* view = control->scrollRect.get())
+            view->setEnabled(true);
+}
+
+void DragCardReceiver::OnResolutionChange() {
+    m_screenWidth = engine::Screen::width();
+    m_borders = TableRowLayout::borders(m_screenWidth);
+    const engine::Vector3 p = crossing({static_cast<float>(m_screenWidth), 0}, m_receiverPlane);
+    m_hitPointLastCardMaxX = p.x - tableCardWidth * 0.5f - tableCardDis();
+    m_hitPointNeighborMaxX = m_hitPointLastCardMaxX - tableCardDis();
+    DoPositionCorrection();
+}
+
+void DragCardReceiver::OnStartGameFlowDone() {
+    for (const auto& ref : m_tableCardList)
+        if (TableCard* card = ref.get())
+            card->EnableUIEvent();
+}
+
+void DragCardReceiver::OnGameExit() {
+    stopAllRoutines();
+    m_performing = false;
+    m_selfDragging = false;
+    for (const auto& ref : m_tableCardList)
+        if (TableCard* card = ref.get())
+            engine::Object::destroyImmediate(&card->node());
+    m_tableCardList.clear();
+    m_lastTweeningIndex = -1;
+}
+
+engine::Routine DragCardReceiver::RootTween(engine::WeakRef<DragCardReceiver> self, float toX, float time) {
+    const engine::Vector3 p = self->m_tableCardsRoot->position();
+    time = std::min(std::fabs(toX - p.x) / 5.0f, time);
+    float t = 0;
+    while (time > t) {
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        self->m_tableCardsRoot->setPosition({p.x + (toX - p.x) * std::clamp(t / time, 0.0f, 1.0f), p.y, p.z});
+        self->SyncOutScrollPosition();
+    }
+}
+
+// Helpers.
+
+ControlScrollManager* DragCardReceiver::bar() const {
+    ManagerContainer* container = ManagerContainer::Instance();
+    return container != nullptr ? container->scrollManager.get() : nullptr;
+}
+
+void DragCardReceiver::playOneShot(const std::shared_ptr<engine::AudioClip>& clip) const {
+    ManagerContainer* container = ManagerContainer::Instance();
+    engine::AudioSource* source = container != nullptr ? container->AudioSourceInstance() : nullptr;
+    if (source == nullptr)
+        throw std::runtime_error("the scene has no audio source");
+    source->playOneShot(clip);
+}
+
+void DragCardReceiver::moveRootX(float dx) {
+    engine::Transform& root = *m_tableCardsRoot;
+    engine::Vector3 p = root.position();
+    p.x += dx;
+    root.setPosition(p);
+}
+
+float DragCardReceiver::cardWorldX(size_t index) const {
+    TableCard* card = m_tableCardList[index].get();
+    return card != nullptr ? card->transform().position().x : m_tableCardsRoot->position().x;
+}
+
+void DragCardReceiver::copyTo(engine::Component& clone, const CloneMap&) const {
+    auto& to = static_cast<DragCardReceiver&>(clone);
+    to.position = position;
+    to.receiverRange = receiverRange;
+    to.tableCardWidth = tableCardWidth;
+    to.tableCardSpace = tableCardSpace;
+    to.pluck = pluck;
+    to.drop_wrong = drop_wrong;
+    to.drop_right_two = drop_right_two;
+    to.drop_right_three = drop_right_three;
+    to.deal = deal;
+    to.tweeningCount = tweeningCount;
+}

@@ -1,0 +1,205 @@
+// The table row in a card-table scene built in code: the deal from unsorted orders with the control
+// bar mirroring it, a reset during a deal, the gap under a carried card, the self-drag, the bar's
+// element click moving the row, and a second deal after the bar is gone.
+
+#include "cardgame/control_scroll_manager.h"
+#include "cardgame/drag_card_receiver.h"
+#include "cardgame/drag_listener.h"
+#include "cardgame/scene_registry.h"
+#include "cardgame/table_card.h"
+#include "tests/cardgame/card_scene_fixture.h"
+
+#include "platform/engine/audio.h"
+#include "platform/engine/button.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/text.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardtest::Heard;
+using engine::Node;
+using engine::RectTransform;
+using engine::Vector3;
+
+Node& tableCardTemplate() {
+    Node& card = Node::createTemplate("TableCard");
+    Node& uiRoot = Node::createTemplate("UIRoot", &card);
+    uiRoot.addComponent<RectTransform>();
+    uiRoot.addComponent<engine::Canvas>();
+    Node& face = Node::createTemplate("Face", &uiRoot);
+    face.addComponent<RectTransform>();
+    face.addComponent<TableCardUIController>();
+    Node& desc = Node::createTemplate("Desc", &face);
+    desc.addComponent<RectTransform>();
+    desc.addComponent<engine::Text>();
+    Node& year = Node::createTemplate("YearRoot", &face);
+    year.addComponent<RectTransform>();
+    year.addComponent<engine::CanvasGroup>();
+    auto* groper = card.addComponent<GroperHierarchy>();
+    groper->AddTarget("UIRoot", &uiRoot.transform());
+    groper->AddTarget("Desc", &desc.transform());
+    groper->AddTarget("YearRoot", &year.transform());
+    card.addComponent<TableCard>();
+    return card;
+}
+
+class TableRowTest : public cardtest::CardSceneTest {
+protected:
+    void SetUp() override {
+        CardSceneTest::SetUp();
+        Node& scene = Node::create("CardTable");
+        scene.setActive(false);
+        container = scene.addComponent<ManagerContainer>();
+        row = scene.addComponent<DragCardReceiver>();
+        row->receiverRange = {16, 3};
+        row->deal = engine::AudioClip::create("deal", 1);
+        row->pluck = engine::AudioClip::create("pluck", 1);
+        scene.addComponent<ResourceReference>()->tableCardRoot = tableCardTemplate();
+        source = scene.addComponent<engine::AudioSource>();
+        container->_audioSource = source;
+        container->_dragCardReceiver = row;
+
+        barNode = &Node::create("ControlScrollRoot", &scene);
+        barNode->addComponent<RectTransform>();
+        bar = barNode->addComponent<ControlScrollManager>();
+        Node& view = Node::create("Scroll", barNode);
+        view.addComponent<RectTransform>()->setSizeDelta({200, 40});
+        auto* scroll = view.addComponent<engine::ScrollRect>();
+        Node& content = Node::create("Content", &view);
+        auto* contentRect = content.addComponent<RectTransform>();
+        contentRect->setSizeDelta({0, 40});
+        scroll->setContent(contentRect);
+        Node& handle = Node::create("Handle", barNode);
+        handle.addComponent<RectTransform>()->setSizeDelta({60, 40});
+        Node& element = Node::createTemplate("Element");
+        element.addComponent<RectTransform>()->setSizeDelta({40, 40});
+        element.addComponent<engine::Button>();
+        bar->scrollRect = scroll;
+        bar->content = contentRect;
+        bar->handleDragger = handle.addComponent<DragListener>();
+        bar->elementPrefab = element;
+        bar->elementSize = 40;
+        bar->pageElementCount = 5;
+        scene.setActive(true);
+        frames(1);
+    }
+    void deal(std::vector<int32_t> ids, std::vector<int64_t> orders) { row->ResetTableCards(ids, orders); }
+    std::vector<int32_t> rowIds() const {
+        std::vector<int32_t> out;
+        for (TableCard* card : row->TableCards())
+            out.push_back(card->fundId);
+        return out;
+    }
+    int oneShots(const char* clip) const {
+        int n = 0;
+        for (const auto& call : source->callLog())
+            n += call.kind == engine::AudioCall::Kind::PlayOneShot && call.clip->name() == clip;
+        return n;
+    }
+
+    ManagerContainer* container = nullptr;
+    DragCardReceiver* row = nullptr;
+    engine::AudioSource* source = nullptr;
+    Node* barNode = nullptr;
+    ControlScrollManager* bar = nullptr;
+};
+
+TEST_F(TableRowTest, TheRowIsDealtInOrderWithTheBarMirroringIt) {
+    EXPECT_EQ(container->scrollManager.get(), bar);
+    row->startRoutine(DragCardReceiver::InitialTableCards(row));
+    EXPECT_EQ(heard(), (std::vector<Heard>{{"<VelkInvoke>{``}U2V_ResetTableCards", ""}}));
+    deal({30, 12, 7}, {300, 120, 70});
+    frames(40); // 3 x 0.2 s, the 0.4 s tween and 0.5 s: 1.5 s of 0.8
+    EXPECT_TRUE(row->performing());
+    frames(40);
+    EXPECT_FALSE(row->performing());
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 30}));
+    EXPECT_EQ(oneShots("deal"), 3);
+    EXPECT_EQ(bar->count(), 3);
+    EXPECT_EQ(heard(), (std::vector<Heard>{{"<VelkInvoke>{``}U2V_DrawScrollElement", "7"},
+                                           {"<VelkInvoke>{``}U2V_DrawTableCard", "7"},
+                                           {"<VelkInvoke>{``}U2V_DrawScrollElement", "12"},
+                                           {"<VelkInvoke>{``}U2V_DrawTableCard", "12"},
+                                           {"<VelkInvoke>{``}U2V_DrawScrollElement", "30"},
+                                           {"<VelkInvoke>{``}U2V_DrawTableCard", "30"}}));
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 p = row->TableCards()[static_cast<size_t>(i)]->transform().localPosition();
+        EXPECT_NEAR(p.x, row->GetExpectedPosition(i, 3, false).x, 1e-4f) << i;
+        EXPECT_NEAR(p.y, row->GetExpectedPosition(i, 3, false).y, 1e-4f) << i;
+    }
+    EXPECT_EQ(bar->metrics().handleMaxX, 30.0f);
+}
+
+TEST_F(TableRowTest, AResetDuringADealStartsOverAndTheGapOpensUnderACarriedCard) {
+    deal({1, 2, 3, 4}, {10, 20, 30, 40});
+    frames(15); // two dealt
+    deal({5, 6, 7}, {70, 50, 60});
+    frames(80);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{6, 7, 5}));
+
+    // Between cards 0 and 1: the gap at 1, the neighbours make room, the pluck sounds once.
+    const float between = (row->GetExpectedPosition(0, 3, true).x + row->GetExpectedPosition(1, 3, true).x) / 2;
+    row->OnCardEnter({between, 0, 0}, {400, 300});
+    row->OnCardStay({between, 0, 0}, {400, 300});
+    row->OnCardStay({between, 0, 0}, {400, 300});
+    EXPECT_EQ(row->lastTweeningIndex(), 1);
+    EXPECT_EQ(oneShots("pluck"), 1);
+    frames(20);
+    const Vector3 left = row->TableCards()[0]->transform().localPosition();
+    const TableRowLayout geometry{1.0f, 0.1f};
+    EXPECT_NEAR(left.x, geometry.gapSlot(0, 1, 3).x, 1e-4f);
+    EXPECT_EQ(left.z, -0.5f) << "the direct neighbour comes forward";
+    row->OnCardExit();
+    EXPECT_EQ(row->lastTweeningIndex(), -1);
+    frames(20);
+    EXPECT_NEAR(row->TableCards()[0]->transform().localPosition().z, 0.0f, 1e-6f);
+}
+
+TEST_F(TableRowTest, TheBarAndTheRowFollowEachOtherAndTheRowPlaysOnWithoutTheBar) {
+    std::vector<int32_t> ids;
+    std::vector<int64_t> orders;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(i + 1);
+        orders.push_back(i);
+    }
+    deal(ids, orders);
+    frames(160);
+    ASSERT_EQ(bar->count(), 12);
+    EXPECT_EQ(bar->metrics().contentMaxX, 140.0f);
+    // A click on element 6 brings it under the handle; the row follows the content.
+    Node& element = bar->content->node().child(6);
+    bar->OnElementClick(element);
+    frames(20);
+    EXPECT_NEAR(bar->content->localPosition().x, -20.0f, 1e-3f);
+    EXPECT_NEAR(row->tableCardsRoot()->localPosition().x, -20.0f / 40.0f * row->tableCardDis(), 1e-4f);
+    // The row moving (an edge scroll, a self-drag) moves the bar.
+    row->SyncInRootPosition(40, 40); // one card to the right
+    row->SyncOutScrollPosition();
+    EXPECT_NEAR(bar->content->localPosition().x, 40.0f, 1e-3f);
+
+    row->OnGameExit();
+    engine::Object::destroyImmediate(barNode);
+    EXPECT_TRUE(row->TableCards().empty());
+    deal({9, 8}, {1, 2});
+    frames(80);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{9, 8})) << "dealt without a bar";
+    row->OnCardStay({0, 0, 0}, {400, 300});
+    row->OnCardExit();
+}
+
+TEST_F(TableRowTest, BordersComeFromTheScreenAndTheCamera) {
+    EXPECT_EQ(row->borders().left, 175.0f);
+    EXPECT_EQ(row->borders().right, 625.0f);
+    EXPECT_GT(row->hitPointLastCardMaxX(), 0.0f);
+    EXPECT_FLOAT_EQ(row->hitPointNeighborMaxX(), row->hitPointLastCardMaxX() - row->tableCardDis());
+    engine::Screen::setResolution(300, 600, false);
+    frames(1);
+    EXPECT_EQ(row->borders().left, 150.0f);
+    EXPECT_EQ(row->borders().right, 150.0f);
+}
+
+} // namespace

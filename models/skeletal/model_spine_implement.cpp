@@ -1,6 +1,7 @@
 #include "models/skeletal/model_spine_implement.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/mathf.h"
 #include "platform/engine/material.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/render_texture.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/texture.h"
 #include "platform/skeletal/atlas.h"
 #include "platform/skeletal/attachment.h"
+#include "platform/skeletal/mesh_generator.h"
 #include "platform/skeletal/skeleton.h"
 #include "platform/skeletal/skeleton_data.h"
 #include "platform/skeletal/skeleton_data_asset.h"
@@ -204,6 +206,43 @@ void ModelSpineImplement::dispose() {
     if (m_graphicImplement)
         m_graphicImplement->dispose();
 }
+
+std::shared_ptr<engine::Texture> ModelSpineImplement::sourceTexture() const {
+    const std::shared_ptr<engine::Material> material = firstAtlasMaterial(m_spineDataAsset.get());
+    return material ? material->mainTexture() : nullptr;
+}
+
+engine::EventBase::ListenerId ModelSpineImplement::addGenerateMeshOverride(InstructionDelegate listener) {
+    const engine::EventBase::ListenerId id = generateMeshOverride.addListener(std::move(listener));
+    if (disableRenderingOnOverride && m_dataCache)
+        m_dataCache->enableMeshRender = false;
+    return id;
+}
+
+bool ModelSpineImplement::removeGenerateMeshOverride(engine::EventBase::ListenerId id) {
+    if (!generateMeshOverride.removeListener(id))
+        return false;
+    if (generateMeshOverride.listenerCount() == 0 && m_dataCache)
+        m_dataCache->enableMeshRender = true;
+    return true;
+}
+
+void ModelSpineImplement::fillContractQuad(engine::Mesh& mesh, const ModelAssetMeshBased::CommonContract& contract,
+                                           bool flipX, bool flipY, float scale) {
+    const engine::Rect rect = contract.getClipRect(flipX, flipY);
+    const float xMin = rect.xMin() * scale, xMax = rect.xMax() * scale;
+    const float yMin = rect.yMin() * scale, yMax = rect.yMax() * scale;
+    const engine::Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const engine::Color colors[4] = {engine::Color::white(), engine::Color::white(), engine::Color::white(),
+                                     engine::Color::white()};
+    mesh.clear();
+    mesh.setVertices({{xMin, yMin, 0.0f}, {xMin, yMax, 0.0f}, {xMax, yMax, 0.0f}, {xMax, yMin, 0.0f}});
+    mesh.setUVs(0, std::span<const engine::Vector2>(uvs));
+    mesh.setColors(colors);
+    mesh.setTriangles({0, 1, 2, 2, 3, 0});
+}
+
+int32_t ModelSpineImplement::roundUpToPowerOfTwo(int32_t value) { return engine::Mathf::nextPowerOfTwo(value); }
 
 std::shared_ptr<engine::Material> ModelSpineImplement::getSkeletonDefaultMaterial() {
     if (!s_skeletonDefaultMaterial) {

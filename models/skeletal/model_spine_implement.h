@@ -24,6 +24,10 @@
 // nor the runtime's standard skeleton shader are drawn with a substitute material on the default
 // shader and a block carrying their main texture, each made once per material index.
 //
+// Mesh override: while disableRenderingOnOverride holds, adding a listener to generateMeshOverride
+// clears the cache's enableMeshRender; removing the last listener sets it again. Nothing raises
+// the event or reads the flag.
+//
 // Ownership: the host owns the implement; the implement refers to its asset weakly (a destroyed
 // one counts as none). Main thread only.
 
@@ -31,11 +35,13 @@
 #include "models/core/runtime_model_implement.h"
 #include "models/skeletal/spine_data_asset.h"
 #include "models/skeletal/spine_native_model.h"
+#include "platform/engine/engine_event.h"
 #include "platform/engine/matrix4x4.h"
 #include "platform/engine/object.h"
 #include "platform/engine/quaternion.h"
 #include "util/uniform_mark.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +53,7 @@
 namespace skeletal {
 class Attachment;
 class Bone;
+class SkeletonRendererInstruction;
 class Skin;
 } // namespace skeletal
 
@@ -59,6 +66,8 @@ public:
     static const engine::Quaternion RotateNone;
     static const engine::Quaternion RotateFlipX;
     static const engine::Quaternion RotateFlipY;
+
+    using InstructionDelegate = engine::Delegate<void(const skeletal::SkeletonRendererInstruction&)>;
 
     struct PointImportStatus {
         std::function<void(engine::Vector3&, engine::Quaternion&, engine::Vector3&)> function;
@@ -166,6 +175,17 @@ public:
     const std::vector<std::pair<std::string, PointImportStatus>>& importStatuses() const { return m_importDictionary; }
     const std::vector<std::pair<std::string, PointExportStatus>>& exportStatuses() const { return m_exportDictionary; }
     GraphicImplement* graphicImplementIfMade() const { return m_graphicImplement.get(); }
+    // The first atlas's first page texture; null when the asset, its data, atlas or page is missing.
+    std::shared_ptr<engine::Texture> sourceTexture() const;
+
+    // Mesh override listeners (see above). A null listener throws std::invalid_argument.
+    engine::EventBase::ListenerId addGenerateMeshOverride(InstructionDelegate listener);
+    // False for an id that is not listening.
+    bool removeGenerateMeshOverride(engine::EventBase::ListenerId id);
+    int generateMeshOverrideCount() const { return generateMeshOverride.listenerCount(); }
+
+    // The late-frame step, for a driver that calls the implement directly.
+    void lateUpdate() { lateUpdateModel(); }
 
     // The key's parts; none for a refused key.
     static std::optional<EquipKey> parseEquipKey(std::string_view keyname);
@@ -174,6 +194,14 @@ public:
     static std::shared_ptr<engine::Material> getSkeletonDefaultMaterial();
     // The guide angle in degrees for an offset from the bone, under the flips, before the clamp.
     static float guideAngle(engine::Vector3 offset, bool flipX, bool flipY);
+    // Refills mesh with the quad over the contract's clip rectangle at its pivot (flipped as
+    // flipX and flipY say), in mesh units (clip pixels x scale): corners (xMin, yMin), (xMin, yMax),
+    // (xMax, yMax), (xMax, yMin) with texture coordinates 0..1 over them, white, triangles
+    // (0, 1, 2) and (2, 3, 0).
+    static void fillContractQuad(engine::Mesh& mesh, const ModelAssetMeshBased::CommonContract& contract, bool flipX,
+                                 bool flipY, float scale);
+    // The smallest power of two not below value; 0 below 1; 2^30 above it.
+    static int32_t roundUpToPowerOfTwo(int32_t value);
 
 protected:
     void onUpdateModel(float dt) override;
@@ -198,6 +226,7 @@ private:
     std::unique_ptr<DataCache> m_dataCache;
     std::unique_ptr<MeshImplement> m_meshImplement;
     std::unique_ptr<GraphicImplement> m_graphicImplement;
+    engine::Event<const skeletal::SkeletonRendererInstruction&> generateMeshOverride;
 
     static inline std::shared_ptr<engine::Material> s_skeletonDefaultMaterial;
 };

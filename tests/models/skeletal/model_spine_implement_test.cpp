@@ -7,12 +7,14 @@
 #include "platform/engine/texture.h"
 #include "platform/skeletal/atlas.h"
 #include "platform/skeletal/attachment.h"
+#include "platform/skeletal/mesh_generator.h"
 #include "platform/skeletal/skin.h"
 #include "tests/models/skeletal/spine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,109 @@ TEST_F(SpineImplementTest, MeshFacetKeepsTheLastMaterialsAndDisposeReleasesEvery
     EXPECT_EQ(implement.spineModel(), nullptr);
 }
 
+TEST_F(SpineImplementTest, MeshOverrideListenersTurnMeshRenderingOffUntilTheLastLeaves) {
+    const ModelSpineImplement::InstructionDelegate listener([](const skeletal::SkeletonRendererInstruction&) {});
+    ASSERT_TRUE(implement.disableRenderingOnOverride);
+    ASSERT_TRUE(implement.dataCache()->enableMeshRender);
+    const auto first = implement.addGenerateMeshOverride(listener);
+    EXPECT_FALSE(implement.dataCache()->enableMeshRender);
+    const auto second = implement.addGenerateMeshOverride(listener);
+    EXPECT_FALSE(implement.removeGenerateMeshOverride(second + 100));
+    EXPECT_TRUE(implement.removeGenerateMeshOverride(first));
+    EXPECT_FALSE(implement.dataCache()->enableMeshRender); // one still listens
+    EXPECT_FALSE(implement.removeGenerateMeshOverride(first));
+    EXPECT_TRUE(implement.removeGenerateMeshOverride(second));
+    EXPECT_TRUE(implement.dataCache()->enableMeshRender);
+    EXPECT_EQ(implement.generateMeshOverrideCount(), 0);
+    // Without the flag adding leaves rendering on; removing the last still sets it.
+    implement.disableRenderingOnOverride = false;
+    const auto third = implement.addGenerateMeshOverride(listener);
+    EXPECT_TRUE(implement.dataCache()->enableMeshRender);
+    EXPECT_TRUE(implement.removeGenerateMeshOverride(third));
+    EXPECT_TRUE(implement.dataCache()->enableMeshRender);
+    EXPECT_THROW(implement.addGenerateMeshOverride({}), std::invalid_argument);
+    EXPECT_EQ(implement.generateMeshOverrideCount(), 0);
+}
+
+TEST(SpineMeshOverrideTest, WithoutACacheListenersAreStillKept) {
+    auto source = std::make_shared<PlainSource>();
+    auto asset = SpineDataAsset::create(nullptr, spinetest::kContract, nullptr, 16);
+    auto made = asset->createRendererImplement(source);
+    auto& implement = static_cast<ModelSpineImplement&>(*made);
+    ASSERT_EQ(implement.dataCache(), nullptr);
+    const auto id = implement.addGenerateMeshOverride([](const skeletal::SkeletonRendererInstruction&) {});
+    EXPECT_EQ(implement.generateMeshOverrideCount(), 1);
+    EXPECT_TRUE(implement.removeGenerateMeshOverride(id));
+}
+
+TEST(SpineContractQuadTest, TheClipRectangleAtThePivotInMeshUnits) {
+    struct Case {
+        ModelAssetMeshBased::CommonContract contract;
+        bool flipX, flipY;
+        float scale;
+        engine::Rect expected; // xMin, yMin, width, height
+    } cases[] = {
+        {{200, 100, {0.5f, 0.5f}, 1}, false, false, 1, {-100, -50, 200, 100}},
+        {{200, 100, {0, 0}, 2}, false, false, 0.01f, {0, 0, 2, 1}}, // resolutionScale is not the mesh's
+        {{200, 100, {0, 0}, 1}, true, false, 0.01f, {-2, 0, 2, 1}},
+        {{200, 100, {0.25f, 1}, 1}, false, true, 1, {-50, 0, 200, 100}},
+    };
+    auto mesh = engine::Mesh::create();
+    // A mesh with more in it is refilled in place.
+    mesh->setVertices(std::vector<engine::Vector3>(7));
+    mesh->setSubMeshCount(2);
+    for (const Case& c : cases) {
+        ModelSpineImplement::fillContractQuad(*mesh, c.contract, c.flipX, c.flipY, c.scale);
+        const engine::Rect& r = c.expected;
+        const std::vector<engine::Vector3> corners = {
+            {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+        ASSERT_EQ(mesh->vertexCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(mesh->vertices()[i].x, corners[i].x, 1e-5f) << "case " << (&c - cases) << " corner " << i;
+            EXPECT_NEAR(mesh->vertices()[i].y, corners[i].y, 1e-5f) << "case " << (&c - cases) << " corner " << i;
+            EXPECT_EQ(mesh->vertices()[i].z, 0.0f);
+        }
+    }
+    EXPECT_EQ(mesh->subMeshCount(), 1);
+    EXPECT_EQ(mesh->getTriangles(0), (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(mesh->uv2D(0), (std::vector<engine::Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+    ASSERT_EQ(mesh->colors32().size(), 4u);
+    EXPECT_EQ(mesh->colors32()[2], engine::Color::white().toColor32());
+    EXPECT_NEAR(mesh->bounds().center.x, 50.0f, 1e-4f); // bounds of the last quad
+    engine::Object::destroyImmediate(mesh.get());
+}
+
+TEST(SpinePowerOfTwoTest, RoundsUpAndSaturates) {
+    const struct {
+        int32_t in, out;
+    } cases[] = {{-5, 0}, {0, 0}, {1, 1}, {3, 4}, {5, 8}, {64, 64}, {65, 128}, {(1 << 30) + 1, 1 << 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ModelSpineImplement::roundUpToPowerOfTwo(c.in), c.out) << c.in;
+}
+
+TEST_F(SpineImplementTest, SourceTextureIsTheFirstAtlasPage) {
+    auto page = asset->skeletonDataAsset()->atlasAssets()[0]->materials()[0];
+    ASSERT_NE(page->mainTexture(), nullptr);
+    EXPECT_EQ(implement.sourceTexture(), page->mainTexture());
+    // No atlas, an unreadable atlas, no skeleton data: none.
+    auto source2 = std::make_shared<PlainSource>();
+    const std::shared_ptr<SpineDataAsset> without[] = {
+        SpineDataAsset::create(skeletal::SkeletonDataAsset::create("bare", skeletal::test::kSkeletonJson, {}, 0.2f),
+                               spinetest::kContract, nullptr, 16),
+        SpineDataAsset::create(skeletal::test::makeAsset(skeletal::test::kSkeletonJson, "{broken"), spinetest::kContract,
+                               nullptr, 16),
+        SpineDataAsset::create(nullptr, spinetest::kContract, nullptr, 16),
+    };
+    engine::LogCapture log;
+    for (const auto& other : without) {
+        auto made2 = other->createRendererImplement(source2);
+        EXPECT_EQ(static_cast<ModelSpineImplement&>(*made2).sourceTexture(), nullptr);
+    }
+    // An asset that is gone counts as none.
+    engine::Object::destroyImmediate(asset.get());
+    EXPECT_EQ(implement.sourceTexture(), nullptr);
+}
+
 struct SpineGraphicTest : SpineImplementTest {
     void SetUp() override { engine::Shader::add(std::string(ModelSpineImplement::kDefaultShaderName)); }
     void frame() {
@@ -293,6 +398,14 @@ TEST_F(SpineGraphicTest, StandardAndDefaultShadersDrawAsTheyAreOthersThroughOneS
     page->setShader(engine::Shader::find(ModelSpineImplement::kDefaultShaderName));
     frame();
     EXPECT_EQ(printer.drawnMaterials()[0], page);
+}
+
+TEST_F(SpineGraphicTest, TheLateFrameForwarderBuildsAndPrintsTheMesh) {
+    auto& printer = graphic();
+    implement.updateModel(0.1f, nullptr);
+    implement.lateUpdate();
+    ASSERT_NE(implement.meshImplement()->updatedMesh(), nullptr);
+    EXPECT_EQ(printer.drawnMaterials().size(), 1u);
 }
 
 TEST(SpineDefaultMaterialTest, AMissingShaderIsReportedOnEveryCall) {

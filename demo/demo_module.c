@@ -7,7 +7,8 @@
  * button (click code "demo.click", context 1) and a label that counts the button's taps, and a few
  * scene nodes that it moves at every update. It serves one small bundle, "demo.bundle" (packed at
  * build time and compiled in), through the host's file-data question, and at its first update
- * fetches a texture and a sprite from it by name and shows the sprite on an image. It asks the
+ * fetches a texture and a sprite from it by name, shows the sprite on an image and makes a texture
+ * model of the texture. It asks the
  * host for the screen size and the system language, and sets, saves and reads back a preference.
  *
  * Each capability, once the host has shown it (read back through a fetch entry point where the
@@ -114,6 +115,11 @@ typedef NhStrBuff (*GetSystemLanguageCodeFn)(void);
 typedef NhStrBuff (*FetchBundleFn)(NhStrZeroTrmt bundleLocation, NhStrZeroTrmt entryName, NhBool autoCreate,
                                    NhStrZeroTrmt reappointHandle);
 typedef int32_t (*PushContextBufferFn)(NhStrBuff blockBuff, void* contextPtr);
+typedef NhStrBuff (*LoadNativeModelFn)(NhStrZeroTrmt reappointHandle, NhStrZeroTrmt assetBaseModel,
+                                       NhStrZeroTrmt assetAnimatorControler, int32_t canvasW, int32_t canvasH,
+                                       int32_t anchorX, int32_t anchorY, float canvasScale,
+                                       NhStrZeroTrmt stringParams);
+typedef NhBool (*CheckCachedAssetFn)(NhStrZeroTrmt assetHandle);
 
 /* The packed bundle (demo_bundle.c, generated). */
 extern const unsigned char demo_bundle[];
@@ -487,6 +493,24 @@ static void showSprite(const char* sprite) {
     logLine(line, LOG_INFO, COLOR_WHITE);
 }
 
+/* A texture model made from the bundle's texture, checked as a live asset of the host. */
+static void showModel(const char* texture) {
+    LoadNativeModelFn loadModel = (LoadNativeModelFn)findEntry("NativeInterface.AssetsInvoke.LoadNativeModelFromTextureBundle");
+    CheckCachedAssetFn checkCached = (CheckCachedAssetFn)findEntry("NativeInterface.AssetsInvoke.CheckCachedAsset");
+    if (loadModel == NULL || checkCached == NULL || strcmp(texture, "(none)") == 0)
+        return;
+    char model[HANDLE_SIZE];
+    char line[256];
+    /* The model's canvas is the 8 by 8 texture, anchored at its centre. */
+    bufferText(loadModel(text(NULL), text(texture), text(NULL), 8, 8, 4, 4, 1.0f, text(NULL)), model, sizeof model);
+    if (strcmp(model, "(none)") == 0 || !checkCached(text(model)))
+        return;
+    snprintf(line, sizeof line, "model: %s", model);
+    label("model", line, COLOR_CYAN);
+    snprintf(line, sizeof line, "demo: model %s made from the bundle's texture %s", model, texture);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+}
+
 /* A texture and a sprite from the bundle by name; their handles go to the panel and the log, and
  * the sprite onto an image. */
 static void fetchFromBundle(void) {
@@ -506,6 +530,7 @@ static void fetchFromBundle(void) {
     snprintf(line, sizeof line, "demo: from %s texture %s, sprite %s", kDemoBundle, texture, sprite);
     logLine(line, LOG_INFO, COLOR_WHITE);
     showSprite(sprite);
+    showModel(texture);
 }
 
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {

@@ -26,6 +26,7 @@ set(expected
   "demo: preference demo.greeting set, saved and read back: hello from the demo\n"
   "demo: from demo.bundle texture \\[u\\]Tex-[0-9]+, sprite \\[u\\]Spt-[0-9]+\n"
   "demo: image ${handle} shows the bundle's sprite \\[u\\]Spt-[0-9]+\n"
+  "demo: model \\[u\\][^ ]+ made from the bundle's texture \\[u\\]Tex-[0-9]+\n"
   "demo: 3 scene nodes moved at every update, DemoNode2 read back at 4,0.9,0\n"
   # The tap comes back as the button's click, with its message code and context.
   "demo: widget event 1 from ${button_rx} \\(text \\(null\\), value 0, code demo.click, context 1\\)\n"

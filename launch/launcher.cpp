@@ -119,6 +119,16 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpCommonObjectCreate::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>());
      }},
+    {"ExpCanvasObjectDetail",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpCanvasObjectDetail::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectFetch>());
+     }},
+    {"ExpCanvasObjectModify",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpCanvasObjectModify::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceObjectModify>());
+     }},
     {"ExpCanvasObjectCreate",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpCanvasObjectCreate::RegisterInterfaceInvoke(

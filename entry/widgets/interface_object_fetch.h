@@ -16,10 +16,12 @@
 // group of operations in its own source file.
 
 #include "entry/nodes/common_object_detail.h"
+#include "entry/widgets/canvas_object_detail.h"
 
 namespace NativeImplement::ObjectsInvoke {
 
-class InterfaceObjectFetch final : public InterfaceRegister::ExpCommonObjectDetail::Implement {
+class InterfaceObjectFetch final : public InterfaceRegister::ExpCommonObjectDetail::Implement,
+                                   public InterfaceRegister::ExpCanvasObjectDetail::Implement {
 public:
     using StrBuff = InterfaceRegister::StrBuff;
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
@@ -76,6 +78,73 @@ public:
                                        TypeRef<float> spreadOut, TypeRef<int32_t> rolloffModeOut,
                                        TypeRef<float> minDistanceOut, TypeRef<float> maxDistanceOut,
                                        TypeRef<int32_t> priorityOut) override;
+
+    // ---- Canvas detail family (entry/widgets/interface_object_fetch_canvas.cpp) ----
+    // Every query locates its node strictly, then runs its readers (objects/native_widget_method.h)
+    // in order, each on the component looked up again; a reader that fails (its last error names
+    // it) ends the query with false and nothing written, also for the readers before it. On
+    // success every out-value is written together (null slots skipped). Assets come back as their
+    // handles (issued when they have none; an image without a material reports the UI layer's
+    // default material), nodes as the handles of the nodes carrying the components (issued when
+    // they have none), none as StrBuff::Zero. FetchAxisLayoutGroupGeneral answers false, with no
+    // last error, for a node whose layout group is neither horizontal nor vertical.
+    NativeBool FetchRectTransform(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<FloatPoint2D> localPositionOut, TypeRef<FloatPoint2D> sizeOut, TypeRef<FloatPoint2D> pivotOut,
+        TypeRef<FloatPoint2D> anchorMinOut, TypeRef<FloatPoint2D> anchorMaxOut, TypeRef<FloatPoint2D> offsetMinOut,
+        TypeRef<FloatPoint2D> offsetMaxOut) override;
+    NativeBool FetchImageGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<StrBuff> assetSpriteOut, TypeRef<uint32_t> color32Out, TypeRef<StrBuff> assetMaterialOut,
+        TypeRef<int32_t> imageTypeModeOut, TypeRef<NativeBool> preserveAspectOut,
+        TypeRef<NativeBool> fillSliceCenterOut, TypeRef<int32_t> filledOriginPatternOut,
+        TypeRef<float> filledAmountOut) override;
+    NativeBool FetchTextGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<StrBuff> assetFontOut, TypeRef<int32_t> fontStyleOut, TypeRef<int32_t> fontSizeOut,
+        TypeRef<StrBuff> textOut, TypeRef<uint32_t> color32Out, TypeRef<float> lineSpacingOut,
+        TypeRef<int32_t> alignmentOut, TypeRef<int32_t> wrapModeOut, TypeRef<NativeBool> enableRichModeOut,
+        TypeRef<int32_t> sizeFitShrinkOffsetOut) override;
+    NativeBool FetchToggleGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<NativeBool> isOnOffOut, TypeRef<int32_t> toggleTransitionOut, TypeRef<StrBuff> checkedObjectHandleOut,
+        TypeRef<StrBuff> uncheckedObjectHandleOut, TypeRef<StrBuff> groupObjectHandleOut) override;
+    NativeBool FetchToggleGroup(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<NativeBool> allowSwitchOffOut, TypeRef<StrBuff> checkedObjectHandleOut) override;
+    NativeBool FetchSliderGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<float> minValueOut, TypeRef<float> maxValueOut, TypeRef<NativeBool> isWholeNumbersOut,
+        TypeRef<float> currentValueOut, TypeRef<int32_t> directionModeOut, TypeRef<StrBuff> fillObjectHandleOut,
+        TypeRef<StrBuff> handleObjectHandleOut) override;
+    NativeBool FetchScrollbarGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<float> handleSizeRateOut, TypeRef<float> currentValueOut, TypeRef<int32_t> directionModeOut,
+        TypeRef<int32_t> numberOfStepsOut, TypeRef<StrBuff> handleObjectHandleOut) override;
+    NativeBool FetchScrollRectGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<FloatPoint2D> currentValueOut, TypeRef<int32_t> movementTypeOut, TypeRef<NativeBool> horizontalOut,
+        TypeRef<NativeBool> verticalOut, TypeRef<float> elasticityOut, TypeRef<float> inertiaKeepOut,
+        TypeRef<float> scrollSensitivityOut, TypeRef<StrBuff> contentObjectHandleOut,
+        TypeRef<StrBuff> viewportObjectHandleOut, TypeRef<int32_t> horizontalBarVisibilityOut,
+        TypeRef<StrBuff> horizontalBarHandleOut, TypeRef<float> horizontalBarSpacingOut,
+        TypeRef<int32_t> verticalBarVisibilityOut, TypeRef<StrBuff> verticalBarHandleOut,
+        TypeRef<float> verticalBarSpacingOut) override;
+    NativeBool FetchInputFieldGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<StrBuff> textOut, TypeRef<NativeBool> isReadOnlyOut, TypeRef<int32_t> characterLimitOut,
+        TypeRef<int32_t> lineTypeOut, TypeRef<int32_t> inputTypeOut, TypeRef<int32_t> keyboardTypeOut,
+        TypeRef<int32_t> characterValidationOut, TypeRef<float> caretBlinkRateOut, TypeRef<int32_t> caretWidthOut,
+        TypeRef<NativeBool> caretUseCustomColorOut, TypeRef<uint32_t> customCaretColorOut,
+        TypeRef<uint32_t> selectionColorOut, TypeRef<NativeBool> shouldHideMobileInputOut,
+        TypeRef<StrBuff> textShowObjectHandleOut, TypeRef<StrBuff> placeHolderObjectHandleOut) override;
+    NativeBool FetchAxisLayoutGroupGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<float> spacingOut, TypeRef<int32_t> layoutAxisOut, TypeRef<NativeBool> forceExpandWidthOut,
+        TypeRef<NativeBool> forceExpandHeightOut) override;
+    NativeBool FetchLayoutGroupCommon(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<float> paddingLeftOut, TypeRef<float> paddingBottomOut, TypeRef<float> paddingRightOut,
+        TypeRef<float> paddingTopOut, TypeRef<int32_t> childAlignmentOut) override;
+    NativeBool FetchGridLayoutGroupGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<FloatPoint2D> cellSizeOut, TypeRef<FloatPoint2D> cellSpacingOut, TypeRef<int32_t> startCornerOut,
+        TypeRef<int32_t> startAxisOut, TypeRef<int32_t> constraintOut, TypeRef<int32_t> constraintCountOut) override;
+    NativeBool FetchLayoutElementGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<float> minWidthOut, TypeRef<float> minHeightOut, TypeRef<float> preferredWidthOut,
+        TypeRef<float> preferredHeightOut, TypeRef<float> flexibleWidthOut, TypeRef<float> flexibleHeightOut,
+        TypeRef<NativeBool> disableLayoutOut, TypeRef<int32_t> layoutPriorityOut) override;
+    NativeBool FetchContentSizeFitterGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeRef<int32_t> horizontalFitOut, TypeRef<int32_t> verticalFitOut) override;
+    // ---- end of the canvas detail family ----
 };
 
 } // namespace NativeImplement::ObjectsInvoke

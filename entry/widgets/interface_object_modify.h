@@ -11,16 +11,19 @@
 //
 // Each group of operations lives in its own source file; the hierarchy, activity, message and
 // transform operations in entry/nodes/interface_object_modify_nodes.cpp, the node-component
-// operations in entry/nodes/interface_object_modify_components.cpp.
+// operations in entry/nodes/interface_object_modify_components.cpp, the widget operations in
+// entry/widgets/interface_object_modify_canvas*.cpp.
 
 #include "entry/nodes/common_object_modify.h"
+#include "entry/widgets/canvas_object_modify.h"
 #include "host/interface_register.h"
 
 #include <cstdint>
 
 namespace NativeImplement::ObjectsInvoke {
 
-class InterfaceObjectModify : public InterfaceRegister::ExpCommonObjectModify::Implement {
+class InterfaceObjectModify : public InterfaceRegister::ExpCommonObjectModify::Implement,
+                              public InterfaceRegister::ExpCanvasObjectModify::Implement {
 public:
     using StrBuff = InterfaceRegister::StrBuff;
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
@@ -165,6 +168,164 @@ public:
     NativeBool ModifyTextMeshContent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                      StrZeroTrmt text, TypeFetcher<NativeBool> enableRichMode) override;
     // ---- end of node components ----
+
+    // ---- Canvas modify family (entry/widgets/interface_object_modify_canvas*.cpp) ----
+    // Every operation locates its node strictly and answers true once its settings are applied.
+    // Components are taken strictly (added with autoGenerate; else the silent failure "can not get
+    // component {0}", "Object Has No Component: {0}" as last error) or plainly (an adjuster given
+    // none fails in full). Optional inputs are applied one by one in the order given here; nothing
+    // is rolled back. Other nodes are named by node handle only; an unknown handle, or a node
+    // without the component, clears the reference. Colours are 0xRRGGBBAA.
+    //
+    // Slots 0-2: the layout rectangle, added when missing. ModifyRectSize keeps the node's local
+    // position (both anchors move to the parent's centre); a negative extent takes the graphic's
+    // native size, else the current one.
+    // Slots 3-16: canvases, raycasters, scalers, canvas groups, images, texts and graphics (a
+    // graphic is the node's first UI graphic of any kind). Scaler: the ratio before the match mode
+    // (MatchWidth and MatchHeight override it). Image: the type last. Text: the font (an unknown
+    // one gives the default font), the colour, the style, the size (the best-fit range moved to
+    // it), the line spacing, the rich-text flag. A null text gives no text; a material handle that
+    // gives none restores the default material.
+    // Slots 17-40: controls. simpleGrey has no effect. ModifyToggleGroup adds the group with
+    // autoGenerate, then takes it plainly. ModifySwitchableValue and ModifyScrollableValue answer
+    // false, quietly, when the first selectable is not a fitting control. ModifyInputFieldBasic
+    // always derives the content type anew after the first five settings; ModifyInputFieldBinding
+    // always refreshes the text display. The message operations answer false, quietly, for a node
+    // without the control; with appendOrReset false they clear each event type first (x or text
+    // change before y or end edit), then append every code (a null code only ensures the
+    // listener).
+    // Slots 41-47: layouts. ModifyAxisLayoutGroupBasic: with layoutAxis 0 or 1, a group of the
+    // other axis is destroyed at once and, with autoGenerate, replaced by one of the given axis
+    // that takes over its padding, child alignment, spacing and expand flags; any other axis
+    // changes nothing and answers false; no group at the end answers false, quietly. Paddings are
+    // truncated toward zero (NaN 0, out of range the nearest end). A new content size fitter fits
+    // both axes to the preferred size.
+    NativeBool ModifyRectSize(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, float width,
+        float heigth) override;
+    NativeBool ModifyRectPivot(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        FloatPoint2D pivot) override;
+    NativeBool ModifyRectAnchor(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, FloatPoint2D anchorMin,
+        FloatPoint2D anchorMax, FloatPoint2D offsetMin, FloatPoint2D offsetMax) override;
+    NativeBool ModifyCanvasBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        TypeFetcher<int32_t> canvasRenderMode, TypeFetcher<NativeBool> pixelPerfect,
+        TypeFetcher<NativeBool> overrideSorting, TypeFetcher<int32_t> sortingOrder,
+        TypeFetcher<int32_t> targetDisplay) override;
+    NativeBool ModifyCanvasBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt worldCameraHandle) override;
+    NativeBool ModifyGraphicRaycasterBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<NativeBool> ignoreReversedGraphics) override;
+    NativeBool ModifyCanvasScalerBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<float> referencePixelsPerUnit, TypeFetcher<int32_t> canvasScaleMatchMode,
+        TypeFetcher<float> pixelScaleFactor, TypeFetcher<FloatPoint2D> resolution,
+        TypeFetcher<float> matchWidthOrHeightRatio, TypeFetcher<int32_t> physicalUnit,
+        TypeFetcher<float> fallbackScreenDPI, TypeFetcher<float> defaultSpriteDPI) override;
+    NativeBool ModifyCanvasGroupBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<float> alpha, TypeFetcher<NativeBool> interactable,
+        TypeFetcher<NativeBool> blocksRaycasts, TypeFetcher<NativeBool> ignoreParentGroups) override;
+    NativeBool ModifyImageBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        TypeFetcher<StrZeroTrmt> assetSprite, TypeFetcher<uint32_t> color32, TypeFetcher<StrZeroTrmt> assetMaterial,
+        TypeFetcher<int32_t> imageTypeMode, TypeFetcher<NativeBool> preserveAspect,
+        TypeFetcher<NativeBool> fillSliceCenter, TypeFetcher<int32_t> filledOriginPattern) override;
+    NativeBool ModifyImageFillAmount(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        float filledAmount) override;
+    NativeBool ModifyTextBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        TypeFetcher<StrZeroTrmt> assetFont, TypeFetcher<int32_t> fontStyle, TypeFetcher<int32_t> fontSize,
+        TypeFetcher<uint32_t> color32, TypeFetcher<float> lineSpacing,
+        TypeFetcher<NativeBool> enableRichMode) override;
+    NativeBool ModifyTextArrangement(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, int32_t alignment,
+        int32_t wrapMode, int32_t sizeFitShrinkOffset) override;
+    NativeBool ModifyTextContent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, StrZeroTrmt text,
+        TypeFetcher<NativeBool> enableRichMode) override;
+    NativeBool ModifyGraphicMaterial(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt assetMaterial) override;
+    NativeBool ModifyGraphicColor(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, uint32_t color32,
+        NativeBool useAlpha, NativeBool useRGB) override;
+    NativeBool ModifyGraphicCrossColor(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        float sourceMultiplier, uint32_t color32, float durationTime, NativeBool useAlpha,
+        NativeBool useRGB) override;
+    NativeBool ModifyGraphicRaycastSwitch(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool raycastTarget) override;
+    NativeBool ModifyButtonBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate) override;
+    NativeBool ModifyClickableMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool appendOrReset, StrZeroTrmt clickMessageCode, intptr_t clickContextPtr) override;
+    NativeBool ModifySelectableInteractable(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool interactable, NativeBool simpleGrey) override;
+    NativeBool ModifyToggleBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        TypeFetcher<int32_t> toggleTransition) override;
+    NativeBool ModifyToggleBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt checkedObjectHandle, StrZeroTrmt uncheckedObjectHandle, NativeBool forceRefresh) override;
+    NativeBool ModifyToggleGroup(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        NativeBool allowSwitchOff) override;
+    NativeBool ModifyToggleMutual(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt groupObjectHandle) override;
+    NativeBool ModifySwitchableValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool isOnOff) override;
+    NativeBool ModifySwitchableMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool appendOrReset, StrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr) override;
+    NativeBool ModifySliderBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
+        TypeFetcher<float> minValue, TypeFetcher<float> maxValue, TypeFetcher<NativeBool> isWholeNumbers,
+        TypeFetcher<int32_t> directionMode) override;
+    NativeBool ModifySliderBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt fillObjectHandle, StrZeroTrmt handleObjectHandle, NativeBool forceRefresh) override;
+    NativeBool ModifyScrollbarBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<float> handleSizeRate, TypeFetcher<int32_t> directionMode,
+        TypeFetcher<int32_t> numberOfSteps) override;
+    NativeBool ModifyScrollbarBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt handleObjectHandle, NativeBool forceRefresh) override;
+    NativeBool ModifyScrollableValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        float value) override;
+    NativeBool ModifyScrollableMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool appendOrReset, StrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr) override;
+    NativeBool ModifyScrollRectBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<int32_t> movementType, TypeFetcher<NativeBool> horizontal,
+        TypeFetcher<NativeBool> vertical, TypeFetcher<float> elasticity, TypeFetcher<float> inertiaKeep,
+        TypeFetcher<float> scrollSensitivity) override;
+    NativeBool ModifyScrollRectBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt contentObjectHandle, StrZeroTrmt viewportObjectHandle, int32_t horizontalBarVisibility,
+        StrZeroTrmt horizontalBarHandle, float horizontalBarSpacing, int32_t verticalBarVisibility,
+        StrZeroTrmt verticalBarHandle, float verticalBarSpacing, NativeBool forceRefresh) override;
+    NativeBool ModifyScrollRectValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        FloatPoint2D value) override;
+    NativeBool ModifyScrollRectMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool appendOrReset, StrZeroTrmt xValueChangeMessageCode, intptr_t xValueChangeContextPtr,
+        StrZeroTrmt yValueChangeMessageCode, intptr_t yValueChangeContextPtr) override;
+    NativeBool ModifyInputFieldBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<int32_t> characterLimit, TypeFetcher<int32_t> lineType,
+        TypeFetcher<int32_t> inputType, TypeFetcher<int32_t> keyboardType, TypeFetcher<int32_t> characterValidation,
+        TypeFetcher<float> caretBlinkRate, TypeFetcher<int32_t> caretWidth,
+        TypeFetcher<NativeBool> caretUseCustomColor, TypeFetcher<uint32_t> customCaretColor,
+        TypeFetcher<uint32_t> selectionColor, TypeFetcher<NativeBool> shouldHideMobileInput) override;
+    NativeBool ModifyInputFieldContent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt text) override;
+    NativeBool ModifyInputFieldBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        StrZeroTrmt textShowObjectHandle, StrZeroTrmt placeHolderObjectHandle) override;
+    NativeBool ModifyInputFieldMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool appendOrReset, StrZeroTrmt textChangeMessageCode, intptr_t textChangeContextPtr,
+        StrZeroTrmt endEditMessageCode, intptr_t endEditContextPtr) override;
+    NativeBool ModifyInputableReadOnly(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool isReadOnly) override;
+    NativeBool ModifyAxisLayoutGroupBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<float> spacing, TypeFetcher<int32_t> layoutAxis,
+        TypeFetcher<NativeBool> forceExpandWidth, TypeFetcher<NativeBool> forceExpandHeight) override;
+    NativeBool ModifyLayoutGroupCommon(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        TypeFetcher<float> paddingLeft, TypeFetcher<float> paddingBottom, TypeFetcher<float> paddingRight,
+        TypeFetcher<float> paddingTop, TypeFetcher<int32_t> childAlignment) override;
+    NativeBool ModifyGridLayoutGroupBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<FloatPoint2D> cellSize, TypeFetcher<FloatPoint2D> cellSpacing,
+        TypeFetcher<int32_t> startCorner, TypeFetcher<int32_t> startAxis, TypeFetcher<int32_t> constraint,
+        TypeFetcher<int32_t> constraintCount) override;
+    NativeBool ModifyLayoutGroupRefreshNow(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool refreshHorizontal, NativeBool refreshVertical) override;
+    NativeBool ModifyLayoutElementBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<float> minWidth, TypeFetcher<float> minHeight,
+        TypeFetcher<float> preferredWidth, TypeFetcher<float> preferredHeight, TypeFetcher<float> flexibleWidth,
+        TypeFetcher<float> flexibleHeight, TypeFetcher<NativeBool> disableLayout) override;
+    NativeBool ModifyLayoutElementFitSize(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        int32_t patternHorizontal, int32_t patternVertical) override;
+    NativeBool ModifyContentSizeFitterBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+        NativeBool autoGenerate, TypeFetcher<int32_t> horizontalFit, TypeFetcher<int32_t> verticalFit) override;
+    // ---- end of the canvas modify family ----
 };
 
 } // namespace NativeImplement::ObjectsInvoke

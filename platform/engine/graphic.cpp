@@ -19,7 +19,7 @@ ENGINE_DEFINE_TYPE(CanvasRenderer, {.fullName = "engine.CanvasRenderer", .base =
 ENGINE_DEFINE_TYPE(IMeshModifier, {.fullName = "engine.UI.IMeshModifier", .flags = TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(IMaterialModifier, {.fullName = "engine.UI.IMaterialModifier", .flags = TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(Graphic, {.fullName = "engine.UI.Graphic", .base = &Behaviour::staticType,
-                             .flags = TypeFlags::Abstract,
+                             .flags = TypeFlags::Abstract | TypeFlags::DisallowMultiple,
                              .requiredComponents = {&RectTransform::staticType, &CanvasRenderer::staticType}})
 ENGINE_DEFINE_TYPE(MaskableGraphic, {.fullName = "engine.UI.MaskableGraphic", .base = &Graphic::staticType,
                                      .flags = TypeFlags::Abstract})

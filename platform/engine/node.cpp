@@ -277,8 +277,11 @@ Component* Node::addComponentChecked(const Type& type, std::unique_ptr<Component
     }
     if (Transform::staticType().isAssignableFrom(type))
         return refuse("the node already has a transform");
-    if (hasFlag(type.flags(), TypeFlags::DisallowMultiple) && getComponent(type) != nullptr)
-        return refuse("the node already has one and the class allows only one");
+    // The class and each of its bases that allows only one: a node holds one of its kind (so one
+    // UI graphic, one layout group).
+    for (const Type* kind = &type; kind != nullptr; kind = kind->base())
+        if (hasFlag(kind->flags(), TypeFlags::DisallowMultiple) && getComponent(*kind) != nullptr)
+            return refuse(fmt::format("the node already has a {0} and the class allows only one", kind->name()));
     if (make == nullptr && !type.canCreate())
         return refuse("the class cannot be created by type");
     for (const Type* required : type.requiredComponents()) {

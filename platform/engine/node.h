@@ -85,7 +85,8 @@ public:
 
     // Adds a component of class T (default-constructed) and returns it; the components it requires
     // are added first when missing. Returns null when the add is refused: a second component of a
-    // class that disallows several (Transform, RectTransform, ...), a destroyed node. A refusal is
+    // class that disallows several (Transform, RectTransform, ...), or of a kind whose base class
+    // does (a second UI graphic, a second layout group), a destroyed node. A refusal is
     // logged as a warning. Adding a RectTransform to a node with a plain transform upgrades it.
     template <class T>
     T* addComponent();

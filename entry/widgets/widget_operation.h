@@ -1,0 +1,69 @@
+#pragma once
+
+// The pieces every widget modify and fetch operation is made of:
+//   locate      the strict locator: a key that finds nothing raises the silent failure
+//               "can not find pattern of {0}" (the entry point answers false)
+//   strict<T>   the node's first T, added first with autoGenerate; else "Object Has No
+//               Component: {0}" in the last-error slot and the silent failure "can not get
+//               component {0}"
+//   plain<T>    the node's first T or none; an adjuster given none raises the engine's
+//               missing-object failure, which the entry point reports in full
+//   given       an optional input applied when its pointer is not null
+//   referenced  the first T of the node registered under a node handle (never a widget name);
+//               none for a null or unknown handle or a node without T
+//   colorOf     0xRRGGBBAA as an engine colour
+// Main thread only.
+
+#include "host/interface_register.h"
+#include "host/interface_register_utility.h"
+#include "objects/objects_invoke.h"
+#include "platform/engine/color.h"
+#include "platform/engine/node.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace NativeImplement::ObjectsInvoke::WidgetOperation {
+
+inline engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
+    return throwOrPrepareObjectLocate(keyStr, static_cast<Config::NodeStringMatchMode>(keyMatch),
+                                      static_cast<Config::NodeGropePattern>(gropePattern));
+}
+
+template <class T>
+T& strict(engine::Node& node, bool autoGenerate) {
+    return throwErrorOrGetComponent<T>(&node, autoGenerate);
+}
+
+template <class T>
+T* plain(engine::Node& node) {
+    return node.getComponent<T>();
+}
+
+template <class T, class Apply>
+void given(InterfaceRegister::TypeFetcher<T> input, Apply&& apply) {
+    if (std::optional<T> value = InterfaceRegisterUtility::readPtr(input))
+        apply(*value);
+}
+
+template <class T>
+T* referenced(InterfaceRegister::StrZeroTrmt nodeHandle) {
+    std::string storage;
+    return findRegisteredHandleFirstComponent<T>(InterfaceRegisterUtility::ToStringView(nodeHandle, storage));
+}
+
+inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
+
+// The text of a native argument, read in place when it is well-formed; nothing for null.
+struct TextArgument {
+    explicit TextArgument(InterfaceRegister::StrZeroTrmt text)
+        : view(InterfaceRegisterUtility::ToStringView(text, storage)) {}
+    TextArgument(const TextArgument&) = delete;
+    TextArgument& operator=(const TextArgument&) = delete;
+    std::string storage;
+    std::optional<std::string_view> view;
+    std::optional<std::string> owned() const { return view ? std::optional<std::string>(*view) : std::nullopt; }
+};
+
+} // namespace NativeImplement::ObjectsInvoke::WidgetOperation

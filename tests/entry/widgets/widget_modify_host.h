@@ -1,7 +1,7 @@
 #pragma once
 
 // A started host with the widget families (detail, modify, create) registered, an 800 x 600 screen,
-// an overlay canvas with a raycaster, and helpers: nodes under the canvas registered under a
+// an overlay canvas with a raycaster (handle "canvas-root"), and helpers: nodes under the canvas registered under a
 // handle, calls by registered name, and a record of the failure reports the entry points make
 // (silent or ordinary).
 
@@ -76,6 +76,7 @@ public:
         m_canvasNode->addComponent<engine::RectTransform>();
         m_canvasNode->addComponent<engine::Canvas>();
         m_canvasNode->addComponent<engine::GraphicRaycaster>();
+        NvObjectIndex::specifyHandleCode(m_canvasNode, "canvas-root");
         engine::Canvas::forceUpdateCanvases();
     }
 

@@ -6,13 +6,6 @@
 
 namespace NativeUtility {
 
-ValueRefBinder::ValueRefBinder(ValueRefBindCollector& owner) { owner.registerBinder(*this); }
-
-ValueRefBinder::~ValueRefBinder() {
-    if (m_owner != nullptr)
-        m_owner->unregisterBinder(*this);
-}
-
 ValueRefBindCollector::~ValueRefBindCollector() {
     for (ValueRefBinder* binder = m_first; binder != nullptr;) {
         ValueRefBinder* next = binder->m_next;
@@ -20,23 +13,6 @@ ValueRefBindCollector::~ValueRefBindCollector() {
         binder->m_previous = binder->m_next = nullptr;
         binder = next;
     }
-}
-
-void ValueRefBindCollector::registerBinder(ValueRefBinder& binder) {
-    if (binder.m_owner != nullptr)
-        binder.m_owner->unregisterBinder(binder);
-    binder.m_owner = this;
-    binder.m_previous = m_last;
-    binder.m_next = nullptr;
-    (m_last != nullptr ? m_last->m_next : m_first) = &binder;
-    m_last = &binder;
-}
-
-void ValueRefBindCollector::unregisterBinder(ValueRefBinder& binder) {
-    (binder.m_previous != nullptr ? binder.m_previous->m_next : m_first) = binder.m_next;
-    (binder.m_next != nullptr ? binder.m_next->m_previous : m_last) = binder.m_previous;
-    binder.m_owner = nullptr;
-    binder.m_previous = binder.m_next = nullptr;
 }
 
 void ValueRefBindCollector::commitAllRegistered() {

@@ -108,6 +108,31 @@ private:
     ValueRefBinder* m_last = nullptr;
 };
 
+// Inline: every call makes and ends one binder per out-value.
+inline void ValueRefBindCollector::registerBinder(ValueRefBinder& binder) {
+    if (binder.m_owner != nullptr)
+        binder.m_owner->unregisterBinder(binder);
+    binder.m_owner = this;
+    binder.m_previous = m_last;
+    binder.m_next = nullptr;
+    (m_last != nullptr ? m_last->m_next : m_first) = &binder;
+    m_last = &binder;
+}
+
+inline void ValueRefBindCollector::unregisterBinder(ValueRefBinder& binder) {
+    (binder.m_previous != nullptr ? binder.m_previous->m_next : m_first) = binder.m_next;
+    (binder.m_next != nullptr ? binder.m_next->m_previous : m_last) = binder.m_previous;
+    binder.m_owner = nullptr;
+    binder.m_previous = binder.m_next = nullptr;
+}
+
+inline ValueRefBinder::ValueRefBinder(ValueRefBindCollector& owner) { owner.registerBinder(*this); }
+
+inline ValueRefBinder::~ValueRefBinder() {
+    if (m_owner != nullptr)
+        m_owner->unregisterBinder(*this);
+}
+
 // A plain value (float, int32, uint32, double, NativeBool, FloatPoint2D, FloatVector3D, StrBuff).
 template <class T>
 class ValueTypeRefBinder final : public ValueRefBinder {

@@ -95,6 +95,7 @@ NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optiona
         it->second = Entry{node, index};
     else
         dict.emplace(*index->m_handleCode, Entry{node, index});
+    index->m_entryWritten = true;
     return index;
 }
 
@@ -106,12 +107,15 @@ std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* no
         index = specifyHandleCode(node, DefaultHandle(node->instanceId()).view());
     if (index == nullptr || !index->m_handleCode)
         return std::nullopt;
-    HandleDict& dict = handleDict();
     const std::string& handle = *index->m_handleCode;
+    if (index->m_entryWritten)
+        return std::string_view(handle);
+    HandleDict& dict = handleDict();
     if (auto it = dict.find(handle); it != dict.end())
         it->second = Entry{node, index};
     else
         dict.emplace(handle, Entry{node, index});
+    index->m_entryWritten = true;
     return std::string_view(handle);
 }
 
@@ -127,8 +131,10 @@ bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyna
         return false;
     engine::Node* node = it->second.node.get();
     dict.erase(it);
-    if (NvObjectIndex* index = node->getComponent<NvObjectIndex>(); index != nullptr && index->m_handleCode == keyname)
+    if (NvObjectIndex* index = node->getComponent<NvObjectIndex>(); index != nullptr && index->m_handleCode == keyname) {
         index->m_handleCode.reset();
+        index->m_entryWritten = false;
+    }
     return true;
 }
 

@@ -59,7 +59,8 @@ public:
     // the index is returned. An empty key is an ordinary key.
     static NvObjectIndex* specifyHandleCode(engine::Node* node, std::optional<std::string_view> keyname);
     // The node's handle, issuing the default handle when it has none; the table entry is written
-    // again on every call (a lost entry is repaired). Nothing for a missing node, or when the node
+    // again unless this index wrote it and nothing removed it since (only the index's end and a
+    // detach remove it, so a lost entry is still repaired). Nothing for a missing node, or when the node
     // refuses a new index. The view points into the index: copy it to keep it past a detach or
     // the node's end.
     static std::optional<std::string_view> ensureHandleCode(engine::Node* node);
@@ -91,6 +92,8 @@ public:
 
 private:
     std::optional<std::string> m_handleCode;
+    // The table holds this index's entry, written by this index.
+    bool m_entryWritten = false;
     TracingStatus m_tracingStatus = TracingStatus::Defaulted;
 };
 

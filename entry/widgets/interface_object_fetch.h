@@ -81,12 +81,13 @@ public:
 
     // ---- Canvas detail family (entry/widgets/interface_object_fetch_canvas.cpp) ----
     // Every query locates its node strictly, then runs its readers (objects/native_widget_method.h)
-    // in order, each on the component looked up again; a reader that fails (its last error names
-    // it) ends the query with false and nothing written, also for the readers before it. On
-    // success every out-value is written together (null slots skipped). Assets come back as their
-    // handles (issued when they have none; an image without a material reports the UI layer's
-    // default material), nodes as the handles of the nodes carrying the components (issued when
-    // they have none), none as StrBuff::Zero. FetchAxisLayoutGroupGeneral answers false, with no
+    // in order on the node's component (looked up once; no reader changes the node's components);
+    // a reader that fails (its last error names it) ends the query with false and nothing
+    // written, also for the readers before it. On success every out-value is written together
+    // (null slots skipped). Assets come back as their handles (issued when they have none; an
+    // image without a material reports the UI layer's default material), nodes as the handles of
+    // the nodes carrying the components (issued when they have none), none as StrBuff::Zero.
+    // FetchAxisLayoutGroupGeneral answers false, with no
     // last error, for a node whose layout group is neither horizontal nor vertical.
     NativeBool FetchRectTransform(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
         TypeRef<FloatPoint2D> localPositionOut, TypeRef<FloatPoint2D> sizeOut, TypeRef<FloatPoint2D> pivotOut,

@@ -124,11 +124,12 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchTextGeneral(
     auto wrapMode = NU::solo(collector, wrapModeOut);
     FlagOut richText(collector, enableRichModeOut);
     auto shrinkOffset = NU::solo(collector, sizeFitShrinkOffsetOut);
-    if (!NWM::fetchForTextBasic(plain<engine::Text>(node), font.binded, fontStyle.binded, fontSize.binded,
+    engine::Text* label = plain<engine::Text>(node);
+    if (!NWM::fetchForTextBasic(label, font.binded, fontStyle.binded, fontSize.binded,
                                 color.binded, lineSpacing.binded) ||
-        !NWM::fetchForTextArrangement(plain<engine::Text>(node), alignment.binded, wrapMode.binded,
+        !NWM::fetchForTextArrangement(label, alignment.binded, wrapMode.binded,
                                       shrinkOffset.binded) ||
-        !NWM::fetchForTextContent(plain<engine::Text>(node), text.binded, richText.value))
+        !NWM::fetchForTextContent(label, text.binded, richText.value))
         return false;
     bindAll(richText);
     collector.commitAllRegistered();
@@ -149,8 +150,9 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchToggleGeneral(StrZeroTr
     auto checkMark = NU::comp<engine::Graphic>(collector, checkedObjectHandleOut);
     auto uncheckMark = NU::comp<engine::Graphic>(collector, uncheckedObjectHandleOut);
     auto group = NU::comp<engine::ToggleGroup>(collector, groupObjectHandleOut);
-    if (!NWM::fetchForToggleBasic(plain<engine::Toggle>(node), isOn.value, transition.binded) ||
-        !NWM::fetchForToggleBinding(plain<engine::Toggle>(node), checkMark.binded, uncheckMark.binded, group.binded))
+    engine::Toggle* toggle = plain<engine::Toggle>(node);
+    if (!NWM::fetchForToggleBasic(toggle, isOn.value, transition.binded) ||
+        !NWM::fetchForToggleBinding(toggle, checkMark.binded, uncheckMark.binded, group.binded))
         return false;
     bindAll(isOn);
     collector.commitAllRegistered();
@@ -165,8 +167,9 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchToggleGroup(StrZeroTrmt
     Node& node = locate(keyStr, keyMatch, gropePattern);
     FlagOut allowSwitchOff(collector, allowSwitchOffOut);
     auto selected = NU::comp<engine::Toggle>(collector, checkedObjectHandleOut);
-    if (!NWM::fetchForToggleGroup(plain<engine::ToggleGroup>(node), allowSwitchOff.value) ||
-        !NWM::fetchForToggleMutual(plain<engine::ToggleGroup>(node), selected.binded))
+    engine::ToggleGroup* group = plain<engine::ToggleGroup>(node);
+    if (!NWM::fetchForToggleGroup(group, allowSwitchOff.value) ||
+        !NWM::fetchForToggleMutual(group, selected.binded))
         return false;
     bindAll(allowSwitchOff);
     collector.commitAllRegistered();
@@ -186,9 +189,10 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchSliderGeneral(
     auto direction = NU::solo(collector, directionModeOut);
     auto fill = NU::comp<engine::RectTransform>(collector, fillObjectHandleOut);
     auto handle = NU::comp<engine::RectTransform>(collector, handleObjectHandleOut);
-    if (!NWM::fetchForSliderBasic(plain<engine::Slider>(node), minValue.binded, maxValue.binded, wholeNumbers.value,
+    engine::Slider* slider = plain<engine::Slider>(node);
+    if (!NWM::fetchForSliderBasic(slider, minValue.binded, maxValue.binded, wholeNumbers.value,
                                   currentValue.binded, direction.binded) ||
-        !NWM::fetchForSliderBinding(plain<engine::Slider>(node), fill.binded, handle.binded))
+        !NWM::fetchForSliderBinding(slider, fill.binded, handle.binded))
         return false;
     bindAll(wholeNumbers);
     collector.commitAllRegistered();
@@ -209,9 +213,10 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchScrollbarGeneral(StrZer
     auto direction = NU::solo(collector, directionModeOut);
     auto steps = NU::solo(collector, numberOfStepsOut);
     auto handle = NU::comp<engine::RectTransform>(collector, handleObjectHandleOut);
-    if (!NWM::fetchForScrollbarBasic(plain<engine::Scrollbar>(node), size.binded, currentValue.binded,
+    engine::Scrollbar* bar = plain<engine::Scrollbar>(node);
+    if (!NWM::fetchForScrollbarBasic(bar, size.binded, currentValue.binded,
                                      direction.binded, steps.binded) ||
-        !NWM::fetchForScrollbarBinding(plain<engine::Scrollbar>(node), handle.binded))
+        !NWM::fetchForScrollbarBinding(bar, handle.binded))
         return false;
     collector.commitAllRegistered();
     return true;
@@ -241,10 +246,11 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchScrollRectGeneral(
     auto verticalVisibility = NU::solo(collector, verticalBarVisibilityOut);
     auto verticalBar = NU::comp<engine::Scrollbar>(collector, verticalBarHandleOut);
     auto verticalSpacing = NU::solo(collector, verticalBarSpacingOut);
-    if (!NWM::fetchForScrollRectBasic(plain<engine::ScrollRect>(node), position.value, movementType.binded,
+    engine::ScrollRect* scroll = plain<engine::ScrollRect>(node);
+    if (!NWM::fetchForScrollRectBasic(scroll, position.value, movementType.binded,
                                       horizontal.value, vertical.value, elasticity.binded, inertiaKeep.binded,
                                       sensitivity.binded) ||
-        !NWM::fetchForScrollRectBinding(plain<engine::ScrollRect>(node), content.binded, viewport.binded,
+        !NWM::fetchForScrollRectBinding(scroll, content.binded, viewport.binded,
                                         horizontalVisibility.binded, horizontalBar.binded, horizontalSpacing.binded,
                                         verticalVisibility.binded, verticalBar.binded, verticalSpacing.binded))
         return false;
@@ -278,12 +284,13 @@ InterfaceRegister::NativeBool InterfaceObjectFetch::FetchInputFieldGeneral(
     FlagOut hideMobileInput(collector, shouldHideMobileInputOut);
     auto display = NU::comp<engine::Text>(collector, textShowObjectHandleOut);
     auto placeholder = NU::comp<engine::Graphic>(collector, placeHolderObjectHandleOut);
-    if (!NWM::fetchForInputFieldContent(plain<engine::InputField>(node), text.binded) ||
-        !NWM::fetchForInputFieldBasic(plain<engine::InputField>(node), readOnly.value, characterLimit.binded,
+    engine::InputField* field = plain<engine::InputField>(node);
+    if (!NWM::fetchForInputFieldContent(field, text.binded) ||
+        !NWM::fetchForInputFieldBasic(field, readOnly.value, characterLimit.binded,
                                       lineType.binded, inputType.binded, keyboardType.binded, validation.binded,
                                       blinkRate.binded, caretWidth.binded, customCaret.value, caretColor.binded,
                                       selectionColor.binded, hideMobileInput.value) ||
-        !NWM::fetchForInputFieldBinding(plain<engine::InputField>(node), display.binded, placeholder.binded))
+        !NWM::fetchForInputFieldBinding(field, display.binded, placeholder.binded))
         return false;
     bindAll(readOnly, customCaret, hideMobileInput);
     collector.commitAllRegistered();

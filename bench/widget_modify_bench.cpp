@@ -1,0 +1,181 @@
+// A widget changed and read back through registered entry points against the bare work:
+//   ModifyGraphicColor by handle (locate, the node's first graphic, the colour write) against a
+//   std::unordered_map lookup and the same colour write; it allocates nothing.
+//   FetchSliderGeneral with all seven out-values (locate, two readers, seven binders, two node
+//   handles in host buffers) against a hash-map lookup, five direct reads and two stored handle
+//   texts copied into host buffers, written into the same slots.
+
+#include "bench/support/module_exports.h"
+#include "bench/support/ratio_main.h"
+#include "entry/widgets/interface_object_fetch.h"
+#include "entry/widgets/interface_object_modify.h"
+#include "host/base_config.h"
+#include "host/frame_cache.h"
+#include "host/instance_main_config.h"
+#include "host/interface_register_utility.h"
+#include "host/interface_status.h"
+#include "objects/native_ui_manager.h"
+#include "objects/nv_object_index.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/node.h"
+#include "platform/engine/slider.h"
+#include "tests/support/allocations/allocation_counter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using namespace InterfaceRegister;
+using engine::Node;
+
+using GraphicColorFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, uint32_t, NativeBool, NativeBool);
+using SliderGeneralFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, TypeRef<float>, TypeRef<float>,
+                                       TypeRef<NativeBool>, TypeRef<float>, TypeRef<int32_t>, TypeRef<StrBuff>,
+                                       TypeRef<StrBuff>);
+
+template <class Fn, class Family>
+Fn entryNamed(std::string_view name) {
+    for (const Entry& entry : Family::entries())
+        if (entry.name == name)
+            return reinterpret_cast<Fn>(entry.function);
+    return nullptr;
+}
+
+struct Host {
+    std::shared_ptr<InstanceMainConfig> config;
+    NativeImplement::FrameCacheList buffers;
+    GraphicColorFn graphicColor = nullptr;
+    SliderGeneralFn sliderGeneral = nullptr;
+    engine::Image* image = nullptr;
+    engine::Slider* slider = nullptr;
+    std::unordered_map<std::string, Node*> bareTable;
+    std::string fillHandle, handleHandle;
+
+    Host() {
+        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
+                                                      NativeModule::fromExports(nh::bench::moduleExports()));
+        NativeInterface::BaseConfig::RegisterMainFunctions(config);
+        InterfaceStatus::setMethodActive(true);
+        NativeImplement::FrameCacheList::setRunning(&buffers);
+        NativeUIManager::InitialInstance();
+        Node& canvas = Node::create("Canvas");
+        canvas.addComponent<engine::RectTransform>();
+        canvas.addComponent<engine::Canvas>();
+        // Filler nodes so that the handle table is not trivially small.
+        for (int i = 0; i < 200; ++i) {
+            Node& filler = Node::create("filler", &canvas);
+            NvObjectIndex::specifyHandleCode(&filler, "filler" + std::to_string(i));
+            bareTable.emplace("filler" + std::to_string(i), &filler);
+        }
+        Node& imageNode = Node::create("image", &canvas);
+        image = imageNode.addComponent<engine::Image>();
+        NvObjectIndex::specifyHandleCode(&imageNode, "hImage");
+        bareTable.emplace("hImage", &imageNode);
+        Node& sliderNode = Node::create("slider", &canvas);
+        slider = sliderNode.addComponent<engine::Slider>();
+        Node& fill = Node::create("<FillMount>", &sliderNode);
+        fill.addComponent<engine::RectTransform>();
+        Node& handle = Node::create("<HandleMount>", &sliderNode);
+        handle.addComponent<engine::RectTransform>();
+        slider->setFillRect(fill.transform().asRectTransform());
+        slider->setHandleRect(handle.transform().asRectTransform());
+        NvObjectIndex::specifyHandleCode(&sliderNode, "hSlider");
+        bareTable.emplace("hSlider", &sliderNode);
+        fillHandle = std::string(*NvObjectIndex::ensureHandleCode(&fill));
+        handleHandle = std::string(*NvObjectIndex::ensureHandleCode(&handle));
+        ExpCanvasObjectModify::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectModify>();
+        ExpCanvasObjectDetail::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectFetch>();
+        graphicColor = entryNamed<GraphicColorFn, ExpCanvasObjectModify>("ModifyGraphicColor");
+        sliderGeneral = entryNamed<SliderGeneralFn, ExpCanvasObjectDetail>("FetchSliderGeneral");
+    }
+};
+Host& host() {
+    static Host s_host;
+    return s_host;
+}
+
+uint32_t colorOf(int64_t i) { return 0x10203000u | uint32_t(i & 0xFF); }
+
+void BM_ModifyGraphicColorByName(benchmark::State& state) {
+    Host& h = host();
+    int64_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.graphicColor(StrZeroTrmt{"hImage"}, 0, 0, colorOf(++i), NativeBool(true),
+                                                NativeBool(true)));
+}
+BENCHMARK(BM_ModifyGraphicColorByName);
+
+void BM_HashMapLookupAndColorWrite(benchmark::State& state) {
+    Host& h = host();
+    int64_t i = 0;
+    for (auto _ : state) {
+        Node* node = h.bareTable.find("hImage")->second;
+        node->getComponent<engine::Image>()->setColor(engine::Color32::fromPacked(colorOf(++i)).toColor());
+        benchmark::DoNotOptimize(node);
+    }
+}
+BENCHMARK(BM_HashMapLookupAndColorWrite);
+
+struct SliderSlots {
+    float minValue = 0, maxValue = 0, value = 0;
+    NativeBool whole;
+    int32_t direction = 0;
+    StrBuff fill, handle;
+};
+
+void BM_FetchSliderGeneralByName(benchmark::State& state) {
+    Host& h = host();
+    SliderSlots s;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(h.sliderGeneral(StrZeroTrmt{"hSlider"}, 0, 0, {&s.minValue}, {&s.maxValue},
+                                                 {&s.whole}, {&s.value}, {&s.direction}, {&s.fill}, {&s.handle}));
+        benchmark::ClobberMemory();
+        h.buffers.forceDetachCache();
+    }
+}
+BENCHMARK(BM_FetchSliderGeneralByName);
+
+void BM_HashMapLookupFiveReadsTwoHandleTexts(benchmark::State& state) {
+    Host& h = host();
+    SliderSlots s;
+    for (auto _ : state) {
+        Node* node = h.bareTable.find("hSlider")->second;
+        const engine::Slider* slider = node->getComponent<engine::Slider>();
+        s.minValue = slider->minValue();
+        s.maxValue = slider->maxValue();
+        s.whole = slider->wholeNumbers();
+        s.value = slider->value();
+        s.direction = static_cast<int32_t>(slider->direction());
+        s.fill = InterfaceRegisterUtility::mallocBuff(h.fillHandle);
+        s.handle = InterfaceRegisterUtility::mallocBuff(h.handleHandle);
+        benchmark::ClobberMemory();
+        h.buffers.forceDetachCache();
+    }
+}
+BENCHMARK(BM_HashMapLookupFiveReadsTwoHandleTexts);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Host& h = host();
+    h.graphicColor(StrZeroTrmt{"hImage"}, 0, 0, 0xFFFFFFFFu, NativeBool(true), NativeBool(true));
+    nh::test::startCountingAllocations();
+    for (int i = 0; i < 100; ++i)
+        h.graphicColor(StrZeroTrmt{"hImage"}, 0, 0, colorOf(i), NativeBool(true), NativeBool(true));
+    const long allocations = nh::test::stopCountingAllocations();
+    std::printf("allocations in 100 colour changes by handle: %ld\n", allocations);
+    if (allocations != 0) {
+        std::printf("FAILED: a colour change by handle allocates\n");
+        return 1;
+    }
+    return nh::bench::runWithRatios(argc, argv,
+                                    {{"BM_ModifyGraphicColorByName", "BM_HashMapLookupAndColorWrite", 3.0},
+                                     {"BM_FetchSliderGeneralByName", "BM_HashMapLookupFiveReadsTwoHandleTexts", 3.0}});
+}

@@ -2,6 +2,8 @@
 
 #include "cardgame/card_wire.h"
 #include "cardgame/control_scroll_manager.h"
+#include "cardgame/drag_card.h"
+#include "cardgame/hand_cards.h"
 #include "cardgame/game_instance.h"
 #include "cardgame/scene_registry.h"
 #include "cardgame/table_card.h"
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
 ENGINE_DEFINE_TYPE(DragCardReceiver, {.fullName = "DragCardReceiver", .base = &engine::Behaviour::staticType})
@@ -250,6 +254,103 @@ void DragCardReceiver::OnCardExit() {
     DragTweeningExit();
 }
 
+void DragCardReceiver::OnCardDrop(DragCard& card, engine::Vector3 hitPosition) {
+    const int i = FindInsertIndex(hitPosition.x);
+    const int n = static_cast<int>(m_tableCardList.size());
+    std::optional<int64_t> left, right;
+    if (i <= n - 1)
+        if (TableCard* c = m_tableCardList[static_cast<size_t>(i)].get())
+            right = c->cardOrder;
+    if (i >= 1)
+        if (TableCard* c = m_tableCardList[static_cast<size_t>(i - 1)].get())
+            left = c->cardOrder;
+    const bool accepted = TableRowLayout::dropAccepted(card.order, left, right);
+    ManagerContainer* container = ManagerContainer::Instance();
+    if (HandCardManager* hands = container != nullptr ? container->_handCardManager.get() : nullptr) {
+        if (accepted)
+            hands->OnDraggingCardDroppedSuccess();
+        else
+            hands->OnDraggingCardDroppedFail();
+    }
+    m_receiving = card;
+    startRoutine(ReceiveDragCard(this, engine::WeakRef<DragCard>(card), i, accepted));
+}
+
+engine::Routine DragCardReceiver::ReceiveDragCard(engine::WeakRef<DragCardReceiver> self,
+                                                  engine::WeakRef<DragCard> card, int dropIndex, bool success) {
+    DragCardReceiver& row = *self;
+    const TableRowLayout geometry = row.layout();
+    const int count = static_cast<int>(row.m_tableCardList.size());
+    engine::WeakRef<TableCard> rightN = dropIndex < count ? row.m_tableCardList[static_cast<size_t>(dropIndex)]
+                                                          : engine::WeakRef<TableCard>();
+    engine::WeakRef<TableCard> leftN = dropIndex > 0 && dropIndex - 1 < count
+                                           ? row.m_tableCardList[static_cast<size_t>(dropIndex - 1)]
+                                           : engine::WeakRef<TableCard>();
+    const int m = count + 1;
+    const float g = geometry.slotX(dropIndex, m);
+    float lx = g, rx = g;
+    if (leftN) {
+        lx = geometry.slotX(dropIndex - 1, m);
+        leftN->TweenTo({lx, -0.4f, -1.5f}, {1, 1, 1}, 0.2f);
+    }
+    if (rightN) {
+        rx = geometry.slotX(dropIndex + 1, m);
+        rightN->TweenTo({rx, -0.4f, -1.5f}, {1, 1, 1}, 0.2f);
+    }
+    row.playOneShot(!success ? row.drop_wrong : (leftN && rightN ? row.drop_right_three : row.drop_right_two));
+    const engine::Vector3 r = row.m_tableCardsRoot->position();
+    const float limit = row.m_hitPointLastCardMaxX;
+    float shift = 0;
+    if (lx + r.x < -limit)
+        shift = -limit - (lx + r.x);
+    else if (rx + r.x > limit)
+        shift = limit - (rx + r.x);
+    if (shift != 0)
+        row.startRoutine(RootTween(self, r.x + shift, 0.2f));
+    card->startRoutine(DragCard::DropLiftPerform(card, {r.x + g + shift, r.y - 0.4f, r.z - 1.5f}, 0.1f));
+    co_await engine::WaitForSeconds{0.2f};
+    const std::string s = std::to_string(card->fundId);
+    auto showOn = [](const engine::WeakRef<TableCard>& c, TableCardUIController::State state) {
+        if (TableCard* t = c.get()) // a neighbour reset meanwhile is skipped
+            t->SetCardUIState(state);
+    };
+    if (success) {
+        U2VController::send(*self, cardwire::kNoScope, "U2V_ShowCardDictInfo", s);
+        card->onDragCardHintFinsh = nullptr;
+        const engine::Vector3 target = geometry.slot(dropIndex, m);
+        showOn(leftN, TableCardUIController::State::DropOk);
+        showOn(rightN, TableCardUIController::State::DropOk);
+        card->transform().setParent(self->m_tableCardsRoot.get(), engine::WorldPositionStays::Yes);
+        co_await DragCard::DropOKPerform(card, target);
+        // The row may have been reset meanwhile: insert within its present count.
+        TableCard& added = self->AddTableCard(card->fundId, card->order, dropIndex);
+        added.transform().setLocalPosition(target);
+        added.ShowYear();
+        self->RefreshTableCardsPosition();
+        self->m_lastTweeningIndex = -1;
+        self->SyncOutScrollPosition();
+        engine::WeakRef<TableCard> addedRef(added);
+        co_await engine::WaitForSeconds{0.2f};
+        if (TableCard* a = addedRef.get())
+            a->EnableUIEvent();
+    } else {
+        engine::WeakRef<DragCardReceiver> hint = self;
+        card->onDragCardHintFinsh = [hint] {
+            if (DragCardReceiver* r = hint.get())
+                r->DragTweeningExit();
+        };
+        showOn(leftN, TableCardUIController::State::DropError);
+        showOn(rightN, TableCardUIController::State::DropError);
+        co_await DragCard::DropFailPerform(card);
+    }
+    self->DoPositionCorrection();
+    showOn(leftN, TableCardUIController::State::Normal);
+    showOn(rightN, TableCardUIController::State::Normal);
+    engine::Object::destroyImmediate(&card->node());
+    self->m_receiving = nullptr;
+    U2VController::send(*self, cardwire::kScope, success ? "U2V_HandCardPlaySuccess" : "U2V_HandCardPlayFail", s);
+}
+
 int DragCardReceiver::FindInsertIndex(float hitPositionX) const {
     return layout().findInsertIndex(hitPositionX, m_tableCardsRoot->localPosition().x,
                                     static_cast<int>(m_tableCardList.size()));
@@ -333,6 +434,9 @@ void DragCardReceiver::OnStartGameFlowDone() {
 
 void DragCardReceiver::OnGameExit() {
     stopAllRoutines();
+    if (DragCard* card = m_receiving.get()) // a drop in its result: the card goes with the game
+        engine::Object::destroyImmediate(&card->node());
+    m_receiving = nullptr;
     m_performing = false;
     m_selfDragging = false;
     for (const auto& ref : m_tableCardList)

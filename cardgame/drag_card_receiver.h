@@ -31,6 +31,7 @@ class MemberTable;
 } // namespace engine
 
 class TableCard;
+class DragCard;
 class ControlScrollManager;
 
 class DragCardReceiver final : public engine::Behaviour, public engine::ColliderPointerHandler {
@@ -67,6 +68,11 @@ public:
     void OnCardEnter(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
     void OnCardStay(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
     void OnCardExit();
+    // The drop-order rule at the hit, the hand told, then the result on the row.
+    void OnCardDrop(DragCard& card, engine::Vector3 hitPosition);
+    static engine::Routine ReceiveDragCard(engine::WeakRef<DragCardReceiver> self, engine::WeakRef<DragCard> card,
+                                           int dropIndex, bool success);
+    DragCard* receiving() const { return m_receiving.get(); }
     int FindInsertIndex(float hitPositionX) const;
     void TryBorderMove(float x);
     void DragTweeningExit();
@@ -116,4 +122,5 @@ private:
     engine::Vector3 m_PrevPosition;
     engine::Vector2 m_Velocity;
     bool m_Dragging = false;
+    engine::WeakRef<DragCard> m_receiving; // the dropped card during its result
 };

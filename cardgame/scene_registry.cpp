@@ -2,6 +2,8 @@
 
 #include "cardgame/control_scroll_manager.h"
 #include "cardgame/drag_card_receiver.h"
+#include "cardgame/game_flow.h"
+#include "cardgame/hand_cards.h"
 
 #include "platform/engine/audio.h"
 #include "platform/engine/image.h"
@@ -21,6 +23,8 @@ ENGINE_DEFINE_TYPE(HealthBar, {.fullName = "HealthBar", .base = &engine::Behavio
 
 void ManagerContainer::registerMembers(engine::MemberTable<ManagerContainer>& table) {
     table.field("tablePosition", &ManagerContainer::tablePosition)
+        .field("_playManager", &ManagerContainer::_playManager)
+        .field("_handCardManager", &ManagerContainer::_handCardManager)
         .field("_dragCardReceiver", &ManagerContainer::_dragCardReceiver)
         .field("_audioSource", &ManagerContainer::_audioSource);
 }
@@ -67,6 +71,8 @@ void ManagerContainer::copyTo(engine::Component& clone, const CloneMap& remap) c
     to.tablePosition = tablePosition;
     to._audioSource = remap.mapAs(_audioSource.get());
     to._dragCardReceiver = remap.mapAs(_dragCardReceiver.get());
+    to._playManager = remap.mapAs(_playManager.get());
+    to._handCardManager = remap.mapAs(_handCardManager.get());
 }
 
 void ResourceReference::copyTo(engine::Component& clone, const CloneMap& remap) const {
@@ -89,6 +95,14 @@ engine::Transform& GroperHierarchy::RequireTarget(const std::string& name) const
     if (target == nullptr)
         throw std::runtime_error(fmt::format("'{0}' has no part named \"{1}\"", node().name(), name));
     return *target;
+}
+
+engine::Transform& GroperHierarchy::PartOf(const engine::Node& node, const std::string& name) {
+    for (const engine::Transform* t = &node.transform(); t != nullptr; t = t->parent())
+        if (auto* groper = t->node().getComponent<GroperHierarchy>())
+            if (engine::Transform* part = groper->GetTarget(name))
+                return *part;
+    throw std::runtime_error(fmt::format("'{0}' has no part named \"{1}\"", node.name(), name));
 }
 
 void GroperHierarchy::AddTarget(std::string name, engine::Transform* target) {

@@ -88,6 +88,9 @@ public:
     // GetTarget, failing with std::runtime_error naming the part when it is missing.
     engine::Transform& RequireTarget(const std::string& name) const;
     void AddTarget(std::string name, engine::Transform* target);
+    // The part of that name of the nearest GroperHierarchy from node up to its root that has one;
+    // std::runtime_error naming node and part when none has.
+    static engine::Transform& PartOf(const engine::Node& node, const std::string& name);
 
     void awake() override;
     void copyTo(engine::Component& clone, const CloneMap& remap) const override;

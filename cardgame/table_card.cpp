@@ -37,13 +37,8 @@ ENGINE_DEFINE_MEMBERS(TableCard)
 
 namespace {
 
-// A named part of the card: the nearest GroperHierarchy from node up that knows the name.
 engine::Transform& partOf(const engine::Node& node, const std::string& name) {
-    for (const engine::Transform* t = &node.transform(); t != nullptr; t = t->parent())
-        if (auto* groper = t->node().getComponent<GroperHierarchy>())
-            if (engine::Transform* part = groper->GetTarget(name))
-                return *part;
-    throw std::runtime_error(fmt::format("'{0}' has no part named \"{1}\"", node.name(), name));
+    return GroperHierarchy::PartOf(node, name);
 }
 
 template <class T>

@@ -1,0 +1,312 @@
+// The whole card game in a table scene built in code, driven like the script runtime drives it:
+// messages by method name, answers to the scene's events on the next update (and once inside the
+// event), carrying cards with the pointer through the main camera and the collider callbacks.
+
+#include "cardgame/control_scroll_manager.h"
+#include "cardgame/drag_card.h"
+#include "cardgame/drag_card_receiver.h"
+#include "cardgame/drag_card_rotator.h"
+#include "cardgame/drag_listener.h"
+#include "cardgame/game_flow.h"
+#include "cardgame/hand_cards.h"
+#include "cardgame/scene_registry.h"
+#include "cardgame/table_card.h"
+#include "tests/cardgame/card_scene_fixture.h"
+
+#include "platform/engine/audio.h"
+#include "platform/engine/button.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/message.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/text.h"
+#include "platform/engine/texture.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardtest::Heard;
+using engine::Node;
+using engine::RectTransform;
+using engine::Vector3;
+using Texts = std::vector<std::string>;
+
+Node& uiPart(const char* name, Node& parent) {
+    Node& n = Node::createTemplate(name, &parent);
+    n.addComponent<RectTransform>();
+    return n;
+}
+
+class CardGameTest : public cardtest::CardSceneTest {
+protected:
+    void SetUp() override {
+        CardSceneTest::SetUp();
+        HandCard::isDragging = false;
+        Node& scene = Node::create("CardTable");
+        scene.setActive(false);
+        container = scene.addComponent<ManagerContainer>();
+        row = scene.addComponent<DragCardReceiver>();
+        row->receiverRange = {16, 3};
+        for (auto* clip : {&row->deal, &row->pluck, &row->drop_wrong, &row->drop_right_two, &row->drop_right_three})
+            *clip = engine::AudioClip::create("clip", 1);
+        row->setEnabled(false);
+        hands = scene.addComponent<HandCardManager>();
+        hands->arcs.backMax = 8;
+        hands->arcs.back = {.maxSpaceDegree = 10, .maxExpandDegree = 40, .center = {0, -12, 0}, .radius = 8};
+        hands->arcs.front = {.maxSpaceDegree = 10, .maxExpandDegree = 40, .center = {0, -13, -0.5f}, .radius = 8};
+        hands->deal = engine::AudioClip::create("deal", 1);
+        hands->setEnabled(false);
+        play = scene.addComponent<PlayManager>();
+        controller = scene.addComponent<V2UController>();
+        auto* resources = scene.addComponent<ResourceReference>();
+        resources->tableCardRoot = tableCardTemplate();
+        resources->handCardRoot = handCardTemplate();
+        resources->dragCardRoot = dragCardTemplate();
+        container->_audioSource = scene.addComponent<engine::AudioSource>();
+        container->_dragCardReceiver = row;
+        container->_handCardManager = hands;
+        container->_playManager = play;
+
+        Node& barRoot = Node::create("ControlScrollRoot", &scene);
+        barRoot.addComponent<RectTransform>();
+        barRoot.addComponent<engine::Canvas>();
+        barRoot.addComponent<engine::CanvasGroup>()->setAlpha(0);
+        Node& barNode = Node::create("Bar", &barRoot); // exit destroys it, the root stays
+        barNode.addComponent<RectTransform>();
+        auto* bar = barNode.addComponent<ControlScrollManager>();
+        Node& view = Node::create("Scroll", &barNode);
+        view.addComponent<RectTransform>()->setSizeDelta({200, 40});
+        auto* scroll = view.addComponent<engine::ScrollRect>();
+        Node& content = Node::create("Content", &view);
+        auto* contentRect = content.addComponent<RectTransform>();
+        contentRect->setSizeDelta({0, 40});
+        scroll->setContent(contentRect);
+        Node& handle = Node::create("Handle", &barNode);
+        handle.addComponent<RectTransform>()->setSizeDelta({60, 40});
+        Node& element = Node::createTemplate("Element");
+        element.addComponent<RectTransform>()->setSizeDelta({40, 40});
+        element.addComponent<engine::Button>();
+        bar->scrollRect = scroll;
+        bar->content = contentRect;
+        bar->handleDragger = handle.addComponent<DragListener>();
+        bar->elementPrefab = element;
+        scene.addComponent<GroperHierarchy>()->AddTarget("ControlScrollRoot", &barRoot.transform());
+
+        Node& overlay = Node::create("Overlay");
+        overlay.addComponent<RectTransform>();
+        overlay.addComponent<engine::Canvas>();
+        Node& health = Node::create("HealthBar", &overlay);
+        auto* healthRect = health.addComponent<RectTransform>();
+        healthRect->setSizeDelta({200, 20});
+        healthRect->setPosition({100, 580, 0});
+        health.addComponent<engine::Image>()->setSprite(
+            engine::Sprite::create(engine::Texture2D::create(20, 20), engine::Rect(0, 0, 20, 20), {0.5f, 0.5f}));
+        health.addComponent<HealthBar>();
+
+        scene.setActive(true);
+        frames(1);
+        // The script runtime: answers queued by the scene's events, sent on the next update.
+        harness.game().onWidgetEvent = [this](nh::test::FakeGame&, const nh::test::FakeGame::WidgetEvent& e) {
+            const std::string code = e.code.value_or("");
+            auto it = answers.find(code.substr(code.find('}') + 1));
+            if (it != answers.end())
+                pending.push_back(it->second);
+        };
+    }
+
+    static Node& tableCardTemplate() {
+        Node& card = Node::createTemplate("TableCard");
+        Node& uiRoot = uiPart("UIRoot", card);
+        uiRoot.addComponent<engine::Canvas>();
+        Node& face = uiPart("Face", uiRoot);
+        face.addComponent<TableCardUIController>();
+        uiPart("Desc", face).addComponent<engine::Text>();
+        uiPart("YearRoot", face).addComponent<engine::CanvasGroup>();
+        auto* groper = card.addComponent<GroperHierarchy>();
+        groper->AddTarget("UIRoot", &uiRoot.transform());
+        groper->AddTarget("Desc", &face.child(0).transform());
+        groper->AddTarget("YearRoot", &face.child(1).transform());
+        card.addComponent<TableCard>();
+        return card;
+    }
+    static Node& handCardTemplate() {
+        Node& card = Node::createTemplate("HandCard");
+        Node& body = Node::createTemplate("Body", &card);
+        Node& uiRoot = uiPart("UIRoot", body);
+        uiRoot.addComponent<engine::Canvas>();
+        auto* groper = card.addComponent<GroperHierarchy>();
+        groper->AddTarget("RenderRoot", &body.transform());
+        groper->AddTarget("UIRoot", &uiRoot.transform());
+        card.addComponent<HandCard>();
+        return card;
+    }
+    static Node& dragCardTemplate() {
+        Node& card = Node::createTemplate("DragCard");
+        Node& uiRoot = uiPart("UIRoot", card);
+        uiRoot.addComponent<engine::Canvas>();
+        uiPart("Face", uiRoot).addComponent<DragCardUIController>();
+        card.addComponent<GroperHierarchy>()->AddTarget("UIRoot", &uiRoot.transform());
+        card.addComponent<DragCard>();
+        card.addComponent<DragCardRotator>();
+        return card;
+    }
+
+    void message(const char* method, Texts texts = {}) { engine::sendMessage(controller->node(), method, &texts); }
+    // Frames with the queued answers delivered at the start of each.
+    void run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.02f) {
+            while (!pending.empty()) {
+                auto answer = pending.front();
+                pending.pop_front();
+                answer();
+            }
+            engine::Engine::step(0.02f);
+        }
+    }
+    std::vector<std::string> codes() {
+        std::vector<std::string> out;
+        for (const Heard& h : heard())
+            out.push_back(h.code.substr(h.code.find('}') + 1) + (h.content.empty() ? "" : " " + h.content));
+        return out;
+    }
+    std::vector<int32_t> rowIds() const {
+        std::vector<int32_t> out;
+        for (TableCard* c : row->TableCards())
+            out.push_back(c->fundId);
+        return out;
+    }
+    HandCard& handCard(int32_t id) const {
+        for (HandCard* c : hands->displayed())
+            if (c->ID() == id)
+                return *c;
+        throw std::runtime_error("no hand card " + std::to_string(id));
+    }
+    // Carries a hand card to a world point of the desk and releases it there.
+    void carry(int32_t id, Vector3 to) {
+        const Vector3 from = handCard(id).transform().position();
+        pointerAt(from, false);
+        pointerAt(from, true);
+        const Vector3 screen = camera->worldToScreenPoint(from);
+        engine::Input::setMousePosition({screen.x, screen.y + 40});
+        frames(1);
+        for (int i = 1; i <= 10; ++i)
+            pointerAt(from + (to - from) * (static_cast<float>(i) / 10.0f), true);
+        pointerAt(to, false);
+    }
+
+    std::map<std::string, std::function<void()>> answers;
+    std::deque<std::function<void()>> pending;
+    ManagerContainer* container = nullptr;
+    DragCardReceiver* row = nullptr;
+    HandCardManager* hands = nullptr;
+    PlayManager* play = nullptr;
+    V2UController* controller = nullptr;
+};
+
+TEST_F(CardGameTest, AWholeGame) {
+    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"30", "12", "7", "300", "120", "70"}); };
+    answers["U2V_ResetHandCards"] = [this] {
+        message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});
+        message("V2U_SetPlayerHandCards", {"2", "8", "150"});
+        message("V2U_SwitchPlayer", {"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+
+    message("V2U_StartGame");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_CreateScene"})) << "inside the start call";
+    run(8);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 30}));
+    const auto start = codes();
+    const std::vector<std::string> expectedStart{
+        "U2V_ResetTableCards", "U2V_DrawScrollElement 7", "U2V_DrawTableCard 7", "U2V_DrawScrollElement 12",
+        "U2V_DrawTableCard 12", "U2V_DrawScrollElement 30", "U2V_DrawTableCard 30", "U2V_ResetHandCards",
+        "U2V_DrawHandCard 5", "U2V_DrawHandCard 6", "U2V_PlayerCardsFlyIn", "U2V_ShowInitialHandCardsInfo",
+        "U2V_PlayerCardsInHands"};
+    EXPECT_EQ(start, expectedStart);
+    EXPECT_TRUE(hands->handCardOperatable);
+
+    // Card 5 (order 100) dropped between 7 (70) and 12 (120): accepted.
+    carry(5, row->GetExpectedPosition(1, 3, true) + Vector3{-0.55f, 0, 0});
+    run(3);
+    auto drop = codes();
+    EXPECT_NE(std::find(drop.begin(), drop.end(), "U2V_HandCardPlaySuccess 5"), drop.end());
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 5, 12, 30}));
+    EXPECT_FALSE(hands->handCardOperatable) << "locked until the runtime continues";
+
+    message("V2U_PlayerContinue");
+    // Card 6 (order 250) dropped before 7: refused.
+    carry(6, row->GetExpectedPosition(0, 4, true) + Vector3{-0.6f, 0, 0});
+    run(3);
+    drop = codes();
+    EXPECT_NE(std::find(drop.begin(), drop.end(), "U2V_HandCardPlayFail 6"), drop.end());
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 5, 12, 30}));
+    EXPECT_TRUE(hands->displayed().empty());
+
+    message("V2U_GetCurrentTableCards");
+    message("V2U_GetCurrentHandCards");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_Archive_TableCards 7, 5, 12, 30", "U2V_Archive_HandCards |8"}));
+
+    // The other player, then more cards within the round.
+    message("V2U_SwitchPlayer", {"2"});
+    run(3);
+    EXPECT_EQ(hands->currentPlayer(), 1);
+    message("V2U_AddHandCards", {"9", "10", "500", "600"});
+    run(3);
+    const auto within = codes();
+    ASSERT_FALSE(within.empty());
+    EXPECT_EQ(within.back(), "U2V_HandCardsDealPerformDoneWithinRound");
+    EXPECT_EQ(hands->displayed().size(), 3u);
+
+    message("V2U_ExitGame");
+    EXPECT_TRUE(row->TableCards().empty());
+    EXPECT_EQ(container->scrollManager.get(), nullptr);
+    codes();
+    // Start, exit, start: a second game without a control bar.
+    message("V2U_StartGame");
+    run(8);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 30}));
+    const auto second = codes();
+    EXPECT_EQ(second.back(), "U2V_PlayerCardsInHands");
+    message("V2U_ExitGame");
+    message("V2U_StartGame");
+    run(8);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 30}));
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+TEST_F(CardGameTest, BadInputsChangeNothing) {
+    message("V2U_SetTableCards", {"3", "4", "30", "40"});
+    row->setEnabled(true);
+    frames(1);
+    message("V2U_SetTableCards", {"3", "4", "30", "40"});
+    run(2);
+    ASSERT_EQ(rowIds(), (std::vector<int32_t>{3, 4}));
+    logged.clear();
+    engine::sendMessage(controller->node(), "V2U_SetTableCards", nullptr);
+    EXPECT_EQ(logged.size(), 1u) << "a null list is a logged failure";
+    message("V2U_SetTableCards", {"3", "x", "30", "40"});
+    EXPECT_EQ(logged.size(), 2u);
+    run(1);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{3, 4})) << "no manager call";
+    message("V2U_SetTableCards", {});
+    run(1);
+    EXPECT_TRUE(rowIds().empty()) << "an empty list empties the row";
+
+    logged.clear();
+    for (const char* player : {"0", "-1", "65", "2147483648"})
+        message("V2U_SetPlayerHandCards", {player, "5", "100"});
+    message("V2U_SwitchPlayer", {"1"}); // no hand data yet
+    message("V2U_AddHandCards", {"5", "100"}); // no current player
+    EXPECT_EQ(logged.size(), 6u);
+    EXPECT_TRUE(hands->AllPlayerCardsData().empty());
+    EXPECT_EQ(hands->currentPlayer(), -1);
+    EXPECT_FALSE(hands->handCardOperatable);
+    EXPECT_TRUE(hands->displayed().empty());
+}
+
+} // namespace

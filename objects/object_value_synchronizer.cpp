@@ -1,6 +1,6 @@
 #include "objects/object_value_synchronizer.h"
 
-#include "objects/global_scale.h"
+#include "objects/node_scale.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/transform.h"
@@ -177,7 +177,7 @@ ObjectValueSynchronizer::RunningLinkPair ObjectValueSynchronizer::createScaleLin
     static const NativeWidgetMethod::ValueLinkCreator drive =
         NativeWidgetMethod::LinkFunction<engine::Transform, engine::Vector3>(
             [](engine::Transform* t, engine::Vector3 world) {
-                t->setLocalScale(NativeWidgetMethod::localScaleForGlobalScale(*t, world));
+                t->setLocalScale(NativeWidgetMethod::localScaleForGlobal(*t, world));
             },
             [](engine::Transform* t) { return t->lossyScale(); });
     return {read(source), drive(target)};

@@ -120,7 +120,7 @@ public:
     // The world position ("position") or rotation ("rotation") of N's transform to S's.
     static RunningLinkPair createTransformLinkPair(engine::Node& source, engine::Node& target, bool rotation);
     // N's world scale to S's: S's local scale is chosen by the global-scale rule so that its world
-    // scale follows N's, axis by axis (objects/global_scale.h).
+    // scale follows N's, axis by axis (objects/node_scale.h).
     static RunningLinkPair createScaleLinkPair(engine::Node& source, engine::Node& target);
     // The pattern's value of N to S's (none on a side whose node lacks the component).
     static RunningLinkPair createPatternLinkPair(engine::Node& source, engine::Node& target,

@@ -309,4 +309,66 @@ TEST_F(CardGameTest, BadInputsChangeNothing) {
     EXPECT_TRUE(hands->displayed().empty());
 }
 
+TEST_F(CardGameTest, AnExitDuringADragOrADropLeavesNoCardBehind) {
+    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"12", "7", "120", "70"}); };
+    answers["U2V_ResetHandCards"] = [this] {
+        message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});
+        message("V2U_SwitchPlayer", {"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    message("V2U_StartGame");
+    run(8);
+    ASSERT_TRUE(hands->handCardOperatable);
+
+    // Exit while a card is carried.
+    const Vector3 from = handCard(5).transform().position();
+    pointerAt(from, false);
+    pointerAt(from, true);
+    const Vector3 screen = camera->worldToScreenPoint(from);
+    engine::Input::setMousePosition({screen.x, screen.y + 40});
+    frames(2);
+    ASSERT_TRUE(HandCard::isDragging);
+    engine::WeakRef<DragCard> carried(handCard(5).dragCard());
+    ASSERT_TRUE(carried);
+    message("V2U_ExitGame");
+    EXPECT_FALSE(carried) << "the carried card goes with the game";
+    EXPECT_FALSE(HandCard::isDragging);
+    pointerAt(from, false);
+
+    // Start again, then exit while a drop plays its result.
+    message("V2U_StartGame");
+    run(8);
+    ASSERT_TRUE(hands->handCardOperatable);
+    carry(5, row->GetExpectedPosition(1, 2, true) + Vector3{-0.55f, 0, 0});
+    ASSERT_NE(row->receiving(), nullptr);
+    engine::WeakRef<DragCard> dropped(row->receiving());
+    message("V2U_ExitGame");
+    EXPECT_FALSE(dropped);
+    run(3);
+    for (const std::string& code : codes())
+        EXPECT_EQ(code.find("U2V_HandCardPlay"), std::string::npos) << code;
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+TEST_F(CardGameTest, AResetDuringADropStillEndsTheDrop) {
+    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"12", "7", "120", "70"}); };
+    answers["U2V_ResetHandCards"] = [this] {
+        message("V2U_SetPlayerHandCards", {"1", "5", "200"});
+        message("V2U_SwitchPlayer", {"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    message("V2U_StartGame");
+    run(8);
+    carry(5, row->GetExpectedPosition(2, 2, true) + Vector3{-0.55f, 0, 0}); // after 12: accepted
+    ASSERT_NE(row->receiving(), nullptr);
+    codes();
+    message("V2U_SetTableCards", {}); // the row emptied during the drop's animation
+    run(3);
+    const auto heardCodes = codes();
+    EXPECT_NE(std::find(heardCodes.begin(), heardCodes.end(), "U2V_HandCardPlaySuccess 5"), heardCodes.end());
+    EXPECT_EQ(row->receiving(), nullptr);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{5})) << "inserted within the present count";
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
 } // namespace

@@ -147,6 +147,16 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpExtraObjectOperate::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
      }},
+    {"ExpExtendedCanvasObjectDetail",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtendedCanvasObjectDetail::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
+    {"ExpExtendedCanvasObjectModify",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtendedCanvasObjectModify::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
     {"ExpAssembly",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpAssembly::RegisterInterfaceInvoke(

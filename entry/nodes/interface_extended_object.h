@@ -5,23 +5,31 @@
 // operations live in a .cpp of their own:
 //   extended_global_object_functions.cpp   the custom grope table
 //   extra_object_operate.cpp               relative changes of a located node
+//   entry/widgets/interface_extended_object_canvas_detail.cpp   UI own-component queries
+//   entry/widgets/interface_extended_object_canvas_modify.cpp   UI own-component changes
 // Every relative operation first locates its node with throwOrPrepareObjectLocate (a node not
 // found raises the silent failure "can not find pattern of {0}", reported by the entry point,
 // which answers false). No range is checked: NaN and infinite offsets are stored as given.
 
 #include "entry/nodes/extended_global_object_functions.h"
 #include "entry/nodes/extra_object_operate.h"
+#include "entry/widgets/extended_canvas_object_detail.h"
+#include "entry/widgets/extended_canvas_object_modify.h"
 
 namespace NativeImplement::ObjectsInvoke {
 
 class InterfaceExtendedObject final : public InterfaceRegister::ExpExtendedGlobalObjectFunctions::Implement,
-                                      public InterfaceRegister::ExpExtraObjectOperate::Implement {
+                                      public InterfaceRegister::ExpExtraObjectOperate::Implement,
+                                      public InterfaceRegister::ExpExtendedCanvasObjectDetail::Implement,
+                                      public InterfaceRegister::ExpExtendedCanvasObjectModify::Implement {
 public:
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
     using FloatVector3D = InterfaceRegister::FloatVector3D;
     using NativeBool = InterfaceRegister::NativeBool;
     template <class T>
     using TypeRef = InterfaceRegister::TypeRef<T>;
+    template <class T>
+    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
 
     // ExpExtendedGlobalObjectFunctions.
     NativeBool ClearWidgetCustomGropeKeys() override;
@@ -51,6 +59,117 @@ public:
                                                      float tangentDirectionZ, float originalRotateX,
                                                      float originalRotateY, float originalRotateZ, float ProjectAxisX,
                                                      float ProjectAxisY, float ProjectAxisZ) override;
+
+    // ExpExtendedCanvasObjectDetail (interface_extended_object_canvas_detail.cpp).
+    NativeBool FetchNodeLinkableValueFloat(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           TypeRef<float> expectValueOuput, int32_t valueLinkPattern) override;
+    NativeBool FetchShadowStrokeGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        TypeRef<float> strokeSizeOut, TypeRef<uint32_t> strokeColor32Out) override;
+    NativeBool FetchImageFramingGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        TypeRef<float> autoPlaySpeedScaleOut, TypeRef<NativeBool> autoPlayUseRealtimeOut,
+                                        TypeRef<InterfaceRegister::StrBuff> spriteFrameHandleOutput) override;
+    NativeBool FetchDigitalFormaterGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           TypeRef<double> valueOut, TypeRef<double> speedPerSecOut,
+                                           TypeRef<NativeBool> speedUseRealtimeOut, TypeRef<double> inferiorBoundOut,
+                                           TypeRef<double> superiorBoundOut, TypeRef<double> displayStepOut,
+                                           TypeRef<float> displayMaxDelaySecOut,
+                                           TypeRef<double> displayMinSpeedPerSecOut) override;
+    NativeBool FetchDragDeliverGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       TypeRef<int32_t> activeModeOut,
+                                       TypeRef<InterfaceRegister::StrBuff> dragMountParentHandleOut,
+                                       TypeRef<NativeBool> isHandlingOut,
+                                       TypeRef<InterfaceRegister::StrBuff> dragingMountOut) override;
+    NativeBool FetchDragDeliverLastStatus(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          TypeRef<InterfaceRegister::StrBuff> lastEnterObjectHandleOut,
+                                          TypeRef<InterfaceRegister::StrBuff> lastPointerPressObjectHandleOut,
+                                          TypeRef<FloatVector3D> lastBeginPosition,
+                                          TypeRef<FloatVector3D> lastTouchPosition) override;
+    NativeBool FetchDragReceiverGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        TypeRef<NativeBool> triggerDeliverOnlyOut,
+                                        TypeRef<NativeBool> isTargetEnteredOut) override;
+    NativeBool FetchDragReceiverLastStatus(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           TypeRef<InterfaceRegister::StrBuff> lastDragObjectHandleOut) override;
+    NativeBool FetchHoldTriggerGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       TypeRef<NativeBool> isHandlingOut, TypeRef<float> holdLengthOut,
+                                       TypeRef<float> loopPeriodOut) override;
+    NativeBool FetchModelGraphicSpecial(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        TypeRef<uint32_t> textureColorOut, TypeRef<NativeBool> isAnchorModeOut) override;
+
+    // ExpExtendedCanvasObjectModify (interface_extended_object_canvas_modify.cpp).
+    NativeBool ModifyShadowStrokeBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NativeBool autoGenerate, TypeFetcher<float> strokeSize,
+                                       TypeFetcher<uint32_t> strokeColor32) override;
+    NativeBool ModifyImageFramingBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NativeBool autoGenerate, TypeFetcher<float> autoPlaySpeedScale,
+                                       TypeFetcher<NativeBool> autoPlayUseRealtime,
+                                       TypeFetcher<StrZeroTrmt> spriteFrameHandle) override;
+    NativeBool ModifyDigitalFormaterBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          NativeBool autoGenerate, TypeFetcher<double> speedPerSec,
+                                          TypeFetcher<NativeBool> speedUseRealtime, TypeFetcher<double> inferiorBound,
+                                          TypeFetcher<double> superiorBound, TypeFetcher<double> displayStep,
+                                          TypeFetcher<float> displayMaxDelaySec,
+                                          TypeFetcher<double> displayMinSpeedPerSec) override;
+    NativeBool ModifyDigitalFormaterValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, double value,
+                                          NativeBool disableDelay) override;
+    NativeBool ModifyDigitalFormaterDisplayRule(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                NativeBool appendOrReset, StrZeroTrmt textFormater, double phase1Offset,
+                                                double phase2Divider, double phase3Modulo, double phase4Step,
+                                                double phase5Offset, int32_t filterTargetPattern,
+                                                double filterLowerBoundInclude, double filterUpperBoundExclude) override;
+    NativeBool ModifyDigitalFormaterMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            NativeBool appendOrReset, StrZeroTrmt displayChangeMessageCode,
+                                            intptr_t displayChangeContextPtr, StrZeroTrmt boundReachMessageCode,
+                                            intptr_t boundReachContextPtr) override;
+    NativeBool ModifyDragDeliverBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NativeBool autoGenerate, TypeFetcher<int32_t> activeMode) override;
+    NativeBool ModifyDragDeliverBinding(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        StrZeroTrmt dragMountParentHandle, StrZeroTrmt autoMountObjectHandle) override;
+    NativeBool ModifyDragDeliverAutoMountPrefab(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                StrZeroTrmt assetAutoMountPrefab) override;
+    NativeBool ModifyDragDeliverMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        NativeBool appendOrReset, StrZeroTrmt dragStatusMessageCode,
+                                        intptr_t dragStatusContextPtr, StrZeroTrmt dragMovedMessageCode,
+                                        intptr_t dragMovedContextPtr) override;
+    NativeBool ModifyDragReceiverBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NativeBool autoGenerate, TypeFetcher<NativeBool> triggerDeliverOnly) override;
+    NativeBool ModifyDragReceiverMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         NativeBool appendOrReset, StrZeroTrmt dropReceiveMessageCode,
+                                         intptr_t dropReceiveContextPtr, StrZeroTrmt pointEnterStatusMessageCode,
+                                         intptr_t pointEnterStatusContextPtr) override;
+    NativeBool ModifyHoldTriggerBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                      NativeBool autoGenerate, TypeFetcher<float> holdLength,
+                                      TypeFetcher<float> loopPeriod) override;
+    NativeBool ModifyHoldTriggerMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        NativeBool appendOrReset, StrZeroTrmt holdActiveMessageCode,
+                                        intptr_t holdActiveContextPtr, StrZeroTrmt countingStatusMessageCode,
+                                        intptr_t countingStatusContextPtr) override;
+    NativeBool ModifyModelGraphicBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> modelAssetHandle,
+                                       TypeFetcher<uint32_t> textureColor, TypeFetcher<NativeBool> isAnchorMode) override;
+    NativeBool ModifyMeshEraserBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                     NativeBool autoGenerate, TypeFetcher<int32_t> displayMaxBlocks,
+                                     TypeFetcher<int32_t> displayBlockStep,
+                                     TypeFetcher<int32_t> skippedHeadCount) override;
+    NativeBool ModifyPointsLocusImageBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           NativeBool autoGenerate, TypeFetcher<float> objectDistance,
+                                           TypeFetcher<float> objectOffset, TypeFetcher<float> moveSpeed) override;
+    NativeBool ModifyPointsLocusAddLocusPoint(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              NativeBool appendOrReset, float positionX, float positionY,
+                                              float positionZ, float forwardX, float forwardY, float forwardZ,
+                                              float progress) override;
+    NativeBool ModifyPointsLocusTargetObject(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                             StrZeroTrmt targetObject) override;
+    NativeBool ModifyPolygonGraphicBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         NativeBool autoGenerate, TypeFetcher<StrZeroTrmt> assetSprite,
+                                         TypeFetcher<StrZeroTrmt> assetMaterial,
+                                         TypeFetcher<InterfaceRegister::FloatPoint2D> radialPivot,
+                                         TypeFetcher<uint32_t> color32, TypeFetcher<float> borderThick,
+                                         TypeFetcher<uint32_t> borderColor32) override;
+    NativeBool ModifyPointsLocusAddPolarVector(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                               NativeBool appendOrReset, float radius, float degree) override;
+    NativeBool ModifyPointsLocusAdjustPolarVector(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                  int32_t index, TypeFetcher<float> radius,
+                                                  TypeFetcher<float> degree) override;
 };
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -1,0 +1,1 @@
+nh_bench(nh_bench_canvas_object_modify ${CMAKE_CURRENT_LIST_DIR}/canvas_object_modify_bench.cpp DEPS nh_entry)

@@ -304,6 +304,11 @@ TEST_F(ExtendedCanvasObjectTest, StrokeFramesAndHoldTriggerReadBackWhatWasSet) {
     EXPECT_FALSE(bool(handling));
     EXPECT_EQ(length, 1.2f);
     EXPECT_EQ(period, 0.0f);
+    // Non-finite lengths are stored as given.
+    EXPECT_TRUE(call("ModifyHoldTriggerBasic", handle, NativeBool(false), given(kNaN), given(-kInf)));
+    EXPECT_TRUE(call("FetchHoldTriggerGeneral", handle, TypeRef<NativeBool>{}, out(length), out(period)));
+    EXPECT_TRUE(std::isnan(length));
+    EXPECT_EQ(period, -kInf);
 }
 
 TEST_F(ExtendedCanvasObjectTest, FormaterGeneralReadsEverySettingAndSkipsNullSlots) {
@@ -603,9 +608,11 @@ TEST_F(ExtendedCanvasObjectTest, DragBindingsTakeHandlesOnlyAndTheLaterAutoMount
     EXPECT_TRUE(call("ModifyDragDeliverBinding", handle, zt(nullptr), zt(nullptr)));
     EXPECT_EQ(deliver->autoMountInstance(), nullptr);
 
-    // A handle of a node destroyed in an earlier frame names nothing.
+    // A node deleted earlier in this frame is still found; one destroyed in an earlier frame is not.
     const std::string gone = handleOf(parent);
     Node::destroy(&parent);
+    EXPECT_TRUE(call("ModifyDragDeliverBinding", handle, zt(gone), zt(nullptr)));
+    EXPECT_EQ(deliver->dragMountParent(), &parent);
     engine::Engine::step(0.01f);
     EXPECT_TRUE(call("ModifyDragDeliverBinding", handle, zt(gone), zt(nullptr)));
     EXPECT_EQ(deliver->dragMountParent(), nullptr);

@@ -498,8 +498,12 @@ TEST_F(ExtendedCanvasObjectTest, FormaterValueIsClampedAndFiresTheBoundEveryTime
 }
 
 TEST_F(ExtendedCanvasObjectTest, DisplayRulesAppendResetAndFormatTheShownText) {
-    node->addComponent<engine::CanvasRenderer>();
-    node->addComponent<engine::Text>();
+    // A label of its own: a node has one graphic.
+    Node& label = rectNode("label", {0, 0}, {100, 20}).node();
+    label.addComponent<engine::CanvasRenderer>();
+    ASSERT_NE(label.addComponent<engine::Text>(), nullptr);
+    node = &label;
+    handle = handleOf(label);
     ASSERT_TRUE(formaterBasic(handle, true));
     ASSERT_TRUE(formaterValue(handle, 2.5));
     auto* formater = node->getComponent<DigitalCountableFormater>();
@@ -649,6 +653,9 @@ TEST_F(ExtendedCanvasObjectTest, LocusKeysFollowTheInvertedFlag) {
 }
 
 TEST_F(ExtendedCanvasObjectTest, PolygonVerticesResetAppendAndAdjustWithinTheCount) {
+    Node& shape = rectNode("polygon", {0, 0}, {100, 100}).node(); // a graphic of its own
+    node = &shape;
+    handle = handleOf(shape);
     ASSERT_TRUE(call("ModifyPolygonGraphicBasic", handle, NativeBool(true), TypeFetcher<StrZeroTrmt>{},
                      TypeFetcher<StrZeroTrmt>{}, TypeFetcher<FloatPoint2D>{}, TypeFetcher<uint32_t>{},
                      TypeFetcher<float>{}, TypeFetcher<uint32_t>{}));

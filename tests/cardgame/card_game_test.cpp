@@ -371,4 +371,56 @@ TEST_F(CardGameTest, AResetDuringADropStillEndsTheDrop) {
     EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
 }
 
+TEST_F(CardGameTest, APressShowsTheInfoCardAndOnlyTwentyFivePixelsStartADrag) {
+    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"12", "120"}); };
+    answers["U2V_ResetHandCards"] = [this] {
+        message("V2U_SetPlayerHandCards", {"1", "5", "100"});
+        message("V2U_SwitchPlayer", {"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    message("V2U_StartGame");
+    run(8);
+    codes();
+    HandCard& card = handCard(5);
+    const Vector3 at = card.transform().position();
+    pointerAt(at, false);
+    pointerAt(at, true);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_DrawFloatInfoCard 5", "U2V_Camera_EnableBlur"}));
+    const Vector3 screen = camera->worldToScreenPoint(at);
+    engine::Input::setMousePosition({screen.x + 24, screen.y});
+    frames(1);
+    EXPECT_FALSE(HandCard::isDragging);
+    EXPECT_NE(card.hoverInfoCard(), nullptr) << "24 pixels keep the info card";
+    engine::Input::setMousePosition({screen.x + 25, screen.y});
+    frames(1);
+    EXPECT_TRUE(HandCard::isDragging);
+    EXPECT_EQ(card.hoverInfoCard(), nullptr);
+    EXPECT_NE(card.dragCard(), nullptr);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_Camera_DisableBlur"}));
+    // Released below the row: back to the hand, unlocked at once, nothing sent but the card's draw.
+    engine::Input::setMouseButton(0, false);
+    frames(1);
+    EXPECT_FALSE(HandCard::isDragging);
+    EXPECT_TRUE(hands->handCardOperatable);
+    EXPECT_EQ(hands->displayed().size(), 1u);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_DrawDraggingCard 5"}));
+}
+
+TEST_F(CardGameTest, TheDecorationDriftsTowardsThePointerAtItsSpeed) {
+    Node& deco = Node::create("Deco");
+    auto* runner = deco.addComponent<SceneAnimationRunner>();
+    runner->positionFollowMouseFactor = {1, 2, 0};
+    engine::Input::setMousePosition({400, 300}); // the centre: no drift
+    frames(1);
+    EXPECT_EQ(runner->maxSpeed, Vector3(100, 200, 0));
+    engine::Input::setMousePosition({5000, -300}); // outside: as if on the nearest edges (800, 0)
+    runner->step(0.0f);
+    EXPECT_EQ(deco.transform().localPosition(), Vector3(0, 0, 0)) << "no frame time, no move";
+    runner->step(0.01f);
+    EXPECT_EQ(deco.transform().localPosition(), Vector3(1, -2, 0)) << "limited to the speed";
+    for (int i = 0; i < 100; ++i)
+        runner->step(0.01f);
+    EXPECT_EQ(deco.transform().localPosition(), Vector3(4, -6, 0)) << "(800 - 400) / 100 x 1, (0 - 300) / 100 x 2";
+}
+
 } // namespace

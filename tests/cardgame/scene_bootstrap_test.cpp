@@ -5,6 +5,7 @@
 #include "cardgame/game_instance.h"
 #include "cardgame/scene_registry.h"
 
+#include "host/gui_manager.h"
 #include "objects/custom_pending.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/engine.h"
@@ -68,6 +69,20 @@ TEST_F(SceneBootstrapTest, TheInitializerBindsTheSenderAndEventsCarryTheScopeTex
     engine::Object::destroyImmediate(&scene);
     EXPECT_EQ(GameInstance::Instance(), nullptr) << "a gone instance reads as absent";
     EXPECT_THROW(U2VController::send(card.transform(), "", "U2V_CreateScene"), std::logic_error);
+}
+
+TEST_F(SceneBootstrapTest, TerminateModeDropsTheEventsWithALine) {
+    std::vector<std::string> lines;
+    auto previous = engine::Log::setSink([&](const engine::LogEntry& e) { lines.push_back(e.message); });
+    Node::create("scene").addComponent<GameInitializer>();
+    Node& table = Node::create("table");
+    GUIManager::setTerminateMode(true);
+    U2VController::send(table.transform(), "scope", "U2V_HandCardPlayFail", "7");
+    GUIManager::setTerminateMode(false);
+    engine::Log::setSink(previous);
+    EXPECT_TRUE(events().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Ignore Widget Event\"<VelkInvoke>{`scope`}U2V_HandCardPlayFail\" While Terminate Mode!");
 }
 
 TEST_F(SceneBootstrapTest, ASecondContainerIsRefusedWhileTheFirstLives) {

@@ -18,6 +18,12 @@ endif()
 string(REPLACE "[" "\\[" button_rx "${button}")
 string(REPLACE "]" "\\]" button_rx "${button_rx}")
 
+string(REGEX MATCH "demo: from demo.bundle texture \\[u\\]Tex-[0-9]+, sprite \\[u\\]Spt-([0-9]+)" found "${out}")
+set(sprite "${CMAKE_MATCH_1}")
+if(sprite STREQUAL "")
+  list(APPEND faults "no sprite handle in the log")
+endif()
+
 set(expected
   # The capabilities, each with its one line.
   "demo: root canvas ${handle}\n"
@@ -25,17 +31,21 @@ set(expected
   "demo: settings: screen 1920x1080, English\n"
   "demo: preference demo.greeting set, saved and read back: hello from the demo\n"
   "demo: from demo.bundle texture \\[u\\]Tex-[0-9]+, sprite \\[u\\]Spt-[0-9]+\n"
-  "demo: image ${handle} shows the bundle's sprite \\[u\\]Spt-[0-9]+\n"
+  # The image reads back the very sprite fetched from the bundle.
+  "demo: image ${handle} shows the bundle's sprite \\[u\\]Spt-${sprite}\n"
   "demo: model \\[u\\][^ ]+ made from the bundle's texture \\[u\\]Tex-[0-9]+\n"
   "demo: 3 scene nodes moved at every update, DemoNode2 read back at 4,0.9,0\n"
   # The tap comes back as the button's click, with its message code and context.
   "demo: widget event 1 from ${button_rx} \\(text \\(null\\), value 0, code demo.click, context 1\\)\n"
+  # The click counts on the taps label, read back from it.
+  "demo: taps 1, the label reads \"taps: 1\"\n"
   # The scene dump.
   "--- scene Main ---\n"
   "  Main Camera \\[-\\] at 0,0,0: Transform, Camera\n"
   "  DemoCanvas \\[${handle}\\] at 960,540,0: RectTransform, Canvas,"
   "      DemoTitle \\[${handle}\\] at 960,630,0: RectTransform, CanvasRenderer, Text,"
   "      DemoButton \\[${button_rx}\\] at 960,540,0: RectTransform, Button,"
+  "      DemoTaps \\[${handle}\\] at 960,450,0: RectTransform, CanvasRenderer, Text,"
   "      DemoStar \\[${handle}\\] at 960,330,0: RectTransform, CanvasRenderer, Image\\(star\\),"
   # Each node rises by a hundredth per update times its number plus one: 600 updates.
   "  DemoNode0 \\[${handle}\\] at 0,6,0: Transform,"

@@ -1,9 +1,16 @@
-// The whole host through the fake native module, bound in-process and as the real libgame.so: the
-// default family table failing part way.
+// The whole host through the fake native module, bound in-process and as the real libgame.so: every
+// callback the host calls by name, and the default family table failing part way.
 
 #include "launch/launcher.h"
 
 #include "assets/extended_component_settings.h"
+#include "assets/heuristic_invoke.h"
+#include "host/external_kits.h"
+#include "host/native_callbacks.h"
+#include "objects/custom_widget_call.h"
+#include "objects/nv_object_index.h"
+#include "services/interface_inspect.h"
+#include "services/native_assembly.h"
 #include "host/gui_item.h"
 #include "host/gui_log.h"
 #include "host/interface_status.h"
@@ -20,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -44,7 +53,7 @@ std::vector<std::string> overlayTexts() {
 // The host at its process start, with the shaders the launcher checks for, the module bound as the
 // parameter says.
 class WholeHostTest : public ::testing::TestWithParam<Binding> {
-protected:
+public:
     void SetUp() override {
         restart();
         m_activity = std::make_shared<java::DesktopActivity>();
@@ -144,6 +153,157 @@ TEST_P(WholeHostTest, FailingFifthFamilyKeepsTheFirstFourAndRefusesTheInitialCal
                             [](const std::string& call) { return call.starts_with("UnityInterface"); }),
               0);
     ExtendedComponentSettings::GetDefaultAssetStrategy().setLoaderCreator(engine::Texture::staticType(), nullptr);
+}
+
+// Callbacks.
+
+// Every call of a callback that the module received, as "name(arguments)".
+std::vector<std::string> s_received;
+
+template <class T>
+std::string shown(const T& value) {
+    if constexpr (std::is_same_v<T, InterfaceRegister::StrZeroTrmt>)
+        return value.ptr != nullptr ? '"' + std::string(value.ptr) + '"' : "null";
+    else if constexpr (std::is_same_v<T, InterfaceRegister::NativeBool>)
+        return std::to_string(int(value.value));
+    else if constexpr (std::is_same_v<T, InterfaceRegister::StrBuff>)
+        return "bytes(" + std::string(value.ptr != nullptr ? value.ptr : "", size_t(std::max(value.len, 0))) + ")";
+    else if constexpr (std::is_pointer_v<T>)
+        return value != nullptr ? "ptr" : "null";
+    else {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+}
+
+// The module's side of one callback: records the call with its registered name and arguments and
+// gives the zero answer (a content block is consumed whole).
+template <class Callback, class Signature = typename Callback::Signature>
+struct Recorder;
+template <class Callback, class R, class... Args>
+struct Recorder<Callback, R(Args...)> {
+    static R record(Args... args) {
+        std::string line(Callback::RegisteredName::view());
+        line += '(';
+        const char* separator = "";
+        ((line += separator, line += shown(args), separator = ","), ...);
+        s_received.push_back(line + ')');
+        if constexpr (std::is_same_v<Callback, InterfaceRegister::OnNetworkUrlResponceContentCallback>)
+            return std::get<2>(std::tie(args...));
+        else if constexpr (!std::is_void_v<R>)
+            return R{};
+    }
+};
+
+template <class... Callbacks>
+void exportRecorders(FakeGame& game, InterfaceRegister::CallbackList<Callbacks...>) {
+    (game.exportCallback(std::string(Callbacks::RegisteredName::view()), &Recorder<Callbacks>::record), ...);
+}
+
+// One row: what the host is made to do, and the one call the module then receives.
+struct CallbackRow {
+    const char* does;
+    std::function<void(WholeHostTest& test)> act;
+    std::string received;
+};
+
+// Each callback of the host, called by its registered name through the module's exports.
+TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
+    namespace Heuristic = NativeInterface::HeuristicInvoke;
+    s_received.clear();
+    exportRecorders(game(), InterfaceRegister::NativeCallbacks{});
+    engine::Node& sender = engine::Node::create("sender");
+    NvObjectIndex::specifyHandleCode(&sender, "hSender");
+    CustomWidgetCall* call = sender.addComponent<CustomWidgetCall>();
+    launch();
+    ASSERT_TRUE(Launcher::launchStatus().isInitialed);
+
+    const CallbackRow rows[] = {
+        {"a scene component's custom event",
+         [call](WholeHostTest&) { CustomWidgetCall::sendForSpecifiedComponent(call, std::nullopt, "Tap", "go"); },
+         R"(NativeInterface.EventsInvoke.OnWidgetEvent("hSender",)"},
+        {"a bundle's bytes", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableFileData("ui.bundle", nullptr); },
+         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData("ui.bundle",null))"},
+        {"a bundle's dependences",
+         [](WholeHostTest&) { Heuristic::OnExpectUnresolvableBundleDependences("ui.bundle", nullptr); },
+         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences("ui.bundle",null))"},
+        {"an unresolved asset handle", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetHandle("[u]Gone"); },
+         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetHandle("[u]Gone",null))"},
+        {"an asset's bundle", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetBundleLocation("ui/icon.png"); },
+         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetBundleLocation("ui/icon.png"))"},
+        {"a redirection",
+         [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetRedirection("[u]Tex", "ui/a.png", "ui/a.png::s"); },
+         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetRedirection("[u]Tex","ui/a.png","ui/a.png::s"))"},
+        {"an unknown type shortcut", [](WholeHostTest&) { NativeAssembly::tryGetTypeOfShotcut("dial"); },
+         R"(NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut("dial"))"},
+        {"a status request", [](WholeHostTest&) { LauncherInterface::ExternalKits::FetchSystemNativeStatus(4); },
+         "NativeInterface.ExternalInvoke.ExternalFetchSystemStatus(4)"},
+        {"a sign-in result from the Java layer",
+         [](WholeHostTest& test) {
+             test.m_activity->callbackListener()->invoke(
+                 "callOnSignLoginCallback", java::Values{std::string("mode"), int32_t(0), std::string("key"),
+                                                         std::string("stamp"), java::Value{}, std::string("player"),
+                                                         std::string("LOGIN_SUCCEED")});
+             engine::Engine::step(0.1f);
+         },
+         R"(NativeInterface.ExternalInvoke.ExternalOnSignValidateLoginCallback("mode",0,"key","stamp",null,"player","SUCCEED"))"},
+        {"the core statistics", [](WholeHostTest&) { NativeInspector::FetchCurrentDebugCoreStat(2); },
+         "NativeInterface.InspectInvoke.FetchCurrentDebugCoreStat(2)"},
+        {"the call description", [](WholeHostTest&) { NativeInspector::FetchCurrentDebugCallDescription(); },
+         "NativeInterface.InspectInvoke.FetchCurrentDebugCallDescription()"},
+        {"the traced stack", [](WholeHostTest&) { NativeInspector::FetchGlobalTracedStack(true); },
+         "NativeInterface.InspectInvoke.FetchGlobalTracedStack(1)"},
+        {"the coroutines",
+         [](WholeHostTest&) {
+             std::vector<NativeImplement::InspectInvoke::VelkCoroutineStatus> list;
+             NativeInspector::FetchVelkActiveCorouineList(list);
+         },
+         "NativeInterface.InspectInvoke.FetchCurrentActivingVelkCoroutines()"},
+        {"the spaces",
+         [](WholeHostTest&) {
+             std::vector<NativeImplement::InspectInvoke::VelkSpaceStatus> list;
+             NativeInspector::FetchVelkActiveSpaceList(list);
+         },
+         "NativeInterface.InspectInvoke.FetchCurrentActivingVelkSpaces()"},
+        {"an object's parameter keys",
+         [](WholeHostTest&) {
+             std::vector<int32_t> keys;
+             NativeInspector::FetchObjectBinaryParamKeyList(std::string("[u]Go5"), keys);
+         },
+         R"(NativeInterface.InspectInvoke.FetchEditorObjectCustomParamBinaryKeys("[u]Go5"))"},
+        {"an object's parameter data",
+         [](WholeHostTest&) {
+             std::vector<NativeImplement::InspectInvoke::BinaryParamData> data;
+             NativeInspector::FetchObjectBinaryParamDataList(std::string("[u]Go5"), 12, data);
+         },
+         R"(NativeInterface.InspectInvoke.FetchEditorObjectCustomParamBinaryData("[u]Go5",12))"},
+        {"an object's shortcut pairs",
+         [](WholeHostTest&) {
+             std::vector<NativeImplement::InspectInvoke::ShotcutPair> pairs;
+             NativeInspector::FetchObjectShotcutPairList(std::string("[u]Go5"), pairs);
+         },
+         R"(NativeInterface.InspectInvoke.FetchEditorObjectCustomShotcutPairs("[u]Go5"))"},
+        {"an object's working tags",
+         [](WholeHostTest&) {
+             std::vector<NativeImplement::InspectInvoke::CoactionWorkingTag> tags;
+             NativeInspector::FetchObjectCoactionWorkingTags(std::nullopt, tags);
+         },
+         "NativeInterface.InspectInvoke.FetchEditorObjectCoactionWorkingTags(null)"},
+        {"the application losing focus", [](WholeHostTest&) { engine::Engine::sendApplicationFocus(false); },
+         "NativeInterface.SystemsInvoke.OnApplicationFocus(0)"},
+        {"the application pausing", [](WholeHostTest&) { engine::Engine::sendApplicationPause(true); },
+         "NativeInterface.SystemsInvoke.OnApplicationPause(1)"},
+        {"a fatal message", [](WholeHostTest&) { Launcher::ShowFatalMessage("Title", "Content"); },
+         R"(NativeInterface.SystemsInvoke.OnCriticalMessage("Title","Content"))"},
+    };
+    for (const CallbackRow& row : rows) {
+        SCOPED_TRACE(row.does);
+        s_received.clear();
+        row.act(*this);
+        ASSERT_EQ(s_received.size(), 1u) << (s_received.empty() ? "" : s_received.back());
+        EXPECT_TRUE(s_received[0].starts_with(row.received)) << s_received[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, WholeHostTest, ::testing::Values(Binding::InProcess, Binding::Library), bindingName);

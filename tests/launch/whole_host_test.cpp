@@ -11,6 +11,8 @@
 #include "objects/nv_object_index.h"
 #include "services/interface_inspect.h"
 #include "services/native_assembly.h"
+#include "services/native_io_manager.h"
+#include "tests/services/loopback_server.h"
 #include "host/gui_item.h"
 #include "host/gui_log.h"
 #include "host/interface_status.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -190,7 +193,7 @@ struct Recorder<Callback, R(Args...)> {
         ((line += separator, line += shown(args), separator = ","), ...);
         s_received.push_back(line + ')');
         if constexpr (std::is_same_v<Callback, InterfaceRegister::OnNetworkUrlResponceContentCallback>)
-            return std::get<2>(std::tie(args...));
+            return std::get<1>(std::tie(args...)).len;
         else if constexpr (!std::is_void_v<R>)
             return R{};
     }
@@ -201,18 +204,31 @@ void exportRecorders(FakeGame& game, InterfaceRegister::CallbackList<Callbacks..
     (game.exportCallback(std::string(Callbacks::RegisteredName::view()), &Recorder<Callbacks>::record), ...);
 }
 
-// One row: what the host is made to do, and the one call the module then receives.
+// One row: what the host is made to do, and the start of each call the module then receives, in
+// order (a callback may be received more than once, as headers are).
+struct Received : std::vector<std::string> {
+    Received(const char* one) : std::vector<std::string>{one} {}
+    Received(std::initializer_list<std::string> calls) : std::vector<std::string>(calls) {}
+};
 struct CallbackRow {
     const char* does;
     std::function<void(WholeHostTest& test)> act;
-    std::string received;
+    Received received;
 };
+
+std::string_view calledName(std::string_view received) { return received.substr(0, received.find('(')); }
 
 // Each callback of the host, called by its registered name through the module's exports.
 TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
     namespace Heuristic = NativeInterface::HeuristicInvoke;
     s_received.clear();
     exportRecorders(game(), InterfaceRegister::NativeCallbacks{});
+    nh::test::LoopbackServer server;
+    server.routes().Get("/tagged", [](const httplib::Request&, httplib::Response& response) {
+        response.headers.emplace("X-Tag", "one");
+        response.set_content("hello", "text/plain");
+    });
+    server.start();
     engine::Node& sender = engine::Node::create("sender");
     NvObjectIndex::specifyHandleCode(&sender, "hSender");
     CustomWidgetCall* call = sender.addComponent<CustomWidgetCall>();
@@ -296,13 +312,43 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
          "NativeInterface.SystemsInvoke.OnApplicationPause(1)"},
         {"a fatal message", [](WholeHostTest&) { Launcher::ShowFatalMessage("Title", "Content"); },
          R"(NativeInterface.SystemsInvoke.OnCriticalMessage("Title","Content"))"},
+        {"a URL request to a loopback server",
+         [&server](WholeHostTest& test) {
+             const std::string url = server.url("/tagged");
+             test.game().call<NhStrBuff(NhStrZeroTrmt, NhStrBuff, NhStrBuff, NhBool, NhBool, int64_t, int64_t, int32_t,
+                                        void*)>("NativeInterface.SystemsInvoke.NetworkUrlProgress",
+                                                NhStrZeroTrmt{url.c_str()}, NhStrBuff{0, nullptr},
+                                                NhStrBuff{0, nullptr}, NhBool(1), NhBool(1), int64_t(0), INT64_MAX,
+                                                int32_t(0), reinterpret_cast<void*>(0x1234));
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             while (std::none_of(s_received.begin(), s_received.end(),
+                                 [](const std::string& line) { return line.find("Terminate(") != std::string::npos; }) &&
+                    std::chrono::steady_clock::now() < until) {
+                 NativeIOManager::doUpdate();
+                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+             }
+         },
+         {R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader("Url1","X-Tag","one",ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm("Url1",5,ptr,ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent("Url1",bytes(hello),5,ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate("Url1",0,null,null,5,ptr))"}},
     };
     for (const CallbackRow& row : rows) {
         SCOPED_TRACE(row.does);
         s_received.clear();
         row.act(*this);
-        ASSERT_EQ(s_received.size(), 1u) << (s_received.empty() ? "" : s_received.back());
-        EXPECT_TRUE(s_received[0].starts_with(row.received)) << s_received[0];
+        std::string all;
+        for (const std::string& line : s_received)
+            all += line + "\n";
+        size_t next = 0;
+        for (const std::string& line : s_received) {
+            EXPECT_TRUE(std::any_of(row.received.begin(), row.received.end(),
+                                    [&](const std::string& expected) { return calledName(expected) == calledName(line); }))
+                << line;
+            if (next < row.received.size() && line.starts_with(row.received[next]))
+                ++next;
+        }
+        EXPECT_EQ(next, row.received.size()) << "received:\n" << all;
     }
 }
 

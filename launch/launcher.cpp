@@ -147,6 +147,16 @@ const std::vector<FamilyRegistration> kDefaultRegistrations = {
          InterfaceRegister::ExpExtraObjectOperate::RegisterInterfaceInvoke(
              objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
      }},
+    {"ExpExtendedCommonObjectDetail",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtendedCommonObjectDetail::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
+    {"ExpExtendedCommonObjectModify",
+     [](ImplementationObjects& objects) {
+         InterfaceRegister::ExpExtendedCommonObjectModify::RegisterInterfaceInvoke(
+             objects.ensure<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>());
+     }},
     {"ExpExtendedCanvasObjectDetail",
      [](ImplementationObjects& objects) {
          InterfaceRegister::ExpExtendedCanvasObjectDetail::RegisterInterfaceInvoke(

@@ -1,6 +1,10 @@
 #include "objects/native_widget_links.h"
 
+#include "components/core/mesh_eraser_for_graphic.h"
+#include "components/digital_format.h"
+#include "components/raw_sprite_renderer.h"
 #include "host/gui_log.h"
+#include "models/core/model_controller.h"
 #include "host/interface_utility.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
@@ -68,6 +72,32 @@ ValueLinkCreator rawImageUV(int axis) {
         [axis](engine::RawImage* image) { return axis == 0 ? image->uvRect().x : image->uvRect().y; });
 }
 
+ValueLinkCreator rawSpriteUV(int axis) {
+    return LinkFunction<RawSpriteRenderer, float>(
+        [axis](RawSpriteRenderer* s, float v) {
+            Rect uv = s->uvRect();
+            (axis == 0 ? uv.x : uv.y) = v;
+            s->setUvRect(uv);
+        },
+        [axis](RawSpriteRenderer* s) { return axis == 0 ? s->uvRect().x : s->uvRect().y; });
+}
+
+// The node's first model host, as the component it is.
+engine::Component* modelHostOf(engine::Node& node) {
+    return dynamic_cast<engine::Component*>(node.getComponent<IModelController>());
+}
+IModelController& asModelHost(engine::Component* component) { return dynamic_cast<IModelController&>(*component); }
+
+ValueLinkCreator modelerAlpha() {
+    return LinkFunction<engine::Component, float>(
+        modelHostOf,
+        [](engine::Component* c, float v) {
+            RuntimeModelImplement::ModelParameterSource& source = asModelHost(c).parameterSource();
+            source.setExpectColor(withChannel(source.expectColor(), 3, v));
+        },
+        [](engine::Component* c) { return asModelHost(c).parameterSource().expectColor().a; });
+}
+
 ValueLinkCreator spriteDrawSize(int axis) {
     return LinkFunction<engine::SpriteRenderer, float>(
         [axis](engine::SpriteRenderer* s, float v) {
@@ -106,22 +136,25 @@ void fillValueLinkDict(ValueLinkDict& dict, const PropertyLookup& lookup) {
         LinkerProperty<engine::LayoutElement, float>("preferredHeight", lookup));
     add(Pattern::Float_CanvasGroup_Alpha, LinkerProperty<engine::CanvasGroup, float>("alpha", lookup));
     add(Pattern::Float_SpriteRenderer_Alpha, colourChannel<engine::SpriteRenderer>(3));
-    add(Pattern::Float_Modeler_Alpha, nullptr);
+    add(Pattern::Float_Modeler_Alpha, modelerAlpha());
     add(Pattern::Float_Graphic_Alpha, colourChannel<engine::Graphic>(3));
     add(Pattern::Float_Graphic_Red, colourChannel<engine::Graphic>(0));
     add(Pattern::Float_Graphic_Green, colourChannel<engine::Graphic>(1));
     add(Pattern::Float_Graphic_Blue, colourChannel<engine::Graphic>(2));
-    add(Pattern::Float_MeshEarser_DisplayMaxBlocks, nullptr);
+    add(Pattern::Float_MeshEarser_DisplayMaxBlocks,
+        LinkerProperty<MeshEraserForGraphic, float>("displayMaxBlocks", lookup));
     add(Pattern::Float_SpriteRenderer_ModeWidth, spriteDrawSize(0));
     add(Pattern::Float_SpriteRenderer_ModeHeight, spriteDrawSize(1));
-    add(Pattern::Float_RawSpriteRenderer_HorizontalUVOffset, nullptr);
-    add(Pattern::Float_RawSpriteRenderer_VerticalUVOffset, nullptr);
+    add(Pattern::Float_RawSpriteRenderer_HorizontalUVOffset, rawSpriteUV(0));
+    add(Pattern::Float_RawSpriteRenderer_VerticalUVOffset, rawSpriteUV(1));
     add(Pattern::Float_RawImage_HorizontalUVOffset, rawImageUV(0));
     add(Pattern::Float_RawImage_VerticalUVOffset, rawImageUV(1));
     add(Pattern::Float_Animator_Speed,
         LinkFunction<engine::Animator, float>([](engine::Animator* a, float v) { a->setSpeed(v); },
                                               [](engine::Animator* a) { return a->speed(); }));
-    add(Pattern::Float_DigitalFormater_ValueAsFloat, nullptr);
+    add(Pattern::Float_DigitalFormater_ValueAsFloat,
+        LinkFunction<DigitalCountableFormater, float>([](DigitalCountableFormater* f, float v) { f->setValue(v); },
+                                                      [](DigitalCountableFormater* f) { return float(f->value()); }));
     add(Pattern::Float_PlayableDirector_TimeAsFloat,
         LinkFunction<engine::PlayableDirector, float>([](engine::PlayableDirector* d, float v) { d->setTime(v); },
                                                       [](engine::PlayableDirector* d) { return float(d->time()); }));

@@ -20,14 +20,16 @@
 //   10-13   Float_LayoutElement_Min/Prefer...         LayoutElement     sizes
 //   14      Float_CanvasGroup_Alpha                   CanvasGroup       "alpha"
 //   15      Float_SpriteRenderer_Alpha                SpriteRenderer    colour alpha
-//   16      Float_Modeler_Alpha                       (no creator yet)
+//   16      Float_Modeler_Alpha                       IModelController  alpha of the parameter source's
+//                                                                       expected colour (a scene host: 1,
+//                                                                       writes ignored)
 //   17-20   Float_Graphic_Alpha, _Red, _Green, _Blue  Graphic           one colour channel
-//   21      Float_MeshEarser_DisplayMaxBlocks         (no creator yet)
+//   21      Float_MeshEarser_DisplayMaxBlocks         MeshEraserForGraphic "displayMaxBlocks"
 //   22, 23  Float_SpriteRenderer_ModeWidth, _Height   SpriteRenderer    one axis of the drawing size
-//   24, 25  Float_RawSpriteRenderer_...UVOffset       (no creator yet)
+//   24, 25  Float_RawSpriteRenderer_...UVOffset       RawSpriteRenderer x or y of the uv rectangle
 //   26, 27  Float_RawImage_...UVOffset                RawImage          x or y of the uv rectangle
 //   28      Float_Animator_Speed                      Animator          playback speed
-//   29      Float_DigitalFormater_ValueAsFloat        (no creator yet)
+//   29      Float_DigitalFormater_ValueAsFloat        DigitalCountableFormater  value, narrowed to float
 //   30      Float_PlayableDirector_TimeAsFloat        PlayableDirector  time, narrowed to float
 //   31      Float_AudioSource_Volume                  AudioSource       "volume"
 // Property links ("...") look their property up by name once, when the table is built.
@@ -129,14 +131,16 @@ using PropertyLookup = std::function<const engine::MemberInfo*(const engine::Typ
 const engine::MemberInfo* lookupInstanceProperty(const engine::Type& type, std::string_view name);
 
 // A function link's creator: the node's C gives a new FunctionLinkConverter over setter and getter.
-template <class C, class T>
-ValueLinkCreator LinkFunction(typename FunctionLinkConverter<C, T>::Modifier setter,
+// The form with find takes the component that find answers for the node (null: none).
+template <class C, class T, class Find>
+ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::Modifier setter,
                               typename FunctionLinkConverter<C, T>::Taker getter) {
     // The callables are made once; each creator call fixes them to the component it finds.
     engine::Callable put([setter = std::move(setter)](C* component, T value) { setter(component, value); });
     engine::Callable take([getter = std::move(getter)](C* component) -> T { return getter(component); });
-    return [put = std::move(put), take = std::move(take)](engine::Node& node) -> std::shared_ptr<ObjectValueLinker> {
-        C* component = node.getComponent<C>();
+    return [find = std::move(find), put = std::move(put),
+            take = std::move(take)](engine::Node& node) -> std::shared_ptr<ObjectValueLinker> {
+        C* component = find(node);
         if (engine::Object::isMissing(component))
             return nullptr;
         const std::array<engine::BoxedValue, 2> putArguments{engine::BoxedValue(component), engine::BoxedValue()};
@@ -146,6 +150,13 @@ ValueLinkCreator LinkFunction(typename FunctionLinkConverter<C, T>::Modifier set
         return std::make_shared<FunctionLinkConverter<C, T>>(putter ? putter->relatedPutter() : nullptr,
                                                              fetcher ? fetcher->relatedFetcher() : nullptr);
     };
+}
+
+template <class C, class T>
+ValueLinkCreator LinkFunction(typename FunctionLinkConverter<C, T>::Modifier setter,
+                              typename FunctionLinkConverter<C, T>::Taker getter) {
+    return LinkFunction<C, T>([](engine::Node& node) { return node.getComponent<C>(); }, std::move(setter),
+                              std::move(getter));
 }
 
 // A property link's creator over C's property of that name. Raises std::runtime_error

@@ -5,12 +5,16 @@
 // operations live in a .cpp of their own:
 //   extended_global_object_functions.cpp   the custom grope table
 //   extra_object_operate.cpp               relative changes of a located node
+//   extended_common_object_detail.cpp      own-component queries (camera_capture.cpp: the picture)
+//   extended_common_object_modify*.cpp     own-component changes on scene components
 //   entry/widgets/interface_extended_object_canvas_detail.cpp   UI own-component queries
 //   entry/widgets/interface_extended_object_canvas_modify.cpp   UI own-component changes
 // Every relative operation first locates its node with throwOrPrepareObjectLocate (a node not
 // found raises the silent failure "can not find pattern of {0}", reported by the entry point,
 // which answers false). No range is checked: NaN and infinite offsets are stored as given.
 
+#include "entry/nodes/extended_common_object_detail.h"
+#include "entry/nodes/extended_common_object_modify.h"
 #include "entry/nodes/extended_global_object_functions.h"
 #include "entry/nodes/extra_object_operate.h"
 #include "entry/widgets/extended_canvas_object_detail.h"
@@ -20,12 +24,16 @@ namespace NativeImplement::ObjectsInvoke {
 
 class InterfaceExtendedObject final : public InterfaceRegister::ExpExtendedGlobalObjectFunctions::Implement,
                                       public InterfaceRegister::ExpExtraObjectOperate::Implement,
+                                      public InterfaceRegister::ExpExtendedCommonObjectDetail::Implement,
+                                      public InterfaceRegister::ExpExtendedCommonObjectModify::Implement,
                                       public InterfaceRegister::ExpExtendedCanvasObjectDetail::Implement,
                                       public InterfaceRegister::ExpExtendedCanvasObjectModify::Implement {
 public:
     using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
     using FloatVector3D = InterfaceRegister::FloatVector3D;
     using NativeBool = InterfaceRegister::NativeBool;
+    using StrBuff = InterfaceRegister::StrBuff;
+    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
     template <class T>
     using TypeRef = InterfaceRegister::TypeRef<T>;
     template <class T>
@@ -59,6 +67,111 @@ public:
                                                      float tangentDirectionZ, float originalRotateX,
                                                      float originalRotateY, float originalRotateZ, float ProjectAxisX,
                                                      float ProjectAxisY, float ProjectAxisZ) override;
+
+    // ExpExtendedCommonObjectDetail.
+    StrBuff FetchComponentList(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                               StrZeroTrmt shortcutType) override;
+    NativeBool FetchComponentCount(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                   StrZeroTrmt shortcutType, TypeRef<int32_t> countOut) override;
+    StrBuff FetchGroperIndexKeyList(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;
+    NativeBool FetchModelerCommon(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                  TypeRef<StrBuff> modelAssetHandleOut, TypeRef<NativeBool> isFlipXOut,
+                                  TypeRef<NativeBool> isFlipYOut) override;
+    NativeBool FetchCameraBindingTextureAsFileContent(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                      int32_t gropePattern, FloatPoint2D uvStart,
+                                                      FloatPoint2D uvSize, int32_t contentFormat,
+                                                      TypeRef<StrBuff> contentDataOut) override;
+    NativeBool FetchDigitalShifterGeneral(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          TypeRef<double> baseValueOut, TypeRef<int32_t> factorModeOut,
+                                          TypeRef<double> factorValueOut) override;
+    NativeBool FetchDigitalShifterResult(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         TypeRef<double> resultOut) override;
+
+    // ExpExtendedCommonObjectModify.
+    NativeBool ModifyBehaviorEnable(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                    StrZeroTrmt shortcutType, NativeBool isEnabled,
+                                    TypeRef<int32_t> specifiedIndex) override;
+    NativeBool ModifyNodeLinkableValueFloat(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            float expectValue, int32_t valueLinkPattern) override;
+    NativeBool ModifyCameraBlurBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                     NativeBool autoGenerate, TypeFetcher<int32_t> iterations,
+                                     TypeFetcher<float> blurSpread) override;
+    NativeBool ModifySpriteFramingBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        NativeBool autoGenerate, TypeFetcher<float> autoPlaySpeedScale,
+                                        TypeFetcher<NativeBool> autoPlayUseRealtime,
+                                        TypeFetcher<StrZeroTrmt> spriteFrameHandle) override;
+    NativeBool ModifyFramedSpriterContent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          TypeFetcher<float> autoPlaySpeedScale,
+                                          TypeFetcher<NativeBool> autoPlayUseRealtime,
+                                          TypeFetcher<StrZeroTrmt> spriteFrameHandle) override;
+    NativeBool ModifyFramedSpriterCourse(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         float autoPlaySpeedScale, NativeBool autoPlayUseRealtime,
+                                         StrZeroTrmt spriteFrameHandle) override;
+    NativeBool ModifyFramedSpriterEntry(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        NativeBool appendOrReset, float durationScale,
+                                        StrZeroTrmt assetSprite) override;
+    NativeBool ModifyObjectValueSynchronizerBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                  NativeBool autoGenerate) override;
+    NativeBool
+    ModifyObjectValueSynchronizerGlobeTransformBinding(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                       int32_t gropePattern, NativeBool appendOrReset,
+                                                       StrZeroTrmt sourceHandle, NativeBool forPosition,
+                                                       NativeBool forRotation, NativeBool forScale) override;
+    NativeBool ModifyObjectValueSynchronizerValueLinkPatternBinding(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                                    int32_t gropePattern,
+                                                                    NativeBool appendOrReset,
+                                                                    StrZeroTrmt sourceHandle,
+                                                                    int32_t valueLinkPattern) override;
+    NativeBool ModifyModelRendererBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                        NativeBool autoGenerate,
+                                        TypeFetcher<StrZeroTrmt> modelAssetHandle) override;
+    NativeBool ModifyModelerFlip(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                 NativeBool isFlipX, NativeBool isFlipY) override;
+    NativeBool ModifyModelerAnimationState(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           StrZeroTrmt stateName) override;
+    NativeBool ModifyFocusRailAppendExpection(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              int32_t priority, FloatPoint2D boundMainCenter,
+                                              FloatPoint2D boundMainSize, StrZeroTrmt mainObjectHandle,
+                                              FloatPoint2D boundOtherCenter, FloatPoint2D boundOtherSize,
+                                              StrBuff otherObjectHandles, float depthRangeMax,
+                                              float depthRangeMin, float speedScale,
+                                              NativeBool attentionOutOfView, float lengthSec,
+                                              int32_t matchTag) override;
+    NativeBool ModifyFocusRailRemoveExpection(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              int32_t matchTag) override;
+    NativeBool ModifyFocusRailSetSynchronizeTarget(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                                   FloatVector3D offsetBase, StrZeroTrmt targetHandle,
+                                                   FloatVector3D offsetScale,
+                                                   StrZeroTrmt relativeHandle) override;
+    NativeBool ModifyFocusRailRemoveSynchronizeTarget(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                      int32_t gropePattern,
+                                                      StrZeroTrmt targetHandle) override;
+    NativeBool ModifyTouchInputSeekerBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           NativeBool autoGenerate) override;
+    NativeBool ModifyTouchInputSeekerMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                             NativeBool appendOrReset, StrZeroTrmt touchStatusMessageCode,
+                                             intptr_t touchStatusContextPtr, StrZeroTrmt zoomMessageCode,
+                                             intptr_t zoomContextPtr) override;
+    NativeBool ModifyAssetPathApplierBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           NativeBool autoGenerate, TypeFetcher<int32_t> specifyType,
+                                           TypeFetcher<float> retryLength) override;
+    NativeBool ModifyAssetPathApplierPath(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          StrZeroTrmt assetPath) override;
+    NativeBool ModifyDigitalShifterBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         NativeBool autoGenerate, TypeFetcher<int32_t> factorMode,
+                                         TypeFetcher<double> factorValue) override;
+    NativeBool ModifyDigitalShifterValue(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                         double baseValue) override;
+    NativeBool ModifyDigitalShifterCastRule(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            NativeBool afterOrBeforeFactor, double phase1Offset,
+                                            double phase2Divider, double phase3Modulo, double phase4Step,
+                                            double phase5Offset) override;
+    NativeBool ModifyAxisInputSeekerBasic(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                          NativeBool autoGenerate) override;
+    NativeBool ModifyAxisInputSeekerMessage(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                            NativeBool appendOrReset, StrZeroTrmt operatingStatusMessageCode,
+                                            intptr_t operatingStatusContextPtr, StrZeroTrmt valueMessageCode,
+                                            intptr_t valueContextPtr) override;
 
     // ExpExtendedCanvasObjectDetail (interface_extended_object_canvas_detail.cpp).
     NativeBool FetchNodeLinkableValueFloat(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,

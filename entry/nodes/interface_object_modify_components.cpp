@@ -4,6 +4,7 @@
 #include "entry/widgets/interface_object_modify.h"
 
 #include "assets/assets_invoke.h"
+#include "entry/nodes/optional_inputs.h"
 #include "host/interface_register_utility.h"
 #include "host/native_utility.h"
 #include "objects/native_widget_method.h"
@@ -40,23 +41,6 @@ Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gr
 }
 
 engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
-
-// Applies f to the value behind a given optional input; a null input does nothing.
-template <class T, class F>
-void whenGiven(InterfaceRegister::TypeFetcher<T> input, F&& f) {
-    if (std::optional<T> value = readPtr(input))
-        f(*value);
-}
-
-// The same for a text input: f receives the text (nothing for a given null text), read in place
-// when it is well-formed UTF-8.
-template <class F>
-void whenGivenText(InterfaceRegister::TypeFetcher<InterfaceRegister::StrZeroTrmt> input, F&& f) {
-    if (std::optional<InterfaceRegister::StrZeroTrmt> value = readPtr(input)) {
-        std::string storage;
-        f(ToStringView(*value, storage));
-    }
-}
 
 // The transform of the node registered under the handle (the handle table only); null when none.
 engine::Transform* registeredTransform(InterfaceRegister::StrZeroTrmt handle) {

@@ -90,19 +90,34 @@ size_t Texture2D::liveCount() { return detail::LiveCount<Texture2D>::live(); }
 
 void Texture2D::failNextReadPixels() { s_failNextReadPixels = true; }
 
-void Texture2D::readPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
+namespace {
+
+// channelToByte (color.h) without its library call, as a read-back converts every pixel: adding and
+// taking away 1.5 * 2^23 rounds a value below 2^22 to a whole number in the default rounding mode
+// (to nearest, halves to even), which is what nearbyint does. Single-precision sums are evaluated
+// in single precision on every target of this engine.
+// Written without branches (NaN and values at or below 0 select 0) so that the loop vectorises.
+inline uint8_t readBackByte(float value) {
+    const float clamped = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+    const float shifted = clamped * 255.0f + 12582912.0f;
+    return static_cast<uint8_t>(static_cast<int32_t>(shifted - 12582912.0f));
+}
+
+} // namespace
+
+bool Texture2D::readPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
     (void)recalculateMipMaps;
     check();
     if (std::exchange(s_failNextReadPixels, false)) {
         Log::error("Texture2D.ReadPixels: reading back the render target failed", this);
-        return;
+        return false;
     }
     if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
         !std::isfinite(source.height) || source.width < 0 || source.height < 0) {
         Log::error(fmt::format("Texture2D.ReadPixels: ({0}, {1}, {2}, {3}) is not a rectangle to read", source.x,
                                source.y, source.width, source.height),
                    this);
-        return;
+        return false;
     }
     const std::shared_ptr<RenderTexture>& active = RenderTexture::active();
     int64_t targetWidth = 0;
@@ -123,7 +138,7 @@ void Texture2D::readPixels(Rect source, int destX, int destY, bool recalculateMi
         Log::error(std::string("Texture2D.ReadPixels: the ") + (active ? "render texture '" + active->name() + "'" : "screen") +
                        " has no pixels to read",
                    this);
-        return;
+        return false;
     }
     // Far beyond any texture side, so that the sums below stay exact in 64 bits.
     auto whole = [](float v) { return static_cast<int64_t>(std::clamp(v, -1e12f, 1e12f)); };
@@ -136,15 +151,19 @@ void Texture2D::readPixels(Rect source, int destX, int destY, bool recalculateMi
     const int64_t j0 = std::max({int64_t{0}, -sy, -int64_t{destY}});
     const int64_t i1 = std::min({w, targetWidth - sx, int64_t{m_width} - destX});
     const int64_t j1 = std::min({h, targetHeight - sy, int64_t{m_height} - destY});
-    if (i0 != 0 || j0 != 0 || i1 != w || j1 != h)
+    const bool complete = i0 == 0 && j0 == 0 && i1 == w && j1 == h;
+    if (!complete)
         Log::error(fmt::format("Texture2D.ReadPixels: reading pixels out of bounds: ({0}, {1}, {2}, {3}) of a {4} x {5}"
                                " target to ({6}, {7}) of a {8} x {9} texture; the overlap is copied",
                                sx, sy, w, h, targetWidth, targetHeight, destX, destY, m_width, m_height),
                    this);
-    for (int64_t j = j0; j < j1; ++j)
+    for (int64_t j = j0; j < j1; ++j) {
+        const Color* from = pixels->data() + (sy + j) * targetWidth + sx;
+        Color32* to = m_pixels.data() + (destY + j) * m_width + destX;
         for (int64_t i = i0; i < i1; ++i)
-            m_pixels[static_cast<size_t>((destY + j) * m_width + destX + i)] =
-                (*pixels)[static_cast<size_t>((sy + j) * targetWidth + sx + i)].toColor32();
+            to[i] = {readBackByte(from[i].r), readBackByte(from[i].g), readBackByte(from[i].b), readBackByte(from[i].a)};
+    }
+    return complete;
 }
 
 std::shared_ptr<Texture2D> Texture2D::create(int width, int height, TextureFormat format, bool mipChain) {

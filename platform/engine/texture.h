@@ -143,8 +143,9 @@ public:
     // reaching outside the target or a destination reaching outside the texture logs one error and
     // copies the overlap. A non-finite or negative-size source, a target without storage, or a
     // failure asked for with failNextReadPixels logs an error and copies nothing. Refused like the
-    // other pixel access when the texture is not readable.
-    void readPixels(Rect source, int destX, int destY, bool recalculateMipMaps = true);
+    // other pixel access when the texture is not readable. True when the whole source was copied
+    // (nothing logged).
+    bool readPixels(Rect source, int destX, int destY, bool recalculateMipMaps = true);
     // Test hook: the next readPixels fails (logged, nothing copied).
     static void failNextReadPixels();
 

@@ -1,6 +1,11 @@
 #include "objects/native_widget_links.h"
 
+#include "components/core/mesh_eraser_for_graphic.h"
+#include "components/digital_format.h"
+#include "components/raw_sprite_renderer.h"
 #include "host/gui_log.h"
+#include "models/model_graphic.h"
+#include "models/model_renderer.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/button.h"
@@ -93,6 +98,7 @@ std::vector<LinkRow> linkRows() {
         s->setColor(Color(1, 1, 1, 0.5f));
         s->setSize({2, 3});
     };
+    auto rawSprite = [](Node& n) { n.addComponent<RawSpriteRenderer>()->setUvRect({0.5f, 0.25f, 0.5f, 0.5f}); };
     return {
         {P::Float_Rect_Width, [](Node&) {}, 100, 80, 80, 80.25f},
         {P::Float_Rect_Height, [](Node&) {}, 50, 30, 30, 30.25f},
@@ -112,22 +118,24 @@ std::vector<LinkRow> linkRows() {
         {P::Float_CanvasGroup_Alpha, [](Node& n) { n.addComponent<engine::CanvasGroup>()->setAlpha(0.5f); }, 0.5f,
          0.25f, 0.25f, 0.5f},
         {P::Float_SpriteRenderer_Alpha, sprite, 0.5f, 0.25f, 0.25f, 0.5f},
-        {P::Float_Modeler_Alpha, nullptr, 0, 0, 0, 0},
+        // A scene host's parameter source reads white and ignores writes.
+        {P::Float_Modeler_Alpha, [](Node& n) { n.addComponent<ModelRenderer>(); }, 1, 0.25f, 1, 1},
         {P::Float_Graphic_Alpha, image, 0.8f, 0.5f, 0.5f, 0.75f},
         {P::Float_Graphic_Red, image, 1, 0.5f, 0.5f, 0.75f},
         {P::Float_Graphic_Green, image, 0.5f, 0.25f, 0.25f, 0.5f},
         {P::Float_Graphic_Blue, image, 0.25f, 0.5f, 0.5f, 0.75f},
-        {P::Float_MeshEarser_DisplayMaxBlocks, nullptr, 0, 0, 0, 0},
+        {P::Float_MeshEarser_DisplayMaxBlocks, [](Node& n) { n.addComponent<MeshEraserForGraphic>(); }, 0, 5, 5, 5.25f},
         {P::Float_SpriteRenderer_ModeWidth, sprite, 2, 4, 4, 4.25f},
         {P::Float_SpriteRenderer_ModeHeight, sprite, 3, 4, 4, 4.25f},
-        {P::Float_RawSpriteRenderer_HorizontalUVOffset, nullptr, 0, 0, 0, 0},
-        {P::Float_RawSpriteRenderer_VerticalUVOffset, nullptr, 0, 0, 0, 0},
+        {P::Float_RawSpriteRenderer_HorizontalUVOffset, rawSprite, 0.5f, 0.25f, 0.25f, 0.5f},
+        {P::Float_RawSpriteRenderer_VerticalUVOffset, rawSprite, 0.25f, 0.5f, 0.5f, 0.75f},
         {P::Float_RawImage_HorizontalUVOffset, [](Node& n) { n.addComponent<engine::RawImage>(); }, 0, 0.5f, 0.5f,
          0.75f},
         {P::Float_RawImage_VerticalUVOffset, [](Node& n) { n.addComponent<engine::RawImage>(); }, 0, 0.5f, 0.5f,
          0.75f},
         {P::Float_Animator_Speed, [](Node& n) { n.addComponent<engine::Animator>(); }, 1, 2, 2, 2.25f},
-        {P::Float_DigitalFormater_ValueAsFloat, nullptr, 0, 0, 0, 0},
+        {P::Float_DigitalFormater_ValueAsFloat, [](Node& n) { n.addComponent<DigitalCountableFormater>()->setValue(1.5); },
+         1.5f, 2.5f, 2.5f, 2.75f},
         {P::Float_PlayableDirector_TimeAsFloat,
          [](Node& n) { n.addComponent<engine::PlayableDirector>()->setTime(1.5); }, 1.5f, 2.5f, 2.5f, 2.75f},
         {P::Float_AudioSource_Volume, [](Node& n) { n.addComponent<engine::AudioSource>()->setVolume(0.5f); }, 0.5f,
@@ -161,6 +169,21 @@ TEST_F(NativeWidgetLinksTest, EveryPatternReadsPutsAndModifiesItsValueAndNothing
         EXPECT_TRUE(NWM::modifyLinkableValue<float>(&node, row.pattern, addQuarter));
         EXPECT_EQ(readFloat(&node, row.pattern), row.afterModify);
     }
+}
+
+TEST_F(NativeWidgetLinksTest, ModelerAlphaOfAUiHostIsItsGraphicsAlpha) {
+    Node& node = uiNode();
+    node.addComponent<engine::CanvasRenderer>();
+    auto* graphic = node.addComponent<ModelGraphic>();
+    graphic->setColor(Color(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_EQ(readFloat(&node, P::Float_Modeler_Alpha), 0.5f);
+    EXPECT_TRUE(NWM::putLinkableValue(&node, P::Float_Modeler_Alpha, engine::BoxedValue(0.2f)));
+    EXPECT_EQ(graphic->color(), Color(0.25f, 0.5f, 0.75f, 0.2f));
+    // A host destroyed after its linker was made: the read raises to the caller.
+    auto linker = NWM::valueLinkCreator(P::Float_Modeler_Alpha)(node);
+    ASSERT_NE(linker, nullptr);
+    engine::Object::destroyImmediate(graphic);
+    EXPECT_THROW(linker->relatedFetcher()->seekValue(), engine::MissingObjectError);
 }
 
 TEST_F(NativeWidgetLinksTest, PatternsOutsideTheTableAndNullNodesGiveNoneAndFalse) {

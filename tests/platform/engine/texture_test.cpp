@@ -293,7 +293,7 @@ TEST_F(ReadPixelsTest, ACornerRegionIsCopiedCountingFromTheLowerLeft) {
         auto t = Texture2D::create(10, 10, TextureFormat::RGB24, false);
         EXPECT_EQ(Texture2D::liveCount(), liveBefore + 1);
         LogCapture log;
-        t->readPixels(Rect(90, 0, 10, 10), 0, 0);
+        EXPECT_TRUE(t->readPixels(Rect(90, 0, 10, 10), 0, 0));
         EXPECT_TRUE(log.entries().empty());
         EXPECT_EQ(t->getPixel32(0, 0), known(90, 0));
         EXPECT_EQ(t->getPixel32(9, 9), known(99, 9));
@@ -317,6 +317,30 @@ TEST_F(ReadPixelsTest, ACornerRegionIsCopiedCountingFromTheLowerLeft) {
     EXPECT_EQ(Texture2D::liveCount(), liveBefore) << "every texture made here is freed";
 }
 
+TEST_F(ReadPixelsTest, ChannelsAreRoundedAsColor32RoundsThem) {
+    // Every byte, the halves between them (ties to even), values near them, outside [0, 1], NaN.
+    std::vector<float> values;
+    for (int i = 0; i <= 255; ++i)
+        for (float offset : {0.0f, 0.5f, 0.49999f, 0.50001f, -0.5f})
+            values.push_back((float(i) + offset) / 255.0f);
+    for (float v : {-1.0f, 2.0f, 1e30f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                    std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()})
+        values.push_back(v);
+    while (values.size() % 4 != 0)
+        values.push_back(0.5f);
+    const int width = int(values.size() / 4);
+    std::vector<Color> pixels;
+    for (int i = 0; i < width; ++i)
+        pixels.push_back(Color(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]));
+    auto source = RenderTexture::create({.width = width, .height = 1, .graphicsFormat = GraphicsFormat::R32G32B32A32_SFloat});
+    ASSERT_TRUE(source->setPixels(pixels));
+    RenderTexture::setActive(source);
+    auto t = Texture2D::create(width, 1, TextureFormat::RGBA32, false);
+    ASSERT_TRUE(t->readPixels(Rect(0, 0, float(width), 1), 0, 0));
+    for (int i = 0; i < width; ++i)
+        ASSERT_EQ(t->getPixel32(i, 0), source->pixel(i, 0).toColor32()) << i;
+}
+
 TEST_F(ReadPixelsTest, ASourceReachingOutsideCopiesTheOverlapWithOneError) {
     struct Row {
         const char* name;
@@ -337,7 +361,7 @@ TEST_F(ReadPixelsTest, ASourceReachingOutsideCopiesTheOverlapWithOneError) {
         SCOPED_TRACE(row.name);
         auto t = Texture2D::create(16, 16, TextureFormat::RGBA32, false);
         LogCapture log;
-        t->readPixels(row.source, row.destX, row.destY);
+        EXPECT_FALSE(t->readPixels(row.source, row.destX, row.destY)); // not all of it
         EXPECT_EQ(log.count(LogLevel::Error), 1u);
         size_t copied = 0;
         for (Color32 c : t->getPixels32())
@@ -368,7 +392,7 @@ TEST_F(ReadPixelsTest, NonsenseSourcesMissingStorageAndTheFaultHookCopyNothing) 
         if (row.before)
             row.before();
         LogCapture log;
-        t->readPixels(row.source, 0, 0);
+        EXPECT_FALSE(t->readPixels(row.source, 0, 0));
         EXPECT_EQ(log.count(LogLevel::Error), 1u);
         EXPECT_EQ(t->getPixel32(0, 0), Color32{});
     }

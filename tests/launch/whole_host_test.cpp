@@ -7,8 +7,13 @@
 #include "assets/heuristic_invoke.h"
 #include "host/external_kits.h"
 #include "host/native_callbacks.h"
-#include "objects/custom_widget_call.h"
 #include "objects/nv_object_index.h"
+#include "objects/widget_event_table.h"
+#include "platform/engine/application.h"
+#include "platform/engine/button.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/ui_input_driver.h"
 #include "services/interface_inspect.h"
 #include "services/native_assembly.h"
 #include "services/native_io_manager.h"
@@ -229,16 +234,26 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
         response.set_content("hello", "text/plain");
     });
     server.start();
-    engine::Node& sender = engine::Node::create("sender");
-    NvObjectIndex::specifyHandleCode(&sender, "hSender");
-    CustomWidgetCall* call = sender.addComponent<CustomWidgetCall>();
     launch();
     ASSERT_TRUE(Launcher::launchStatus().isInitialed);
+    // A button in the middle of an 800 x 600 screen that sends its click with code "A".
+    engine::Screen::setResolution(800, 600, false);
+    engine::Node& canvas = engine::Node::create("Canvas");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::GraphicRaycaster>();
+    engine::Node& button = engine::Node::create("Button", &canvas);
+    button.addComponent<engine::RectTransform>()->setSizeDelta({100, 40});
+    button.addComponent<engine::CanvasRenderer>();
+    button.addComponent<engine::Image>();
+    button.addComponent<engine::Button>();
+    NvObjectIndex::specifyHandleCode(&button, "hButton");
+    ASSERT_TRUE(NativeWidgetMethod::adjustWidgetEventHandlerAppend(button, Config::WidgetEventType::ButtonClick, "A", 7));
+    engine::Canvas::forceUpdateCanvases();
 
     const CallbackRow rows[] = {
-        {"a scene component's custom event",
-         [call](WholeHostTest&) { CustomWidgetCall::sendForSpecifiedComponent(call, std::nullopt, "Tap", "go"); },
-         R"(NativeInterface.EventsInvoke.OnWidgetEvent("hSender",)"},
+        {"a tap on the button", [](WholeHostTest&) { engine::UiInputDriver().tap({400, 300}); },
+         R"(NativeInterface.EventsInvoke.OnWidgetEvent("hButton",1,null,0,"A",7))"},
         {"a bundle's bytes", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableFileData("ui.bundle", nullptr); },
          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData("ui.bundle",null))"},
         {"a bundle's dependences",
@@ -315,7 +330,7 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
         {"a URL request to a loopback server",
          [&server](WholeHostTest& test) {
              const std::string url = server.url("/tagged");
-             test.game().call<NhStrBuff(NhStrZeroTrmt, NhStrBuff, NhStrBuff, NhBool, NhBool, int64_t, int64_t, int32_t,
+             const NhStrBuff handle = test.game().call<NhStrBuff(NhStrZeroTrmt, NhStrBuff, NhStrBuff, NhBool, NhBool, int64_t, int64_t, int32_t,
                                         void*)>("NativeInterface.SystemsInvoke.NetworkUrlProgress",
                                                 NhStrZeroTrmt{url.c_str()}, NhStrBuff{0, nullptr},
                                                 NhStrBuff{0, nullptr}, NhBool(1), NhBool(1), int64_t(0), INT64_MAX,
@@ -327,11 +342,16 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
                  NativeIOManager::doUpdate();
                  std::this_thread::sleep_for(std::chrono::microseconds(200));
              }
+             // Serials go on through the process: the request's own handle is written <request>.
+             const std::string quoted = '"' + std::string(handle.ptr, size_t(handle.len)) + '"';
+             for (std::string& line : s_received)
+                 if (const size_t at = line.find(quoted); at != std::string::npos)
+                     line.replace(at, quoted.size(), "<request>");
          },
-         {R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader("Url1","X-Tag","one",ptr))",
-          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm("Url1",5,ptr,ptr))",
-          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent("Url1",bytes(hello),5,ptr))",
-          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate("Url1",0,null,null,5,ptr))"}},
+         {R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader(<request>,"X-Tag","one",ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm(<request>,5,ptr,ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent(<request>,bytes(hello),5,ptr))",
+          R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate(<request>,0,null,null,5,ptr))"}},
     };
     for (const CallbackRow& row : rows) {
         SCOPED_TRACE(row.does);

@@ -251,6 +251,8 @@ TEST_F(ExtendedCanvasObjectTest, LinkableFloatReadsTheTargetValueAndAnchorFracti
                      TypeRef<double>{}, TypeRef<double>{}, TypeRef<double>{}, TypeRef<float>{}, TypeRef<double>{}));
     EXPECT_EQ(target, 40.0);
     float value = -1;
+    EXPECT_TRUE(call("FetchNodeLinkableValueFloat", handle, out(value), int32_t(29)));
+    EXPECT_EQ(value, 40.0f);
 
     // The left anchor at the parent's centre reads 0.5.
     EXPECT_TRUE(call("FetchNodeLinkableValueFloat", handle, out(value), int32_t(2)));

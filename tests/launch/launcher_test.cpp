@@ -15,6 +15,7 @@
 #include "host/interface_register_utility.h"
 #include "host/interface_status.h"
 #include "host/main_entry.h"
+#include "host/native_callbacks.h"
 #include "host/native_coroutine.h"
 #include "launch/launch_main.h"
 #include "objects/custom_pending.h"
@@ -38,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -175,133 +178,41 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
     EXPECT_EQ(m_log.count(engine::LogLevel::Error, "ApplicationExtenalInterface"), 1u);
 }
 
+// One section of tests/launch/registered_names.txt: its names, in order.
+std::vector<std::string> namesOfSection(std::string_view section) {
+    std::ifstream file(NH_REGISTERED_NAMES_FILE);
+    EXPECT_TRUE(file) << "cannot read " << NH_REGISTERED_NAMES_FILE;
+    std::vector<std::string> names;
+    bool inSection = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inSection = line == "[" + std::string(section) + "]";
+            continue;
+        }
+        if (inSection)
+            names.push_back(line);
+    }
+    return names;
+}
+
 // The registered names of the default table, in order, as the families' tables list them.
 const std::vector<std::string>& goldenRegisteredNames() {
-    static const std::vector<std::string> names = [] {
-        const std::pair<const char*, std::vector<const char*>> kFamilies[] = {
-            {"AssetsInvoke",
-             {"PreloadAssetBundle", "RelaseAssetBundle", "AssetBundleAsynchronousLoad",
-              "AssetBundleAsynchronousStatus", "UnloadAssetBundles", "FetchBundleAnyScriptable",
-              "FetchBundlePrefabSource", "FetchBundleFont", "FetchBundleTexture", "FetchBundleSprite",
-              "FetchBundleAudio", "FetchBundleMaterial", "FetchBundleSpriteFrames", "FetchBundleModel",
-              "FetchBundleAnimatorController", "FetchBundleMixerGroupForAudio", "FetchBundleTimeline",
-              "FetchBundleSignal"}},
-            {"AssetsInvoke", {"CheckAsyncCourseWorking", "AsyncBundleAnyScriptable", "AsyncBundlePrefabSource", "AsyncBundleFont", "AsyncBundleTexture", "AsyncBundleSprite", "AsyncBundleAudio", "AsyncBundleMaterial", "AsyncBundleSpriteFrames", "AsyncBundleModel", "AsyncBundleAnimatorController", "AsyncBundleMixerGroupForAudio", "AsyncBundleTimeline", "AsyncBundleSignal"}},
-            {"AssetsInvoke", {"RelaseAssetCaches", "CheckCachedAsset", "LoadNativeOSFont", "LoadNativeTexture",
-                              "LoadNativeTextureWithMeta", "LoadNativeSprite", "LoadNativeSpriteWithMeta",
-                              "CreateNativeSpriteFrames", "ModifyNativeSpriteFrameEntry",
-                              "FetchNativeSpriteFramesAllWeight", "LoadNativeModelFromLive2dBundle",
-                              "LoadNativeModelFromSpineBundle", "LoadNativeModelFromTextureBundle"}},
-            {"AssetsInvoke", {"GetAssetDimensionOfSprite", "GetAssetParameterOfMixerGroupForAudio"}},
-            {"AssetsInvoke",
-             {"ClearAssetParameterOfMixerGroupForAudio", "ModifyAssetParameterOfMixerGroupForAudio"}},
-            {"ExternalInvoke",
-             {"ExternalCallModuleFunctionWithKey", "ExternalGetModuleSignValidateMode",
-              "ExternalCallModuleSignValidateLogin", "ExternalCallModuleSignValidateLogout",
-              "ExternalCallModuleUpdateAccountStatus", "ExternalCallOpenUrlInActivity"}},
-            {"GUIInvoke",
-             {"DebugLog", "ShowFatalMessage", "EnableDisplayStat", "CreateHorizontalLayout", "CreateVerticalLayout",
-              "RemoveGUILayout", "ClearLayoutContent", "Blank", "LableText", "BoxText", "ButtonText", "ToggleText"}},
-            {"HeuristicInvoke",
-             {"PushExpectedContextBuffer", "PushExpectedContextResult", "PushExpectedBundleDependence"}},
-            {"InspectInvoke",
-             {"PushEditorAppendVelkCoroutine", "PushEditorAppendVelkSpaceStatus",
-              "PushEditorAppendObjectCustomBinaryParamKey", "PushEditorAppendObjectBinaryParamData",
-              "PushEditorAppendObjectShotcutPair", "PushEditorAppendObjectCoactionWorkingTag"}},
-            {"LinearInvoke", {"CalculateRotationFromToVector", "CalculateVectorByRotation"}},
-            {"ObjectsInvoke",
-             {"FindObjectByGrope", "GetObjectAffiliatedTrunk", "FindObjectInNameOfPrefab", "GetNodeParent",
-              "GetNodeChildren", "GetNodeComponentTypes", "FetchMainCamera", "FetchNodeBaseStatus",
-              "FetchNodePositionTransformed", "FetchNodeTransform", "FetchSpriteRendererGeneral",
-              "FetchAudioSourceGeneral"}},
-            {"ObjectsInvoke",
-             {"ModifyNodeParent", "ModifyNodeSiblingIndex", "ModifyNodeDelete", "ModifyNodeRemoveComponent",
-              "ModifyNodeActiveStatus", "ModifyNodeSendMessage", "ModifyNodePosition", "ModifyNodeRotation",
-              "ModifyNodeScale", "ModifySpriteRendererBasic", "ModifyAudioSourceBasic", "ModifyAudioSourceBaseSetting",
-              "ModifyAudioSourceAdvanceSetting", "ModifyAudioSourcePlayActivity", "ModifyAudioSourcePlayOneShot",
-              "ModifyConstraintActive", "ModifyConstraintSource", "ModifyAnimatorBasic", "ModifyAnimatorSetTrigger",
-              "ModifyAnimatorSetValue", "ModifyAnimatorPlayStateInFixedTime", "ModifyRendererGeneral",
-              "ModifySortingGroupOfRenderingBasic", "ModifyTextMeshBasic", "ModifyTextMeshContent"}},
-            {"ObjectsInvoke", {"CreateEmptyObject", "CreateBundleObject", "CreateOneShotAudio"}},
-            {"ObjectsInvoke",
-             {"FetchRectTransform", "FetchImageGeneral", "FetchTextGeneral", "FetchToggleGeneral", "FetchToggleGroup",
-              "FetchSliderGeneral", "FetchScrollbarGeneral", "FetchScrollRectGeneral", "FetchInputFieldGeneral",
-              "FetchAxisLayoutGroupGeneral", "FetchLayoutGroupCommon", "FetchGridLayoutGroupGeneral",
-              "FetchLayoutElementGeneral", "FetchContentSizeFitterGeneral"}},
-            {"ObjectsInvoke",
-             {"ModifyRectSize", "ModifyRectPivot", "ModifyRectAnchor", "ModifyCanvasBasic", "ModifyCanvasBinding",
-              "ModifyGraphicRaycasterBasic", "ModifyCanvasScalerBasic", "ModifyCanvasGroupBasic", "ModifyImageBasic",
-              "ModifyImageFillAmount", "ModifyTextBasic", "ModifyTextArrangement", "ModifyTextContent",
-              "ModifyGraphicMaterial", "ModifyGraphicColor", "ModifyGraphicCrossColor", "ModifyGraphicRaycastSwitch",
-              "ModifyButtonBasic", "ModifyClickableMessage", "ModifySelectableInteractable", "ModifyToggleBasic",
-              "ModifyToggleBinding", "ModifyToggleGroup", "ModifyToggleMutual", "ModifySwitchableValue",
-              "ModifySwitchableMessage", "ModifySliderBasic", "ModifySliderBinding", "ModifyScrollbarBasic",
-              "ModifyScrollbarBinding", "ModifyScrollableValue", "ModifyScrollableMessage", "ModifyScrollRectBasic",
-              "ModifyScrollRectBinding", "ModifyScrollRectValue", "ModifyScrollRectMessage", "ModifyInputFieldBasic",
-              "ModifyInputFieldContent", "ModifyInputFieldBinding", "ModifyInputFieldMessage",
-              "ModifyInputableReadOnly", "ModifyAxisLayoutGroupBasic", "ModifyLayoutGroupCommon",
-              "ModifyGridLayoutGroupBasic", "ModifyLayoutGroupRefreshNow", "ModifyLayoutElementBasic",
-              "ModifyLayoutElementFitSize", "ModifyContentSizeFitterBasic"}},
-            {"ObjectsInvoke",
-             {"CreateRootCanvas", "CreateImageLable", "CreateTextLable", "CreateImageButton", "CreateMountToggle",
-              "CreateMountSlider", "CreateImageScrollbar", "CreateImageScrollRect", "CreateImageInputField",
-              "CreateImageAxisLayoutGroup", "CreateImageGridLayoutGroup"}},
-            {"ObjectsInvoke", {"ClearWidgetCustomGropeKeys", "SetWidgetCustomGropeKey"}},
-            {"ObjectsInvoke",
-             {"DeltaNodePosition", "DeltaNodeRotation", "DeltaNodeScale", "DeltaNodeLinkableValueFloat",
-              "DeltaGraphicColor", "DeltaFramedSpriterProgress", "NodeAxisXLookAtTangentWithProjectAxis"}},
-            {"ObjectsInvoke",
-             {"FetchComponentList", "FetchComponentCount", "FetchGroperIndexKeyList", "FetchModelerCommon",
-              "FetchCameraBindingTextureAsFileContent", "FetchDigitalShifterGeneral", "FetchDigitalShifterResult"}},
-            {"ObjectsInvoke",
-             {"ModifyBehaviorEnable", "ModifyNodeLinkableValueFloat", "ModifyCameraBlurBasic",
-              "ModifySpriteFramingBasic", "ModifyFramedSpriterContent", "ModifyFramedSpriterCourse",
-              "ModifyFramedSpriterEntry", "ModifyObjectValueSynchronizerBasic",
-              "ModifyObjectValueSynchronizerGlobeTransformBinding",
-              "ModifyObjectValueSynchronizerValueLinkPatternBinding", "ModifyModelRendererBasic", "ModifyModelerFlip",
-              "ModifyModelerAnimationState", "ModifyFocusRailAppendExpection", "ModifyFocusRailRemoveExpection",
-              "ModifyFocusRailSetSynchronizeTarget", "ModifyFocusRailRemoveSynchronizeTarget",
-              "ModifyTouchInputSeekerBasic", "ModifyTouchInputSeekerMessage", "ModifyAssetPathApplierBasic",
-              "ModifyAssetPathApplierPath", "ModifyDigitalShifterBasic", "ModifyDigitalShifterValue",
-              "ModifyDigitalShifterCastRule", "ModifyAxisInputSeekerBasic", "ModifyAxisInputSeekerMessage"}},
-            {"ObjectsInvoke",
-             {"FetchNodeLinkableValueFloat", "FetchShadowStrokeGeneral", "FetchImageFramingGeneral",
-              "FetchDigitalFormaterGeneral", "FetchDragDeliverGeneral", "FetchDragDeliverLastStatus",
-              "FetchDragReceiverGeneral", "FetchDragReceiverLastStatus", "FetchHoldTriggerGeneral",
-              "FetchModelGraphicSpecial"}},
-            {"ObjectsInvoke",
-             {"ModifyShadowStrokeBasic", "ModifyImageFramingBasic", "ModifyDigitalFormaterBasic",
-              "ModifyDigitalFormaterValue", "ModifyDigitalFormaterDisplayRule", "ModifyDigitalFormaterMessage",
-              "ModifyDragDeliverBasic", "ModifyDragDeliverBinding", "ModifyDragDeliverAutoMountPrefab",
-              "ModifyDragDeliverMessage", "ModifyDragReceiverBasic", "ModifyDragReceiverMessage",
-              "ModifyHoldTriggerBasic", "ModifyHoldTriggerMessage", "ModifyModelGraphicBasic",
-              "ModifyMeshEraserBasic", "ModifyPointsLocusImageBasic", "ModifyPointsLocusAddLocusPoint",
-              "ModifyPointsLocusTargetObject", "ModifyPolygonGraphicBasic", "ModifyPointsLocusAddPolarVector",
-              "ModifyPointsLocusAdjustPolarVector"}},
-            {"ReflectionInvoke", {"AssemblyRegisterClassShortcut"}},
-            {"SettingsInvoke",
-             {"FetchResourceRedirection", "GetApplicationIdentifier", "GetApplicationVersion", "GetScreenWidth",
-              "GetScreenHeight", "SetResolution", "GetScreenRefreshRate", "GetSystemMilliSecondTime",
-              "GetPassedTimeInSeconds", "SeekTimeScaleShiftRate", "SeekFrameRateLimit", "SeekQualitySetting",
-              "IsEnabledEditorMode", "GetDataPath", "GetPersistentDataPath", "GetStreamingAssetsPath",
-              "GetTemporaryCachePath", "GetPrivateDataPath", "GetSystemLanguageCode", "GetNetworkReachability"}},
-            {"SystemsInvoke",
-             {"ExitApplicationAsCode", "OpenUrlInBrowser", "DiconnectNativeModuleAsError", "SlientLog",
-              "GetLastestObjectError", "GarbageCollectionForceCollect", "ForceRoutineAsyncSystem",
-              "TemporaryStringForInterface"}},
-            {"SystemsInvoke", {"NetworkUrlProgress", "NetworkUrlCancel", "NetworkUrlFetchStatus"}},
-            {"SystemsInvoke",
-             {"PreferenceDeleteAll", "PreferenceSave", "PreferenceHasKey", "PreferenceDeleteKey", "PreferenceGetFloat",
-              "PreferenceSetFloat", "PreferenceGetInteger", "PreferenceSetInteger", "PreferenceGetString",
-              "PreferenceSetString", "PreferenceGetBuffer", "PreferenceSetBuffer"}},
-        };
-        std::vector<std::string> out;
-        for (const auto& [group, functions] : kFamilies)
-            for (const char* function : functions)
-                out.push_back(std::string("NativeInterface.") + group + "." + function);
-        return out;
-    }();
+    static const std::vector<std::string> names = namesOfSection("entry points");
     return names;
+}
+
+template <class... Callbacks>
+std::vector<std::string> callbackNames(InterfaceRegister::CallbackList<Callbacks...>) {
+    return {std::string(Callbacks::RegisteredName::c_str())...};
+}
+
+TEST(RegisteredNamesTest, TheListsHoldEveryEntryPointAndCallbackOnce) {
+    const std::vector<std::string>& entries = goldenRegisteredNames();
+    EXPECT_EQ(entries.size(), 309u);
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()).size(), entries.size());
+    EXPECT_EQ(callbackNames(InterfaceRegister::NativeCallbacks{}), namesOfSection("callbacks"));
 }
 
 TEST_P(LauncherTest, DefaultTableRegistersTheFamiliesInTheirRowsInSlotOrder) {

@@ -47,7 +47,8 @@ namespace Launcher {
 
 namespace {
 
-// The 27 families, in their fixed order. Each later subsystem puts its rows in their place.
+// The 27 families, in their fixed order; each implementation object is made once, just before its
+// first family.
 const std::vector<FamilyRegistration> kDefaultRegistrations = {
     // 1-5 AssetsInvoke: ExpAssetBundle, ExpAsyncBundle, ExpAssetNative, ExpAssetFetch, ExpAssetModify
     //     (one NativeImplement::AssetsInvoke::InterfaceAssets, made before the first of them).

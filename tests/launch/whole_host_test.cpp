@@ -3,6 +3,7 @@
 
 #include "launch/launcher.h"
 
+#include "assets/bundle_fetcher.h"
 #include "assets/extended_component_settings.h"
 #include "assets/heuristic_invoke.h"
 #include "host/external_kits.h"
@@ -10,6 +11,7 @@
 #include "objects/nv_object_index.h"
 #include "objects/widget_event_table.h"
 #include "platform/engine/application.h"
+#include "platform/engine/bundle_format.h"
 #include "platform/engine/button.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/image.h"
@@ -35,6 +37,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -167,6 +171,12 @@ TEST_P(WholeHostTest, FailingFifthFamilyKeepsTheFirstFourAndRefusesTheInitialCal
 
 // Every call of a callback that the module received, as "name(arguments)".
 std::vector<std::string> s_received;
+// The module's text answers by registered name (null for any other).
+std::map<std::string, std::string, std::less<>> s_textAnswers;
+// While set, a file-data question is answered with these bytes, pushed through the module's
+// "PushExpectedContextBuffer", and a dependence question with an empty, complete list.
+std::optional<std::vector<uint8_t>> s_fileBytes;
+FakeGame* s_game = nullptr;
 
 template <class T>
 std::string shown(const T& value) {
@@ -197,12 +207,29 @@ struct Recorder<Callback, R(Args...)> {
         const char* separator = "";
         ((line += separator, line += shown(args), separator = ","), ...);
         s_received.push_back(line + ')');
-        if constexpr (std::is_same_v<Callback, InterfaceRegister::OnNetworkUrlResponceContentCallback>)
+        if constexpr (std::is_same_v<Callback, InterfaceRegister::OnExpectUnresolvableFileDataCallback>) {
+            if (s_fileBytes)
+                s_game->call<int32_t(NhStrBuff, void*)>(
+                    "NativeInterface.HeuristicInvoke.PushExpectedContextBuffer",
+                    NhStrBuff{int32_t(s_fileBytes->size()), reinterpret_cast<const char*>(s_fileBytes->data())},
+                    std::get<1>(std::tie(args...)));
+            return 0;
+        } else if constexpr (std::is_same_v<Callback, InterfaceRegister::OnExpectUnresolvableBundleDependencesCallback>)
+            return InterfaceRegister::NativeBool(s_fileBytes.has_value());
+        else if constexpr (std::is_same_v<Callback, InterfaceRegister::OnNetworkUrlResponceContentCallback>)
             return std::get<1>(std::tie(args...)).len;
-        else if constexpr (!std::is_void_v<R>)
+        else if constexpr (std::is_same_v<R, const char*>) {
+            const auto it = s_textAnswers.find(Callback::RegisteredName::view());
+            return it != s_textAnswers.end() ? it->second.c_str() : nullptr;
+        } else if constexpr (!std::is_void_v<R>)
             return R{};
     }
 };
+
+template <class... Callbacks>
+std::set<std::string> registeredNames(InterfaceRegister::CallbackList<Callbacks...>) {
+    return {std::string(Callbacks::RegisteredName::view())...};
+}
 
 template <class... Callbacks>
 void exportRecorders(FakeGame& game, InterfaceRegister::CallbackList<Callbacks...>) {
@@ -227,6 +254,7 @@ std::string_view calledName(std::string_view received) { return received.substr(
 TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
     namespace Heuristic = NativeInterface::HeuristicInvoke;
     s_received.clear();
+    s_game = &game();
     exportRecorders(game(), InterfaceRegister::NativeCallbacks{});
     nh::test::LoopbackServer server;
     server.routes().Get("/tagged", [](const httplib::Request&, httplib::Response& response) {
@@ -254,18 +282,29 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
     const CallbackRow rows[] = {
         {"a tap on the button", [](WholeHostTest&) { engine::UiInputDriver().tap({400, 300}); },
          R"(NativeInterface.EventsInvoke.OnWidgetEvent("hButton",1,null,0,"A",7))"},
-        {"a bundle's bytes", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableFileData("ui.bundle", nullptr); },
-         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData("ui.bundle",null))"},
-        {"a bundle's dependences",
-         [](WholeHostTest&) { Heuristic::OnExpectUnresolvableBundleDependences("ui.bundle", nullptr); },
-         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences("ui.bundle",null))"},
+        {"a bundle load of a redirectable asset",
+         [](WholeHostTest&) {
+             engine::BundleBuilder bundle("");
+             bundle.entry("Assets/ArtResources/ui/atlas.png");
+             bundle.object("engine.Texture2D", "ui/atlas.png", {{"format", "raw"}, {"width", 2}, {"height", 2}},
+                           {std::vector<uint8_t>(16, 0x7f)});
+             s_fileBytes = bundle.build();
+             s_textAnswers["NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetBundleLocation"] = "ui.bundle";
+             auto fetcher = BundleFetcher::createAssetFetcher<engine::Texture2D>("Assets/ArtResources/ui/atlas.png::star");
+             ASSERT_NE(fetcher, nullptr);
+             for (int frame = 0; frame < 10 && fetcher->GetProgress() >= 0.0f && fetcher->GetProgress() < 1.0f; ++frame)
+                 engine::Engine::step(0.1f);
+             fetcher->GetObject();
+             fetcher->Dispose();
+             s_textAnswers.clear();
+             s_fileBytes.reset();
+         },
+         {R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetBundleLocation("ui/atlas.png::star"))",
+          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences("ui.bundle",ptr))",
+          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData("ui.bundle",ptr))",
+          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetRedirection("[u]Tex-)"}},
         {"an unresolved asset handle", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetHandle("[u]Gone"); },
          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetHandle("[u]Gone",null))"},
-        {"an asset's bundle", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetBundleLocation("ui/icon.png"); },
-         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetBundleLocation("ui/icon.png"))"},
-        {"a redirection",
-         [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetRedirection("[u]Tex", "ui/a.png", "ui/a.png::s"); },
-         R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetRedirection("[u]Tex","ui/a.png","ui/a.png::s"))"},
         {"an unknown type shortcut", [](WholeHostTest&) { NativeAssembly::tryGetTypeOfShotcut("dial"); },
          R"(NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut("dial"))"},
         {"a status request", [](WholeHostTest&) { LauncherInterface::ExternalKits::FetchSystemNativeStatus(4); },
@@ -353,6 +392,7 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
           R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent(<request>,bytes(hello),5,ptr))",
           R"(NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate(<request>,0,null,null,5,ptr))"}},
     };
+    std::set<std::string> called;
     for (const CallbackRow& row : rows) {
         SCOPED_TRACE(row.does);
         s_received.clear();
@@ -362,6 +402,7 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
             all += line + "\n";
         size_t next = 0;
         for (const std::string& line : s_received) {
+            called.emplace(calledName(line));
             EXPECT_TRUE(std::any_of(row.received.begin(), row.received.end(),
                                     [&](const std::string& expected) { return calledName(expected) == calledName(line); }))
                 << line;
@@ -370,6 +411,8 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
         }
         EXPECT_EQ(next, row.received.size()) << "received:\n" << all;
     }
+    // The rows together call every callback of the host.
+    EXPECT_EQ(called, registeredNames(InterfaceRegister::NativeCallbacks{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, WholeHostTest, ::testing::Values(Binding::InProcess, Binding::Library), bindingName);

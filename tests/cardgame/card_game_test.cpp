@@ -1,6 +1,9 @@
 // The whole card game in a table scene built in code, driven like the script runtime drives it:
 // messages by method name, answers to the scene's events on the next update (and once inside the
-// event), carrying cards with the pointer through the main camera and the collider callbacks.
+// event), carrying cards with the pointer through the main camera and the collider callbacks; and the
+// same game with the host launched, through "NativeInterface.ObjectsInvoke.ModifyNodeSendMessage" and
+// the module's "NativeInterface.EventsInvoke.OnWidgetEvent", answered inside the callback and in the
+// module's next update.
 
 #include "cardgame/control_scroll_manager.h"
 #include "cardgame/drag_card.h"
@@ -25,6 +28,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,8 @@ Node& uiPart(const char* name, Node& parent) {
 
 class CardGameTest : public cardtest::CardSceneTest {
 protected:
+    explicit CardGameTest(std::optional<Binding> launched = std::nullopt)
+        : CardSceneTest(launched), m_launched(launched.has_value()) {}
     void SetUp() override {
         CardSceneTest::SetUp();
         HandCard::isDragging = false;
@@ -111,12 +118,23 @@ protected:
         scene.setActive(true);
         frames(1);
         // The script runtime: answers queued by the scene's events, sent on the next update.
-        harness.game().onWidgetEvent = [this](nh::test::FakeGame&, const nh::test::FakeGame::WidgetEvent& e) {
+        game().onWidgetEvent = [this](nh::test::FakeGame&, const nh::test::FakeGame::WidgetEvent& e) {
             const std::string code = e.code.value_or("");
-            auto it = answers.find(code.substr(code.find('}') + 1));
-            if (it != answers.end())
+            const std::string name = code.substr(code.find('}') + 1);
+            auto it = answers.find(name);
+            if (it == answers.end())
+                return;
+            if (answeredInside.count(name) != 0)
+                it->second();
+            else
                 pending.push_back(it->second);
         };
+        if (m_launched)
+            game().onUpdate = [this](nh::test::FakeGame&, bool, float, int32_t& count) {
+                deliverPending();
+                count = 1;
+                return true;
+            };
     }
 
     static Node& tableCardTemplate() {
@@ -156,15 +174,35 @@ protected:
         return card;
     }
 
-    void message(const char* method, Texts texts = {}) { engine::sendMessage(controller->node(), method, &texts); }
-    // Frames with the queued answers delivered at the start of each.
+    // Launched: through the node message entry point, by the scene's name, with a zero-separated list.
+    void message(const char* method, Texts texts = {}) {
+        if (!m_launched) {
+            engine::sendMessage(controller->node(), method, &texts);
+            return;
+        }
+        std::string list;
+        for (size_t i = 0; i < texts.size(); ++i)
+            list += (i == 0 ? "" : std::string(1, '\0')) + texts[i];
+        using InterfaceRegister::StrBuff;
+        using InterfaceRegister::StrZeroTrmt;
+        using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
+        EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>("ObjectsInvoke", "ModifyNodeSendMessage",
+                                                         StrZeroTrmt{"CardTable"}, 1, 0, StrZeroTrmt{method},
+                                                         StrBuff{static_cast<int32_t>(list.size()), list.data()}, 0))
+            << method;
+    }
+    void deliverPending() {
+        while (!pending.empty()) {
+            auto answer = pending.front();
+            pending.pop_front();
+            answer();
+        }
+    }
+    // Frames with the queued answers delivered at the start of each (launched: in the module's update).
     void run(float seconds) {
         for (float t = 0; t < seconds; t += 0.02f) {
-            while (!pending.empty()) {
-                auto answer = pending.front();
-                pending.pop_front();
-                answer();
-            }
+            if (!m_launched)
+                deliverPending();
             engine::Engine::step(0.02f);
         }
     }
@@ -200,15 +238,39 @@ protected:
     }
 
     std::map<std::string, std::function<void()>> answers;
+    std::set<std::string> answeredInside; // answered inside the event callback, the rest on the next update
     std::deque<std::function<void()>> pending;
     ManagerContainer* container = nullptr;
     DragCardReceiver* row = nullptr;
     HandCardManager* hands = nullptr;
     PlayManager* play = nullptr;
     V2UController* controller = nullptr;
+
+    void playWholeGame();
+
+private:
+    bool m_launched;
 };
 
-TEST_F(CardGameTest, AWholeGame) {
+class CardGameLaunchedTest : public CardGameTest,
+                             public ::testing::WithParamInterface<nh::test::ServicesHost::Binding> {
+protected:
+    CardGameLaunchedTest() : CardGameTest(GetParam()) {}
+};
+
+TEST_F(CardGameTest, AWholeGame) { playWholeGame(); }
+
+TEST_P(CardGameLaunchedTest, AWholeGameThroughTheEntryPoints) {
+    answeredInside = {"U2V_ShowInitialHandCardsInfo"};
+    playWholeGame();
+    EXPECT_TRUE(pending.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, CardGameLaunchedTest,
+                         ::testing::Values(nh::test::ServicesHost::Binding::InProcess,
+                                           nh::test::ServicesHost::Binding::Library));
+
+void CardGameTest::playWholeGame() {
     answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"30", "12", "7", "300", "120", "70"}); };
     answers["U2V_ResetHandCards"] = [this] {
         message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});

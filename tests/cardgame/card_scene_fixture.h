@@ -3,6 +3,9 @@
 // A card-game scene under test: the host's custom-event path into the fake native module, a
 // GameInitializer, an 800 x 600 screen with a perspective main camera at (0, 0, -10) looking along
 // +z, the pointer driven frame by frame, and the events the module heard as (code, content).
+// Launched, the host is started through the launcher with every family and the module's
+// widget-event recorder (in-process or the real library's) exported before the launch, so the scene
+// is reached through the entry points.
 
 #include "cardgame/game_initializer.h"
 #include "cardgame/game_instance.h"
@@ -15,10 +18,13 @@
 #include "platform/engine/node.h"
 #include "platform/engine/raw_input.h"
 #include "platform/engine/transform.h"
+#include "tests/services/services_host.h"
 #include "tests/support/boundary/boundary_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +40,18 @@ struct Heard {
 
 class CardSceneTest : public ::testing::Test {
 protected:
+    using Binding = nh::test::ServicesHost::Binding;
+    explicit CardSceneTest(std::optional<Binding> launched = std::nullopt) : m_launched(launched) {}
     void SetUp() override {
-        harness.game().exportWidgetEventRecorder();
+        if (m_launched) {
+            const auto rows = Launcher::familyRegistrations();
+            host = std::make_unique<nh::test::ServicesHost>(
+                std::vector<Launcher::FamilyRegistration>(rows.begin(), rows.end()), nullptr, *m_launched,
+                [](nh::test::FakeGame& module) { module.exportWidgetEventRecorder(); });
+        } else {
+            harness.emplace();
+            harness->game().exportWidgetEventRecorder();
+        }
         CustomPendingStuffer::initialCustomPending();
         m_previousSink = engine::Log::setSink([this](const engine::LogEntry& e) {
             if (e.level != engine::LogLevel::Info)
@@ -50,16 +66,20 @@ protected:
         engine::Node::create("GameInitializer").addComponent<GameInitializer>();
     }
     void TearDown() override {
+        engine::Log::setSink(m_previousSink);
+        host.reset();
+        Launcher::setFamilyRegistrations({});
         CustomPendingCollection::setCustomEventCall(nullptr);
         engine::Input::reset();
         engine::Engine::shutdown();
-        engine::Log::setSink(m_previousSink);
     }
+
+    nh::test::FakeGame& game() { return host ? nh::test::ServicesHost::game() : harness->game(); }
 
     // The events heard since the last call.
     std::vector<Heard> heard() {
         std::vector<Heard> out;
-        const auto& events = harness.game().widgetEvents();
+        const auto& events = game().widgetEvents();
         for (size_t i = m_seen; i < events.size(); ++i)
             out.push_back({events[i].code.value_or(""), events[i].text.value_or("")});
         m_seen = events.size();
@@ -82,11 +102,13 @@ protected:
         pointerAt(world, false);
     }
 
-    nh::test::BoundaryHarness harness;
+    std::optional<nh::test::BoundaryHarness> harness;
+    std::unique_ptr<nh::test::ServicesHost> host;
     engine::Camera* camera = nullptr;
     std::vector<std::string> logged;
 
 private:
+    std::optional<Binding> m_launched;
     engine::Log::Sink m_previousSink;
     size_t m_seen = 0;
 };

@@ -6,6 +6,8 @@
 // per-update buffers run. The persistent data path is a temporary directory of the host's own,
 // removed with it. Entry points are called through their registered names. The module is the
 // in-process one, or with Binding::Library the real libgame.so bound through the host's loader.
+// beforeLaunch, if set, runs on the freshly reset module before the launch (e.g. to export a callback
+// that the host binds at the module's initial call).
 
 #include "host/instance_main_config.h"
 #include "launch/launcher.h"
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +33,8 @@ public:
 
     explicit ServicesHost(std::vector<Launcher::FamilyRegistration> rows,
                           std::shared_ptr<LauncherInterface::ExternalKits> kits = nullptr,
-                          Binding binding = Binding::InProcess)
+                          Binding binding = Binding::InProcess,
+                          const std::function<void(FakeGame&)>& beforeLaunch = nullptr)
         : m_rows(std::move(rows)) {
         s_game = binding == Binding::Library ? &loadedFakeGame() : &FakeGame::instance();
         Launcher::resetProcessForTesting();
@@ -42,6 +46,8 @@ public:
         paths.persistentDataPath = m_dir.string();
         engine::Application::setPaths(paths);
         game().reset();
+        if (beforeLaunch)
+            beforeLaunch(game());
         Launcher::setFamilyRegistrations(m_rows);
         auto config = std::make_shared<InstanceMainConfig>(
             InstanceMainConfig::InitialConfig{}, binding == Binding::Library

@@ -4,10 +4,11 @@
 // relative move by its registered entry point (the node located by handle) against a bare
 // std::unordered_map lookup of the same handle plus the same transform write.
 //
-// A synchronizer rule reads and writes through boxed, checked linkers (liveness, argument types,
-// the value compared as a box), so it costs tens of times the bare float read and compare of the
-// direct loop: the two synchronizer limits guard that cost against growing, they do not bound it
-// near the direct loop.
+// A verified rule between two function links of one value type copies through their typed sides
+// (a liveness check, the getter, a compare; the setter on change), so every source changing costs
+// a few times the direct loop. With nothing changing the direct loop is one float read and compare
+// per rule, while a rule still makes an indirect call, a liveness look-up and the getter's call:
+// that limit guards the cost, it does not bound it near the direct loop.
 
 #include "bench/support/module_exports.h"
 #include "bench/support/ratio_main.h"
@@ -174,7 +175,7 @@ BENCHMARK(BM_MapAndMove);
 
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(argc, argv,
-                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 200.0},
-                                     {"BM_SyncRulesChanging", "BM_DirectChanging", 30.0},
+                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 40.0},
+                                     {"BM_SyncRulesChanging", "BM_DirectChanging", 8.0},
                                      {"BM_DeltaNodePositionByHandle", "BM_MapAndMove", 3.0}});
 }

@@ -49,6 +49,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -105,10 +107,25 @@ using ValueModifyFunction = std::function<R(S)>;
 // The table: every pattern it holds to its creator (an empty creator for Float_None).
 using ValueLinkDict = std::map<Config::NodeValueLinkPattern, ValueLinkCreator>;
 
+// The typed sides of a function link over a value of type T, whatever its component class: the
+// same calls as its boxed fetcher and putter (a destroyed component throws the same
+// engine::MissingObjectError), with the value passed as it is.
+template <class T>
+class TypedFunctionSides {
+public:
+    virtual ~TypedFunctionSides() = default;
+    virtual bool canTakeTyped() const = 0;
+    virtual bool canModifyTyped() const = 0;
+    virtual T takeTyped() const = 0;
+    virtual void modifyTyped(T value) const = 0;
+};
+
 // The linker of a function link: the sides of a fixed putter and a fixed fetcher over the setter
-// and the getter. Its related type is the value type.
+// and the getter. Its related type is the value type. Made by LinkFunction it also has typed sides
+// over the same component, setter and getter, which directCopyTo uses between two such linkers of
+// one value type.
 template <class C, class T>
-class FunctionLinkConverter final : public ObjectValueLinker::CustomizedLinker {
+class FunctionLinkConverter final : public ObjectValueLinker::CustomizedLinker, public TypedFunctionSides<T> {
 public:
     using Modifier = std::function<void(C*, T)>;
     using Taker = std::function<T(C*)>;
@@ -116,13 +133,79 @@ public:
     FunctionLinkConverter(std::shared_ptr<const ObjectValueLinker::Putter> putter,
                           std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher)
         : m_fetcher(std::move(fetcher)), m_putter(std::move(putter)) {}
+    // Also typed: the component (boxed as the fixed argument of both sides), setter and getter
+    // the sides call.
+    FunctionLinkConverter(std::shared_ptr<const ObjectValueLinker::Putter> putter,
+                          std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher, C* component,
+                          std::shared_ptr<const Modifier> setter, std::shared_ptr<const Taker> getter)
+        : m_fetcher(std::move(fetcher)), m_putter(std::move(putter)), m_component(component),
+          m_componentBox(component), m_setter(m_putter ? std::move(setter) : nullptr),
+          m_getter(m_fetcher ? std::move(getter) : nullptr) {}
 
     std::shared_ptr<const ObjectValueLinker::Fetcher> relatedFetcher() const override { return m_fetcher; }
     std::shared_ptr<const ObjectValueLinker::Putter> relatedPutter() const override { return m_putter; }
 
+    bool canTakeTyped() const override { return m_getter != nullptr; }
+    bool canModifyTyped() const override { return m_setter != nullptr; }
+    T takeTyped() const final { return (*m_getter)(liveComponent()); }
+    void modifyTyped(T value) const override { (*m_setter)(liveComponent(), value); }
+
+    std::shared_ptr<const ObjectValueLinker::DirectCopy> directCopyTo(const ObjectValueLinker& target) const override {
+        const auto* sides = dynamic_cast<const TypedFunctionSides<T>*>(&target);
+        if (!canTakeTyped() || m_component.get() == nullptr || sides == nullptr || !sides->canModifyTyped())
+            return nullptr;
+        return std::make_shared<const Copy>(target.shared_from_this(), *this, *sides);
+    }
+
 private:
+    class Copy final : public ObjectValueLinker::DirectCopy {
+    public:
+        Copy(std::shared_ptr<const ObjectValueLinker> targetLinker, const FunctionLinkConverter& source,
+             const TypedFunctionSides<T>& target)
+            : m_sourceLinker(source.shared_from_this()), m_targetLinker(std::move(targetLinker)), m_source(source),
+              m_component(source.m_component.get()), m_slot(m_component->slot()),
+              m_generation(m_component->generation()), m_table(engine::detail::ObjectTable::instance()),
+              m_getter(*source.m_getter), m_target(target) {}
+        void copyIfChanged(engine::BoxedValue& last) const override {
+            // The component's liveness as its weak reference tells it.
+            if (m_table.lookup(m_slot, m_generation) == nullptr)
+                m_source.liveComponent(); // throws the calls' error
+            T value = m_getter(m_component);
+            // A number equal to the last one is equal as a box too; anything else is compared as
+            // boxes.
+            if constexpr (std::is_arithmetic_v<T>)
+                if (const std::optional<T> previous = last.tryAs<T>(); previous && *previous == value)
+                    return;
+            engine::BoxedValue boxed(value);
+            if (boxed == last)
+                return;
+            m_target.modifyTyped(value);
+            last = std::move(boxed);
+        }
+
+    private:
+        std::shared_ptr<const ObjectValueLinker> m_sourceLinker, m_targetLinker;
+        const FunctionLinkConverter& m_source;
+        C* const m_component;
+        const uint32_t m_slot, m_generation;
+        const engine::detail::ObjectTable& m_table;
+        const Taker& m_getter;
+        const TypedFunctionSides<T>& m_target;
+    };
+
+    C* liveComponent() const {
+        if (C* component = m_component.get())
+            return component;
+        ObjectValueLinker::requireLiveArgument(m_componentBox); // throws the calls' error
+        throw engine::MissingObjectError("the argument of a value link is a destroyed object");
+    }
+
     std::shared_ptr<const ObjectValueLinker::Fetcher> m_fetcher;
     std::shared_ptr<const ObjectValueLinker::Putter> m_putter;
+    engine::WeakRef<C> m_component;
+    engine::BoxedValue m_componentBox;
+    std::shared_ptr<const Modifier> m_setter;
+    std::shared_ptr<const Taker> m_getter;
 };
 
 // How a property link finds its property: by default, among the instance properties (public and
@@ -136,10 +219,13 @@ template <class C, class T, class Find>
 ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::Modifier setter,
                               typename FunctionLinkConverter<C, T>::Taker getter) {
     // The callables are made once; each creator call fixes them to the component it finds.
-    engine::Callable put([setter = std::move(setter)](C* component, T value) { setter(component, value); });
-    engine::Callable take([getter = std::move(getter)](C* component) -> T { return getter(component); });
-    return [find = std::move(find), put = std::move(put),
-            take = std::move(take)](engine::Node& node) -> std::shared_ptr<ObjectValueLinker> {
+    using Converter = FunctionLinkConverter<C, T>;
+    auto set = std::make_shared<const typename Converter::Modifier>(std::move(setter));
+    auto get = std::make_shared<const typename Converter::Taker>(std::move(getter));
+    engine::Callable put([set](C* component, T value) { (*set)(component, value); });
+    engine::Callable take([get](C* component) -> T { return (*get)(component); });
+    return [find = std::move(find), put = std::move(put), take = std::move(take), set,
+            get](engine::Node& node) -> std::shared_ptr<ObjectValueLinker> {
         C* component = find(node);
         if (engine::Object::isMissing(component))
             return nullptr;
@@ -147,8 +233,8 @@ ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::M
         const std::array<engine::BoxedValue, 1> takeArguments{engine::BoxedValue(component)};
         auto putter = ObjectValueLinker::DelegateInvokeLinker::createFixedPutter(put, putArguments, 1);
         auto fetcher = ObjectValueLinker::DelegateInvokeLinker::createFixedFetcher(take, takeArguments);
-        return std::make_shared<FunctionLinkConverter<C, T>>(putter ? putter->relatedPutter() : nullptr,
-                                                             fetcher ? fetcher->relatedFetcher() : nullptr);
+        return std::make_shared<Converter>(putter ? putter->relatedPutter() : nullptr,
+                                           fetcher ? fetcher->relatedFetcher() : nullptr, component, set, get);
     };
 }
 

@@ -18,6 +18,7 @@ void ObjectValueSynchronizer::AddSynchronizeLink(LinkerPtr source, LinkerPtr tar
         if (rule->linkPair.source == source && rule->linkPair.target == target) {
             rule->isEnable = true;
             rule->cachedValue.reset();
+            rule->direct.reset();
             return;
         }
     }
@@ -28,16 +29,25 @@ void ObjectValueSynchronizer::AddSynchronizeLink(LinkerPtr source, LinkerPtr tar
 }
 
 void ObjectValueSynchronizer::RemoveSynchronizeLink(const LinkerPtr& source, const LinkerPtr& target) {
-    const auto removed = std::erase_if(m_variableRules, [&](const std::shared_ptr<ValueLinkRule>& rule) {
-        return rule->linkPair.source == source && rule->linkPair.target == target;
+    const auto removed = std::erase_if(m_variableRules, [&](std::shared_ptr<ValueLinkRule>& rule) {
+        if (rule->linkPair.source != source || rule->linkPair.target != target)
+            return false;
+        retire(std::move(rule));
+        return true;
     });
     if (removed > 0)
         ++m_variableChanges;
 }
 
+void ObjectValueSynchronizer::retire(std::shared_ptr<ValueLinkRule> rule) {
+    if (m_walks > 0)
+        m_retiredRules.push_back(std::move(rule));
+}
+
 void ObjectValueSynchronizer::RemoveSynchronizeLinkAt(int32_t index) {
     if (index < 0 || size_t(index) >= m_variableRules.size())
         throw std::out_of_range("Synchronize link index out of range: " + std::to_string(index));
+    retire(std::move(m_variableRules[size_t(index)]));
     m_variableRules.erase(m_variableRules.begin() + index);
     ++m_variableChanges;
 }
@@ -45,6 +55,8 @@ void ObjectValueSynchronizer::RemoveSynchronizeLinkAt(int32_t index) {
 void ObjectValueSynchronizer::RemoveAllSynchronizeLinks() {
     if (m_variableRules.empty())
         return;
+    for (std::shared_ptr<ValueLinkRule>& rule : m_variableRules)
+        retire(std::move(rule));
     m_variableRules.clear();
     ++m_variableChanges;
 }
@@ -108,6 +120,10 @@ void ObjectValueSynchronizer::runRule(ValueLinkRule& rule) {
     const RunningLinkPair& pair = rule.linkPair;
     try {
         if (rule.cachedValue) {
+            if (rule.direct) {
+                rule.direct->copyIfChanged(rule.cachedValue->value);
+                return;
+            }
             if (!rule.fetcher || !rule.putter)
                 return;
             engine::BoxedValue value = rule.fetcher->seekValue();
@@ -126,6 +142,7 @@ void ObjectValueSynchronizer::runRule(ValueLinkRule& rule) {
         engine::BoxedValue value = rule.fetcher->seekValue();
         rule.putter->putValue(value);
         rule.cachedValue = CachedValue{std::move(value)};
+        rule.direct = pair.source->directCopyTo(*pair.target);
     } catch (const std::exception& e) {
         rule.isEnable = false;
         engine::Log::exception(e, this);
@@ -150,10 +167,18 @@ void ObjectValueSynchronizer::update() {
     const std::shared_ptr<std::vector<ValueLinkRule>> persistent = m_persistentCache;
     for (ValueLinkRule& rule : *persistent)
         runRule(rule);
+    // A rule removed by its own run stays alive (retired) until the walk ends.
+    struct Walk {
+        ObjectValueSynchronizer& self;
+        explicit Walk(ObjectValueSynchronizer& s) : self(s) { ++self.m_walks; }
+        ~Walk() {
+            if (--self.m_walks == 0)
+                self.m_retiredRules.clear();
+        }
+    } walk(*this);
     const uint64_t changes = m_variableChanges;
     for (size_t i = 0; i < m_variableRules.size(); ++i) {
-        const std::shared_ptr<ValueLinkRule> rule = m_variableRules[i];
-        runRule(*rule);
+        runRule(*m_variableRules[i]);
         if (m_variableChanges != changes)
             throw SystemUtility::InvalidOperationError(SystemUtility::kCollectionModifiedMessage);
     }

@@ -90,6 +90,8 @@ public:
         // not change after they are made).
         std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher;
         std::shared_ptr<const ObjectValueLinker::Putter> putter;
+        // The two linkers' direct copy, when they offer one (taken with the sides).
+        std::shared_ptr<const ObjectValueLinker::DirectCopy> direct;
     };
 
     // Variable links.
@@ -138,7 +140,12 @@ public:
 private:
     void runRule(ValueLinkRule& rule);
 
+    // Rules removed while a frame walks the list, kept until the walk ends.
+    void retire(std::shared_ptr<ValueLinkRule> rule);
+
     std::vector<std::shared_ptr<ValueLinkRule>> m_variableRules;
+    std::vector<std::shared_ptr<ValueLinkRule>> m_retiredRules;
+    int32_t m_walks = 0;
     std::shared_ptr<std::vector<ValueLinkRule>> m_persistentCache;
     uint64_t m_variableChanges = 0;
 };

@@ -56,6 +56,10 @@ std::vector<const Type*> runtimeTypes(std::span<const BoxedValue> values) {
 
 const std::vector<BoxedValue> ObjectValueLinker::s_emptyObjects;
 
+void ObjectValueLinker::requireLiveArgument(const BoxedValue& value) {
+    requireAlive(value, "argument");
+}
+
 std::vector<BoxedValue> ObjectValueLinker::fetchEntryArray(std::span<const ArgumentEntry> entries) {
     std::vector<BoxedValue> values;
     values.reserve(entries.size());

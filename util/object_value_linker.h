@@ -51,6 +51,7 @@ public:
     class MemberInfoLinker;
     class DelegateInvokeLinker;
     class CustomizedLinker;
+    class DirectCopy;
 
     ObjectValueLinker(const ObjectValueLinker&) = delete;
     ObjectValueLinker& operator=(const ObjectValueLinker&) = delete;
@@ -62,6 +63,17 @@ public:
     virtual std::shared_ptr<const Fetcher> relatedFetcher() const = 0;
     // The writable side; none when the value cannot be written.
     virtual std::shared_ptr<const Putter> relatedPutter() const = 0;
+    // A copy from this linker's readable side to target's writable side that does what reading
+    // relatedFetcher, comparing and writing target's relatedPutter do, with no boxed call between;
+    // none (the default) when the two linkers offer none. It keeps both linkers alive.
+    virtual std::shared_ptr<const DirectCopy> directCopyTo(const ObjectValueLinker& target) const {
+        (void)target;
+        return nullptr;
+    }
+
+    // Throws engine::MissingObjectError for a fixed argument that is a destroyed object (the
+    // check of every call through a callable linker).
+    static void requireLiveArgument(const engine::BoxedValue& value);
 
     // An empty argument list to share.
     static const std::vector<engine::BoxedValue> s_emptyObjects;
@@ -95,6 +107,14 @@ public:
     virtual ~Putter() = default;
     virtual const engine::Type* getRelatedType() const = 0;
     virtual void putValue(const engine::BoxedValue& value) const = 0;
+};
+
+class ObjectValueLinker::DirectCopy {
+public:
+    virtual ~DirectCopy() = default;
+    // Reads the source; when the value is not equal (engine::BoxedValue's ==) to last, writes it
+    // to the target and then stores it in last. Failures of either side pass to the caller.
+    virtual void copyIfChanged(engine::BoxedValue& last) const = 0;
 };
 
 // One fixed argument of a linker (may be null).

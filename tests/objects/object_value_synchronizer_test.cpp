@@ -114,6 +114,49 @@ TEST_F(ObjectValueSynchronizerTest, APatternBindingWritesOnlyWhenTheSourceChange
     EXPECT_EQ(target.color().r, 1.0f);
 }
 
+TEST_F(ObjectValueSynchronizerTest, AComponentDestroyedAfterVerificationDisablesOnlyItsRuleWithOneLoggedFailure) {
+    for (const bool destroySource : {true, false}) {
+        SCOPED_TRACE(destroySource ? "source destroyed" : "target destroyed");
+        engine::LogCapture log;
+        engine::Image& source = image("N", 0.2f);
+        engine::Image& target = image("S", 1);
+        engine::Image& other = image("O", 1);
+        ObjectValueSynchronizer& sync = synchronizerOn(target.node());
+        auto pair = ObjectValueSynchronizer::createPatternLinkPair(source.node(), target.node(), P::Float_Graphic_Alpha);
+        auto kept = ObjectValueSynchronizer::createPatternLinkPair(source.node(), other.node(), P::Float_Graphic_Alpha);
+        sync.AddSynchronizeLink(pair.source, pair.target);
+        sync.AddSynchronizeLink(kept.source, kept.target);
+        frame();
+        EXPECT_EQ(target.color().a, 0.2f);
+        // A NaN read twice counts as unchanged: a direct change of the target stays.
+        source.setColor(Color(1, 1, 1, std::numeric_limits<float>::quiet_NaN()));
+        frame();
+        EXPECT_TRUE(std::isnan(target.color().a));
+        target.setColor(Color(1, 1, 1, 0.7f));
+        frame();
+        EXPECT_EQ(target.color().a, 0.7f);
+        source.setColor(Color(1, 1, 1, 0.4f));
+        frame();
+        EXPECT_EQ(target.color().a, 0.4f);
+
+        engine::Object::destroyImmediate(destroySource ? static_cast<engine::Object*>(&source)
+                                                       : static_cast<engine::Object*>(&target));
+        if (destroySource)
+            frame();
+        else {
+            other.setColor(Color(1, 1, 1, 1)); // the kept rule is unchanged; it writes nothing
+            source.setColor(Color(1, 1, 1, 0.6f)); // the rule reads, then its write meets the destroyed target
+            frame();
+            EXPECT_EQ(other.color().a, 0.6f);
+        }
+        frame();
+        const size_t expected = destroySource ? 2u : 1u; // without its source, the kept rule fails too
+        ASSERT_EQ(log.count(engine::LogLevel::Exception), expected);
+        EXPECT_EQ(log.entries().back().message, "the argument of a value link is a destroyed Image");
+        EXPECT_EQ(log.entries().back().context.get(), &sync);
+    }
+}
+
 TEST_F(ObjectValueSynchronizerTest, PairsThatFailVerificationAreDisabledSilentlyAndAFailingGetterOnlyItsRule) {
     engine::LogCapture log;
     engine::Image& target = image("S", 1);

@@ -7,8 +7,9 @@
  * button (click code "demo.click", context 1) and a label that counts the button's taps, and a few
  * scene nodes that it moves at every update. It serves one small bundle, "demo.bundle" (packed at
  * build time and compiled in), through the host's file-data question, and at its first update
- * fetches a texture and a sprite from it by name, shows the sprite on an image and makes a texture
- * model of the texture. It asks the
+ * fetches a texture and a sprite from it by name, shows the sprite on an image and puts a texture
+ * model of the texture on a scene node; a number display on the taps label turns the taps into
+ * points. It asks the
  * host for the screen size and the system language, and sets, saves and reads back a preference.
  *
  * Each capability, once the host has shown it (read back through a fetch entry point where the
@@ -106,6 +107,18 @@ typedef NhBool (*ModifyNodePositionFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, i
 typedef NhBool (*FetchNodeTransformFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                        NhTypeRef positionOut, NhBool positionIsGlobal, NhTypeRef rotationOut,
                                        NhBool rotationIsGlobal, NhTypeRef scaleOut, NhBool scaleIsGlobal);
+
+/* Model hosts and number displays of scene nodes (group ObjectsInvoke). */
+typedef NhBool (*ModifyModelRendererBasicFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                             NhBool autoGenerate, NhTypeFetcher modelAssetHandle);
+typedef NhBool (*FetchModelerCommonFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NhTypeRef modelAssetHandleOut, NhTypeRef isFlipXOut, NhTypeRef isFlipYOut);
+typedef NhBool (*ModifyDigitalShifterBasicFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              NhBool autoGenerate, NhTypeFetcher factorMode, NhTypeFetcher factorValue);
+typedef NhBool (*ModifyDigitalShifterValueFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              double baseValue);
+typedef NhBool (*FetchDigitalShifterResultFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                              NhTypeRef resultOut);
 
 /* Settings (group SettingsInvoke). */
 typedef int32_t (*GetScreenSizeFn)(void);
@@ -322,6 +335,31 @@ static void buildCanvas(void) {
         snprintf(s_tapsLabel, sizeof s_tapsLabel, "%s", handle);
 }
 
+/* A number display on the taps label: a shifter that makes ten points of each tap, its result read
+ * back. */
+static void showPoints(void) {
+    ModifyDigitalShifterBasicFn shifterBasic = (ModifyDigitalShifterBasicFn)findEntry("NativeInterface.ObjectsInvoke.ModifyDigitalShifterBasic");
+    ModifyDigitalShifterValueFn shifterValue = (ModifyDigitalShifterValueFn)findEntry("NativeInterface.ObjectsInvoke.ModifyDigitalShifterValue");
+    FetchDigitalShifterResultFn shifterResult = (FetchDigitalShifterResultFn)findEntry("NativeInterface.ObjectsInvoke.FetchDigitalShifterResult");
+    if (shifterBasic == NULL || shifterValue == NULL || shifterResult == NULL)
+        return;
+    const int32_t multiply = 2;
+    const double tenfold = 10.0;
+    NhTypeFetcher mode = {&multiply};
+    NhTypeFetcher factor = {&tenfold};
+    double points = -1.0;
+    NhTypeRef pointsOut = {&points};
+    if (!shifterBasic(text(s_tapsLabel), kByHandle, kSelf, NH_TRUE, mode, factor) ||
+        !shifterValue(text(s_tapsLabel), kByHandle, kSelf, (double)s_taps) ||
+        !shifterResult(text(s_tapsLabel), kByHandle, kSelf, pointsOut))
+        return;
+    char panel[64];
+    char line[128];
+    snprintf(panel, sizeof panel, "points: %g", points);
+    snprintf(line, sizeof line, "demo: number display: %d taps make %g points", s_taps, points);
+    panelAndLog("points", panel, line);
+}
+
 /* The taps label shows the count; the text read back from the label goes to the log. */
 static void showTaps(void) {
     ModifyTextContentFn modifyText = (ModifyTextContentFn)findEntry("NativeInterface.ObjectsInvoke.ModifyTextContent");
@@ -344,6 +382,7 @@ static void showTaps(void) {
     bufferText(shown, readBack, sizeof readBack);
     snprintf(line, sizeof line, "demo: taps %d, the label reads \"%s\"", s_taps, readBack);
     panelAndLog("taps", readBack, line);
+    showPoints();
 }
 
 /* A few root nodes of the scene, moved at every update; once, their positions read back. */
@@ -493,6 +532,41 @@ static void showSprite(const char* sprite) {
     logLine(line, LOG_INFO, COLOR_WHITE);
 }
 
+/* The model on a scene node of its own, read back from the node's model host. */
+static void showModelOnNode(const char* model) {
+    CreateEmptyObjectFn createEmpty = (CreateEmptyObjectFn)findEntry("NativeInterface.ObjectsInvoke.CreateEmptyObject");
+    ModifyModelRendererBasicFn rendererBasic = (ModifyModelRendererBasicFn)findEntry("NativeInterface.ObjectsInvoke.ModifyModelRendererBasic");
+    FetchModelerCommonFn modelerCommon = (FetchModelerCommonFn)findEntry("NativeInterface.ObjectsInvoke.FetchModelerCommon");
+    if (createEmpty == NULL || rendererBasic == NULL || modelerCommon == NULL)
+        return;
+    NhFloatVector3D at = {0.0f, -3.0f, 0.0f};
+    NhFloatVector3D zero = {0.0f, 0.0f, 0.0f};
+    NhFloatVector3D one = {1.0f, 1.0f, 1.0f};
+    NhFloatPoint2D noSize = {0.0f, 0.0f};
+    char node[HANDLE_SIZE];
+    bufferText(createEmpty(text(NULL), kByHandle, kSelf, text(NULL), at, text("DemoModel"), kReconcileRenew, zero, one,
+                           NH_FALSE, noSize, noSize),
+               node, sizeof node);
+    if (strcmp(node, "(none)") == 0)
+        return;
+    NhStrZeroTrmt modelText = text(model);
+    NhTypeFetcher modelHandle = {&modelText};
+    if (!rendererBasic(text(node), kByHandle, kSelf, NH_TRUE, modelHandle))
+        return;
+    NhStrBuff hosted = NH_STRBUFF_ZERO;
+    NhTypeRef hostedOut = {&hosted};
+    NhTypeRef none = NH_TYPEREF_ZERO;
+    if (!modelerCommon(text(node), kByHandle, kSelf, hostedOut, none, none))
+        return;
+    char shown[HANDLE_SIZE];
+    char line[256];
+    bufferText(hosted, shown, sizeof shown);
+    snprintf(line, sizeof line, "model node: %s", node);
+    label("modelNode", line, COLOR_CYAN);
+    snprintf(line, sizeof line, "demo: node %s hosts the model %s", node, shown);
+    logLine(line, LOG_INFO, COLOR_WHITE);
+}
+
 /* A texture model made from the bundle's texture, checked as a live asset of the host. */
 static void showModel(const char* texture) {
     LoadNativeModelFn loadModel = (LoadNativeModelFn)findEntry("NativeInterface.AssetsInvoke.LoadNativeModelFromTextureBundle");
@@ -509,6 +583,7 @@ static void showModel(const char* texture) {
     label("model", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: model %s made from the bundle's texture %s", model, texture);
     logLine(line, LOG_INFO, COLOR_WHITE);
+    showModelOnNode(model);
 }
 
 /* A texture and a sprite from the bundle by name; their handles go to the panel and the log, and

@@ -24,6 +24,14 @@ if(sprite STREQUAL "")
   list(APPEND faults "no sprite handle in the log")
 endif()
 
+string(REGEX MATCH "demo: model \\[u\\]([^ ]+) made from the bundle's texture" found "${out}")
+set(model "${CMAKE_MATCH_1}")
+if(model STREQUAL "")
+  list(APPEND faults "no model handle in the log")
+endif()
+string(REPLACE "[" "\\[" model_rx "${model}")
+string(REPLACE "]" "\\]" model_rx "${model_rx}")
+
 set(expected
   # The capabilities, each with its one line.
   "demo: root canvas ${handle}\n"
@@ -34,11 +42,14 @@ set(expected
   # The image reads back the very sprite fetched from the bundle.
   "demo: image ${handle} shows the bundle's sprite \\[u\\]Spt-${sprite}\n"
   "demo: model \\[u\\][^ ]+ made from the bundle's texture \\[u\\]Tex-[0-9]+\n"
+  # The model's node reads back the very model made from the bundle.
+  "demo: node ${handle} hosts the model \\[u\\]${model_rx}\n"
   "demo: 3 scene nodes moved at every update, DemoNode2 read back at 4,0.9,0\n"
   # The tap comes back as the button's click, with its message code and context.
   "demo: widget event 1 from ${button_rx} \\(text \\(null\\), value 0, code demo.click, context 1\\)\n"
   # The click counts on the taps label, read back from it.
   "demo: taps 1, the label reads \"taps: 1\"\n"
+  "demo: number display: 1 taps make 10 points\n"
   # The scene dump.
   "--- scene Main ---\n"
   "  Main Camera \\[-\\] at 0,0,0: Transform, Camera\n"
@@ -47,6 +58,7 @@ set(expected
   "      DemoButton \\[${button_rx}\\] at 960,540,0: RectTransform, Button,"
   "      DemoTaps \\[${handle}\\] at 960,450,0: RectTransform, CanvasRenderer, Text,"
   "      DemoStar \\[${handle}\\] at 960,330,0: RectTransform, CanvasRenderer, Image\\(star\\),"
+  "  DemoModel \\[${handle}\\] at 0,-3,0: Transform, [^\n]*ModelRenderer"
   # Each node rises by a hundredth per update times its number plus one: 600 updates.
   "  DemoNode0 \\[${handle}\\] at 0,6,0: Transform,"
   "  DemoNode1 \\[${handle}\\] at 2,12,0: Transform,"

@@ -2,76 +2,89 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace nh::bench {
 namespace {
 
+// The time per iteration of every repetition of every benchmark of one round.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
                 continue;
-            // The fastest repetition: the least disturbed by whatever else the machine runs.
-            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [it, added] = m_seconds.emplace(run.benchmark_name(), seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
+            m_seconds[run.benchmark_name()].push_back(run.real_accumulated_time /
+                                                      static_cast<double>(run.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    const std::map<std::string, double>& seconds() const { return m_seconds; }
+    void startRound() { m_seconds.clear(); }
+
+    // The median repetition of a benchmark of this round: one disturbed repetition, slow or
+    // fast, does not move it.
+    std::optional<double> median(const std::string& name) const {
+        auto found = m_seconds.find(name);
+        if (found == m_seconds.end() || found->second.empty())
+            return std::nullopt;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
 
 private:
-    std::map<std::string, double> m_seconds;
+    std::map<std::string, std::vector<double>> m_seconds;
 };
-
-} // namespace
-
-namespace {
-
-// Prints each check's ratio when `print` is set; returns how many are not below their limit.
-int countExceeded(const RecordingReporter& reporter, const std::vector<RatioCheck>& checks, bool print) {
-    int failures = 0;
-    for (const RatioCheck& check : checks) {
-        auto subject = reporter.seconds().find(check.subject);
-        auto baseline = reporter.seconds().find(check.baseline);
-        if (subject == reporter.seconds().end() || baseline == reporter.seconds().end() || baseline->second <= 0) {
-            if (print)
-                std::printf("ratio %s / %s: not measured\n", check.subject.c_str(), check.baseline.c_str());
-            ++failures;
-            continue;
-        }
-        double ratio = subject->second / baseline->second;
-        bool ok = ratio < check.maxRatio;
-        if (print)
-            std::printf("ratio %s / %s = %.3f (limit %.2f) %s\n", check.subject.c_str(), check.baseline.c_str(),
-                        ratio, check.maxRatio, ok ? "ok" : "EXCEEDED");
-        if (!ok)
-            ++failures;
-    }
-    return failures;
-}
 
 } // namespace
 
 int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    // A busy machine can slow one benchmark and not the other; a limit counts as exceeded only when
-    // it is exceeded by the fastest times of every round.
+    // Each round measures every benchmark once (with its repetitions); a check takes the ratio of
+    // the two medians of a round, and its best round counts. A busy machine can slow one benchmark
+    // and not the other, so while a limit is exceeded the benchmarks run again, three rounds at most.
+    std::vector<std::optional<double>> best(checks.size());
     constexpr int kRounds = 3;
     for (int round = 1; round <= kRounds; ++round) {
+        reporter.startRound();
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        if (round == kRounds || countExceeded(reporter, checks, false) == 0)
+        bool allBelow = true;
+        for (size_t i = 0; i < checks.size(); ++i) {
+            const std::optional<double> subject = reporter.median(checks[i].subject);
+            const std::optional<double> baseline = reporter.median(checks[i].baseline);
+            if (subject && baseline && *baseline > 0) {
+                const double ratio = *subject / *baseline;
+                if (!best[i] || ratio < *best[i])
+                    best[i] = ratio;
+            }
+            allBelow = allBelow && best[i] && *best[i] < checks[i].maxRatio;
+        }
+        if (allBelow || round == kRounds)
             break;
         std::printf("a ratio is over its limit after round %d of %d; measuring again\n", round, kRounds);
     }
     benchmark::Shutdown();
-    return countExceeded(reporter, checks, true) == 0 ? 0 : 1;
+
+    int failures = 0;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const RatioCheck& check = checks[i];
+        if (!best[i]) {
+            std::printf("ratio %s / %s: not measured\n", check.subject.c_str(), check.baseline.c_str());
+            ++failures;
+            continue;
+        }
+        const bool ok = *best[i] < check.maxRatio;
+        std::printf("ratio %s / %s = %.3f (limit %.2f) %s\n", check.subject.c_str(), check.baseline.c_str(), *best[i],
+                    check.maxRatio, ok ? "ok" : "EXCEEDED");
+        if (!ok)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace nh::bench

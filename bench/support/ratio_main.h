@@ -12,11 +12,11 @@ struct RatioCheck {
     double maxRatio;      // subject time / baseline time must stay below this.
 };
 
-// Runs every registered benchmark (honouring the usual --benchmark_* flags; with repetitions, each
-// benchmark's fastest repetition counts), then prints one line per check,
-// "ratio SUBJECT / BASELINE = R (limit L)". Returns 0 when every ratio is below its limit, 1 otherwise, or when a named benchmark did not run. While a limit is exceeded, the
-// benchmarks run again, up to three rounds in all, and each benchmark's fastest time of all the
-// rounds counts.
+// Runs every registered benchmark (honouring the usual --benchmark_* flags), then prints one line per
+// check, "ratio SUBJECT / BASELINE = R (limit L)". A check's ratio is that of the two benchmarks'
+// median repetitions in one round; while a limit is exceeded the benchmarks run again, up to three
+// rounds in all, and each check's best round counts. Returns 0 when every ratio is below its
+// limit, 1 otherwise, or when a named benchmark did not run.
 int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks);
 
 } // namespace nh::bench

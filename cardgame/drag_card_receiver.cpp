@@ -458,6 +458,39 @@ engine::Routine DragCardReceiver::RootTween(engine::WeakRef<DragCardReceiver> se
     }
 }
 
+engine::Routine DragCardReceiver::TweenToExpectedArea(engine::WeakRef<DragCardReceiver> self) {
+    const float limit = self->m_hitPointLastCardMaxX;
+    const size_t count = self->m_tableCardList.size();
+    const float halfSpan = self->tableCardDis() * (static_cast<float>(count) - 1.0f) * 0.5f;
+    float offset = 0;
+    if (halfSpan > limit) {
+        if (self->cardWorldX(0) > -limit) {
+            offset = halfSpan - limit;
+        } else if (self->cardWorldX(count - 1) < limit) {
+            offset = limit - halfSpan;
+        } else {
+            self->DoPositionCorrection();
+            co_return;
+        }
+    }
+    const engine::Vector3 from = self->m_tableCardsRoot->position();
+    const engine::Vector3 to = self->position + engine::Vector3{offset, 0, 0};
+    const float time = std::min(std::fabs(to.x - from.x) * 0.25f, 0.2f);
+    float t = 0;
+    while (time > t) { // NaN or 0: no frames
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        const float k = std::clamp(t / time, 0.0f, 1.0f);
+        self->m_tableCardsRoot->setPosition(from + (to - from) * k);
+        self->SyncOutScrollPosition();
+    }
+    if (!(time > 0)) {
+        self->m_tableCardsRoot->setPosition(to);
+        self->SyncOutScrollPosition();
+    }
+    self->DoPositionCorrection();
+}
+
 // Helpers.
 
 ControlScrollManager* DragCardReceiver::bar() const {

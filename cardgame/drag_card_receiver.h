@@ -85,6 +85,9 @@ public:
     void OnStartGameFlowDone();
     void OnGameExit();
     static engine::Routine RootTween(engine::WeakRef<DragCardReceiver> self, float toX, float time);
+    // Brings a row wider than the screen's reach back so that its end card sits at the border (a
+    // row within reach goes back to `position`); re-enables the bar's scroll view when done.
+    static engine::Routine TweenToExpectedArea(engine::WeakRef<DragCardReceiver> self);
 
     void awake() override;
     void start() override;

@@ -202,4 +202,46 @@ TEST_F(TableRowTest, BordersComeFromTheScreenAndTheCamera) {
     EXPECT_EQ(row->borders().right, 150.0f);
 }
 
+// A row within reach goes back to where it was placed; a row wider than the reach stops with its
+// end card at the border, or stays when both end cards are past it; the bar scrolls again after.
+TEST_F(TableRowTest, TweenToExpectedAreaBringsTheRowBackIntoReach) {
+    const auto lay = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            row->AddTableCard(i + 1, i, i).transform().setLocalPosition(row->GetExpectedPosition(i, count, false));
+    };
+    const auto tween = [&](float rootX) {
+        row->tableCardsRoot()->setPosition({rootX, 0, 0});
+        bar->scrollRect->setEnabled(false);
+        row->startRoutine(DragCardReceiver::TweenToExpectedArea(row));
+    };
+    const float limit = row->hitPointLastCardMaxX();
+    ASSERT_GT(limit, 0.0f);
+
+    lay(2);
+    tween(3);
+    frames(5); // half of 0.2 s: linear
+    EXPECT_NEAR(row->tableCardsRoot()->position().x, 1.5f, 1e-4f);
+    EXPECT_FALSE(bar->scrollRect->enabled());
+    frames(6);
+    EXPECT_NEAR(row->tableCardsRoot()->position().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(bar->content->localPosition().x, 0.0f, 1e-3f) << "the bar follows the root";
+    EXPECT_TRUE(bar->scrollRect->enabled());
+
+    row->OnGameExit();
+    const int wide = static_cast<int>(4 * limit / row->tableCardDis()) + 3;
+    lay(wide);
+    const float halfSpan = row->tableCardDis() * static_cast<float>(wide - 1) * 0.5f;
+    ASSERT_GT(halfSpan, limit);
+    struct Case {
+        float rootX, expectedX;
+    };
+    for (const Case& c : {Case{halfSpan, halfSpan - limit}, Case{-halfSpan, limit - halfSpan}, Case{0.5f, 0.5f}}) {
+        SCOPED_TRACE(c.rootX);
+        tween(c.rootX);
+        frames(11);
+        EXPECT_NEAR(row->tableCardsRoot()->position().x, c.expectedX, 1e-4f);
+        EXPECT_TRUE(bar->scrollRect->enabled());
+    }
+}
+
 } // namespace

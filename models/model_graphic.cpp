@@ -62,13 +62,9 @@ ModelGraphic::~ModelGraphic() {
         engine::Camera::removeRenderListener(m_renderListener);
 }
 
-ModelDataAsset* ModelGraphic::liveAsset() const {
-    return m_modelData && m_modelData->isAlive() ? m_modelData.get() : nullptr;
-}
+ModelDataAsset* ModelGraphic::liveAsset() const { return m_modelData.live(); }
 
-std::shared_ptr<ModelDataAsset> ModelGraphic::modelAsset() const {
-    return liveAsset() != nullptr ? m_modelData : nullptr;
-}
+std::shared_ptr<ModelDataAsset> ModelGraphic::modelAsset() const { return m_modelData.shared(); }
 
 std::shared_ptr<RuntimeModelImplement> ModelGraphic::runtimeImplement() {
     tryPrepareRuntimeCache();
@@ -84,13 +80,8 @@ bool ModelGraphic::removeOnRuntimeImplementChanged(engine::EventBase::ListenerId
 }
 
 void ModelGraphic::setModelAsset(std::shared_ptr<ModelDataAsset> dataAsset, bool updateToAnimatorIfExist) {
-    if (dataAsset && !dataAsset->isAlive())
-        dataAsset.reset();
-    if (dataAsset.get() != liveAsset()) {
-        m_modelData = std::move(dataAsset);
+    if (m_modelData.replace(std::move(dataAsset))) {
         setRuntimeCacheDirty();
-    } else if (!dataAsset) {
-        m_modelData.reset(); // forget a destroyed one
     }
     if (updateToAnimatorIfExist)
         updateAnimationIfExist(true);

@@ -133,7 +133,7 @@ private:
     ImplementChanged m_onRuntimeImplementChanged;
     std::vector<RuntimeModelImplement::keyScaledNodePair> m_guideNodePairList;
     std::vector<RuntimeModelImplement::keyNodePair> m_boneNodePairList;
-    std::shared_ptr<ModelDataAsset> m_modelData;
+    ModelAssetSlot m_modelData;
     bool m_flipX = false;
     bool m_flipY = false;
     bool m_offsetByAnchor = false;

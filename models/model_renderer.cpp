@@ -48,13 +48,9 @@ ModelRenderer::ModelRenderer() : m_parameterSource(std::make_shared<ParameterSou
     m_onRuntimeImplementChanged.addListener([this](IModelController&) { relaySeekers(); });
 }
 
-ModelDataAsset* ModelRenderer::liveAsset() const {
-    return m_modelData && m_modelData->isAlive() ? m_modelData.get() : nullptr;
-}
+ModelDataAsset* ModelRenderer::liveAsset() const { return m_modelData.live(); }
 
-std::shared_ptr<ModelDataAsset> ModelRenderer::modelAsset() const {
-    return liveAsset() != nullptr ? m_modelData : nullptr;
-}
+std::shared_ptr<ModelDataAsset> ModelRenderer::modelAsset() const { return m_modelData.shared(); }
 
 std::shared_ptr<RuntimeModelImplement> ModelRenderer::runtimeImplement() {
     tryPrepareRuntimeCache();
@@ -70,14 +66,9 @@ bool ModelRenderer::removeOnRuntimeImplementChanged(engine::EventBase::ListenerI
 }
 
 void ModelRenderer::setModelAsset(std::shared_ptr<ModelDataAsset> dataAsset, bool updateToAnimatorIfExist) {
-    if (dataAsset && !dataAsset->isAlive())
-        dataAsset.reset();
-    if (dataAsset.get() != liveAsset()) {
-        m_modelData = std::move(dataAsset);
+    if (m_modelData.replace(std::move(dataAsset))) {
         setRuntimeCacheDirty();
         clearDisplay();
-    } else if (!dataAsset) {
-        m_modelData.reset(); // forget a destroyed one
     }
     if (updateToAnimatorIfExist)
         updateAnimationIfExist(true);

@@ -128,7 +128,7 @@ private:
     std::vector<RuntimeModelImplement::keyScaledNodePair> m_guideNodePairList;
     std::vector<RuntimeModelImplement::keyTramsformNodePair> m_boneNodePairList;
     std::vector<RuntimeModelImplement::keySpritePair> m_equipSpritePairList;
-    std::shared_ptr<ModelDataAsset> m_modelData;
+    ModelAssetSlot m_modelData;
     bool m_flipX = false;
     bool m_flipY = false;
     float m_animationScale = 1.0f;

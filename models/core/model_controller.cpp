@@ -24,3 +24,17 @@ bool putAnimatorController(engine::Animator* animator, ModelDataAsset* asset, bo
         animator->setRuntimeAnimatorController(std::move(controller));
     return true;
 }
+
+ModelDataAsset* ModelAssetSlot::live() const { return m_asset && m_asset->isAlive() ? m_asset.get() : nullptr; }
+
+bool ModelAssetSlot::replace(std::shared_ptr<ModelDataAsset> asset) {
+    if (asset && !asset->isAlive())
+        asset.reset();
+    if (asset.get() != live()) {
+        m_asset = std::move(asset);
+        return true;
+    }
+    if (!asset)
+        m_asset.reset(); // forget a destroyed one
+    return false;
+}

@@ -53,3 +53,16 @@ void relayModelSeekers(engine::Node& node, IModelController& source);
 // Gives the animator the asset's controller (none when isEnable is false or there is no asset)
 // when its controller is none or another; false without an animator.
 bool putAnimatorController(engine::Animator* animator, ModelDataAsset* asset, bool isEnable);
+
+// A host's model asset: a destroyed asset reads as none.
+class ModelAssetSlot {
+public:
+    ModelDataAsset* live() const;
+    std::shared_ptr<ModelDataAsset> shared() const { return live() != nullptr ? m_asset : nullptr; }
+    // Takes the asset (a destroyed one counts as none); true when it differs from the live one,
+    // so the host rebuilds. Setting none over a destroyed asset forgets it and answers false.
+    bool replace(std::shared_ptr<ModelDataAsset> asset);
+
+private:
+    std::shared_ptr<ModelDataAsset> m_asset;
+};

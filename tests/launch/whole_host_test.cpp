@@ -252,7 +252,6 @@ std::string_view calledName(std::string_view received) { return received.substr(
 
 // Each callback of the host, called by its registered name through the module's exports.
 TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
-    namespace Heuristic = NativeInterface::HeuristicInvoke;
     s_received.clear();
     s_game = &game();
     exportRecorders(game(), InterfaceRegister::NativeCallbacks{});
@@ -303,9 +302,23 @@ TEST_P(WholeHostTest, EveryCallbackReachesTheModuleByItsName) {
           R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences("ui.bundle",ptr))",
           R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData("ui.bundle",ptr))",
           R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetRedirection("[u]Tex-)"}},
-        {"an unresolved asset handle", [](WholeHostTest&) { Heuristic::OnExpectUnresolvableAssetHandle("[u]Gone"); },
+        {"a sprite size asked for an unknown asset handle",
+         [](WholeHostTest& test) {
+             float x = -1, y = -1;
+             EXPECT_EQ((test.game().call<NhBool(NhStrZeroTrmt, NhTypeRef, NhTypeRef)>(
+                           "NativeInterface.AssetsInvoke.GetAssetDimensionOfSprite", NhStrZeroTrmt{"[u]Gone"},
+                           NhTypeRef{&x}, NhTypeRef{&y})),
+                       0);
+         },
          R"(NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetHandle("[u]Gone",null))"},
-        {"an unknown type shortcut", [](WholeHostTest&) { NativeAssembly::tryGetTypeOfShotcut("dial"); },
+        {"a component count asked with an unknown type shortcut",
+         [](WholeHostTest& test) {
+             int32_t count = -1;
+             EXPECT_EQ((test.game().call<NhBool(NhStrZeroTrmt, int32_t, int32_t, NhStrZeroTrmt, NhTypeRef)>(
+                           "NativeInterface.ObjectsInvoke.FetchComponentCount", NhStrZeroTrmt{"hButton"}, 0, 0,
+                           NhStrZeroTrmt{"dial"}, NhTypeRef{&count})),
+                       0);
+         },
          R"(NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut("dial"))"},
         {"a status request", [](WholeHostTest&) { LauncherInterface::ExternalKits::FetchSystemNativeStatus(4); },
          "NativeInterface.ExternalInvoke.ExternalFetchSystemStatus(4)"},

@@ -140,22 +140,30 @@ void ScrollContentLayout::OnValueChanged(engine::Vector2) {
     if (e2 < e)
         for (int32_t i = std::max(e2 + 1, s); i <= e; ++i)
             Release(i);
-    if (s2 < s)
-        for (int32_t i = s2; i <= std::min(s - 1, e2); ++i)
-            Get(i);
-    if (e < e2)
-        for (int32_t i = std::max(s2, e + 1); i <= e2; ++i)
-            Get(i);
+    // The entering items, in the order they are taken: before the range and after it.
+    const int32_t beforeFrom = s2, beforeTo = s2 < s ? std::min(s - 1, e2) : s2 - 1;
+    const int32_t afterFrom = std::max(s2, e + 1), afterTo = e < e2 ? e2 : afterFrom - 1;
+    for (int32_t i = beforeFrom; i <= beforeTo; ++i)
+        Get(i);
+    for (int32_t i = afterFrom; i <= afterTo; ++i)
+        Get(i);
     m_startIndex = s2;
     m_endIndex = e2;
+    // Drawn only now that the grid is whole again: the runtime may answer inside a draw with a new
+    // count or new metrics, which changes the range again. An item that lost its cell meanwhile is
+    // not drawn; one that a nested change drew already may be drawn twice.
+    for (int32_t i = beforeFrom; i <= beforeTo; ++i)
+        if (engine::RectTransform* cell = cellOf(i))
+            drawCell(i, *cell);
+    for (int32_t i = afterFrom; i <= afterTo; ++i)
+        if (engine::RectTransform* cell = cellOf(i))
+            drawCell(i, *cell);
 }
 
 void ScrollContentLayout::Get(int32_t index) {
     engine::WeakRef<engine::RectTransform> cell = m_pool->get();
     m_cellMap[index] = cell;
-    engine::RectTransform& rect = *cell;
-    rect.setLocalPosition(metrics().position(index, m_singleCount, m_startPosition));
-    drawCell(index, rect);
+    cell->setLocalPosition(metrics().position(index, m_singleCount, m_startPosition));
 }
 
 void ScrollContentLayout::Release(int32_t index) {

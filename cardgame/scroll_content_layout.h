@@ -5,7 +5,8 @@
 // invisiblePosition, never deactivated), entering ones are taken from it, and the pool keeps at most
 // 30 spare cells. The script runtime draws each cell ("U2V_Cards_DrawCard" with the item number)
 // and sets the metrics (V2U_Refresh) and the item count (V2U_RefreshOnCountChange) by name.
-// A scroll that does not change the range does no work. The range is bounded by
+// A scroll that does not change the range does no work. Cells are drawn once the range is whole,
+// so an answer inside a draw (a new count, new metrics) finds a consistent grid. The range is bounded by
 // GridMetrics::kMaxCells; a longer one is cut with an error line.
 
 #include "cardgame/grid_metrics.h"
@@ -67,7 +68,7 @@ private:
     void SetContentSize();
     void SetStartPosition();
     GridMetrics::Range CalcStartEndIndices() const;
-    void Get(int32_t index);
+    void Get(int32_t index); // takes and places the item's cell; OnValueChanged draws it
     void Release(int32_t index);
     void drawCell(int32_t index, engine::RectTransform& cell);
 

@@ -1,13 +1,16 @@
 // The pooled grid: the script runtime's metrics and counts, scrolling through the scroll view, the
 // cells drawn by item number, bad metrics, the bounded range, and no engine object made while a
-// warm grid scrolls.
+// warm grid scrolls; and the same grid with the host launched, set, scrolled, grown and redrawn by a
+// scripted script runtime through the entry points.
 
 #include "cardgame/scroll_content_layout.h"
 #include "tests/cardgame/card_scene_fixture.h"
+#include "tests/cardgame/card_script_runtime.h"
 
 #include "platform/engine/message.h"
 #include "platform/engine/scroll_rect.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ using engine::RectTransform;
 
 class GridTest : public cardtest::CardSceneTest {
 protected:
+    explicit GridTest(std::optional<Binding> launched = std::nullopt) : CardSceneTest(launched) {}
     void SetUp() override {
         CardSceneTest::SetUp();
         Node& cell = Node::createTemplate("Cell");
@@ -122,5 +126,84 @@ TEST_F(GridTest, AWarmGridMakesNoEngineObjectWhileItScrolls) {
     EXPECT_EQ(engine::detail::ObjectTable::instance().liveCount(), live);
     EXPECT_EQ(layout->startIndex(), 80);
 }
+
+class GridLaunchedTest : public GridTest, public ::testing::WithParamInterface<cardtest::LaunchedCase> {
+protected:
+    GridLaunchedTest() : GridTest(std::get<0>(GetParam())) {}
+    void SetUp() override {
+        GridTest::SetUp();
+        runtime.emplace(game(), std::get<1>(GetParam()));
+    }
+    static std::vector<int> items(int from, int to) {
+        std::vector<int> out;
+        for (int i = from; i <= to; ++i)
+            out.push_back(i);
+        return out;
+    }
+    // The item numbers of the draws heard since the last call; each is scoped "scope" and came from
+    // the cell its item has now.
+    std::vector<int> draws() {
+        std::vector<int> out;
+        for (const cardtest::ScriptEvent& e : runtime->heard()) {
+            EXPECT_EQ(e.name, "U2V_Cards_DrawCard");
+            EXPECT_EQ(e.scope, "scope");
+            const int item = std::stoi(e.content);
+            const RectTransform* cell = layout->cellOf(item - 1);
+            EXPECT_TRUE(cell != nullptr && e.source.get() == &cell->node()) << "item " << item << " from its cell";
+            out.push_back(item);
+        }
+        return out;
+    }
+    // Every cell that is not parked belongs to an item of the range, and every item of it has one.
+    void expectEveryPlacedCellInTheRange() {
+        int placed = 0;
+        for (const Node* child : content->node().children())
+            placed += child->transform().localPosition() != ScrollContentLayout::invisiblePosition ? 1 : 0;
+        EXPECT_EQ(placed, layout->endIndex() - layout->startIndex() + 1);
+        for (int i = layout->startIndex(); i <= layout->endIndex(); ++i)
+            EXPECT_NE(layout->cellOf(i), nullptr) << "item " << i + 1;
+    }
+
+    std::optional<cardtest::ScriptRuntime> runtime;
+};
+
+TEST_P(GridLaunchedTest, TheRuntimeSetsTheGridLoadsMoreAtItsEndAndRedraws) {
+    bool loadedMore = false;
+    runtime->answers["U2V_Cards_DrawCard"] = [&](const cardtest::ScriptEvent& e) {
+        if (e.content == "20" && !loadedMore) { // the last item shown: ten more
+            loadedMore = true;
+            cardtest::sendThroughHost("Grid", "V2U_RefreshOnCountChange", {"30"});
+        }
+    };
+    cardtest::sendThroughHost("Grid", "V2U_Refresh", {"20", "0", "0", "0", "0", "100", "50", "10", "5"});
+    frames(1);
+    EXPECT_EQ(draws(), items(1, 18));
+
+    scrollTo(110);
+    frames(1); // the next update's answer
+    std::vector<int> expected = items(19, 22);
+    for (int item : items(5, 20))
+        expected.push_back(item);
+    EXPECT_EQ(draws(), expected) << "19 and 20 entered, 20 made the runtime load 21 to 30, 5 to 20 redrawn";
+    EXPECT_EQ(layout->totalCount(), 30);
+    EXPECT_EQ(layout->endIndex(), 21);
+    expectEveryPlacedCellInTheRange();
+
+    cardtest::sendThroughHost("Grid", "V2U_Refresh", std::vector<std::string>(9));
+    frames(1);
+    EXPECT_TRUE(draws().empty()) << "nine empty texts keep every value";
+    EXPECT_EQ(layout->singleCount(), 2);
+    EXPECT_FLOAT_EQ(content->rect().height, 55 * 15 - 5);
+
+    scrollTo(420); // to the end: rows 7 to 14
+    frames(1);
+    EXPECT_EQ(draws(), items(23, 30));
+    EXPECT_EQ(layout->totalCount(), 30) << "loaded once";
+    expectEveryPlacedCellInTheRange();
+    EXPECT_FALSE(runtime->waiting());
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launched, GridLaunchedTest, cardtest::kLaunchedCases, cardtest::launchedCaseName);
 
 } // namespace

@@ -35,7 +35,16 @@ struct ScriptEvent {
     std::string name;                 // what follows the scope
     std::string content;
     engine::WeakRef<engine::Node> source; // the node the handle named when the event came
+    std::string sourcePath;               // its path of names from its root then ("" when none)
 };
+
+// "Root/Child/Node", the names from the node's root down to it.
+inline std::string nodePath(const engine::Node* node) {
+    std::string path;
+    for (; node != nullptr; node = node->parent())
+        path = node->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
 
 // The scope and name of a message code; null when the code is not one of the scene's.
 inline std::optional<std::pair<std::optional<std::string>, std::string>> decodeMessageCode(std::string_view code) {
@@ -114,8 +123,9 @@ private:
             ADD_FAILURE() << "not a scene message code: " << e.code.value_or("(null)");
             return;
         }
-        ScriptEvent event{decoded->first, decoded->second, e.text.value_or(""),
-                          engine::WeakRef<engine::Node>(NvObjectIndex::findRegisteredHandle(e.handle))};
+        engine::Node* source = NvObjectIndex::findRegisteredHandle(e.handle);
+        ScriptEvent event{decoded->first, decoded->second, e.text.value_or(""), engine::WeakRef<engine::Node>(source),
+                          nodePath(source)};
         m_heard.push_back(event);
         auto it = answers.find(event.name);
         if (it == answers.end())

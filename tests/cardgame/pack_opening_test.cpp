@@ -1,9 +1,12 @@
 // The pack-opening scene played through its timelines and the pointer: enter, taps on the box,
-// the script runtime's answers, every card turned, the info card and the flow's end.
+// the script runtime's answers, every card turned, the info card and the flow's end; and the same
+// opening, then a second one, with the host launched and a scripted script runtime answering through
+// the entry points.
 
 #include "cardgame/pack_opening.h"
 #include "cardgame/scene_utilities.h"
 #include "tests/cardgame/card_scene_fixture.h"
+#include "tests/cardgame/card_script_runtime.h"
 
 #include "platform/engine/audio.h"
 #include "platform/engine/message.h"
@@ -11,7 +14,10 @@
 #include "platform/engine/timeline.h"
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +36,7 @@ void mark(engine::TimelineAsset& timeline, engine::SignalReceiver& receiver, eng
 
 class PackOpeningTest : public cardtest::CardSceneTest {
 protected:
+    explicit PackOpeningTest(std::optional<Binding> launched = std::nullopt) : CardSceneTest(launched) {}
     void SetUp() override {
         CardSceneTest::SetUp();
         // The card template: a box collider, a 0.3-second turn whose end calls OpenDone.
@@ -178,5 +185,147 @@ TEST_F(PackOpeningTest, TheDeckKeepsItsIdsAndASecondDeckIsRefused) {
     engine::Object::destroyImmediate(&deckNode);
     EXPECT_EQ(DeckManager::Instance(), nullptr);
 }
+
+// An event as the runtime read it: scope, name, content and the source node's path.
+struct Read {
+    std::optional<std::string> scope;
+    std::string name, content, source;
+    friend bool operator==(const Read&, const Read&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Read& r) {
+        return os << "{" << r.scope.value_or("(none)") << "} " << r.name << "(" << r.content << ") from " << r.source;
+    }
+};
+
+class PackOpeningLaunchedTest : public PackOpeningTest,
+                                public ::testing::WithParamInterface<cardtest::LaunchedCase> {
+protected:
+    PackOpeningLaunchedTest() : PackOpeningTest(std::get<0>(GetParam())) {}
+    void SetUp() override {
+        PackOpeningTest::SetUp();
+        runtime.emplace(game(), std::get<1>(GetParam()));
+    }
+    std::vector<Read> read() {
+        std::vector<Read> out;
+        for (const cardtest::ScriptEvent& e : runtime->heard())
+            out.push_back({e.scope, e.name, e.content, e.sourcePath});
+        return out;
+    }
+    static Read fromPack(const char* name) { return {"scope", name, "", "Pack"}; }
+    static Read drawn(int slot, const char* id) {
+        return {"", "U2V_Gacha_DrawCard", id, "Pack/Slot" + std::to_string(slot) + "/PackCard(Clone)"};
+    }
+    static size_t packCardsInTheScene() {
+        size_t n = 0;
+        for (const Node* node : Node::allLoaded())
+            n += node->name() == "PackCard(Clone)" ? 1 : 0;
+        return n;
+    }
+
+    std::optional<cardtest::ScriptRuntime> runtime;
+};
+
+TEST_P(PackOpeningLaunchedTest, TwoOpeningsScriptedThroughTheHost) {
+    int executes = 0;
+    runtime->answers["U2V_Gacha_Execute"] = [&](const cardtest::ScriptEvent&) {
+        ++executes;
+        if (executes == 2)
+            cardtest::sendThroughHost("Pack", "ExecuteSuccess", {"11", "12", "13"});
+        else if (executes == 3)
+            cardtest::sendThroughHost("Pack", "ExecuteSuccess", {"21"});
+        // The first: the runtime's request is still out.
+    };
+    runtime->answers["U2V_Gacha_CardsAllOpened"] = [](const cardtest::ScriptEvent&) {
+        cardtest::sendThroughHost("Pack", "CardsExit");
+    };
+    bool again = true;
+    runtime->answers["U2V_Gacha_FlowDone"] = [&](const cardtest::ScriptEvent&) {
+        if (std::exchange(again, false))
+            cardtest::sendThroughHost("Pack", "CardPackEnter");
+    };
+
+    cardtest::sendThroughHost("Pack", "CardPackEnter");
+    frames(30);
+    tap({0, 0, 0});
+    tap({0, 0, 0});
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_Execute")})) << "a double tap executes once";
+    cardtest::sendThroughHost("Pack", "ExecuteFailed"); // the request failed
+    tap({0, 0, 0});
+    frames(80);
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_Execute"), drawn(0, "11"), drawn(1, "12"), drawn(2, "13")}));
+    EXPECT_EQ(oneShots(), (std::vector<std::string>{"open", "pour"}));
+
+    for (int slot = 0; slot < 3; ++slot) {
+        tap({slotX(slot), 2, 0});
+        frames(20);
+    }
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_CardsAllOpened")}));
+    // The runtime let the cards go; the player still presses the second one on its way out.
+    pointerAt({slotX(1), 2, 0}, false);
+    pointerAt({slotX(1), 2, 0}, true);
+    pointerAt({slotX(1), 2, 0}, false);
+    EXPECT_EQ(read(), (std::vector<Read>{{"", "U2V_DrawFloatInfoCard", "12", "InfoCard"},
+                                         {"", "U2V_Camera_EnableBlur", "", "Main Camera"},
+                                         {"", "U2V_Camera_DisableBlur", "", "Main Camera"}}));
+    engine::WeakRef<GachaCard> first = pack->cards()[0];
+    frames(80);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_FlowDone")}));
+    EXPECT_EQ(packCardsInTheScene(), 0u);
+    EXPECT_EQ(Node::find("InfoCard"), nullptr);
+
+    // The runtime's answer to the flow's end entered the pack again: a second opening of one card.
+    frames(30);
+    EXPECT_TRUE(pack->canOpen());
+    tap({0, 0, 0});
+    frames(80);
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_Execute"), drawn(0, "21")}));
+    EXPECT_EQ(oneShots(), (std::vector<std::string>{"open", "pour", "open", "pour"}));
+    ASSERT_EQ(pack->cards().size(), 1u);
+    EXPECT_EQ(packCardsInTheScene(), 1u);
+    EXPECT_FALSE(runtime->waiting());
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+TEST_P(PackOpeningLaunchedTest, ANewDrawAnsweredToTheLastTurnReplacesTheCards) {
+    runtime->answers["U2V_Gacha_Execute"] = [](const cardtest::ScriptEvent&) {
+        cardtest::sendThroughHost("Pack", "ExecuteSuccess", {"11", "12", "13"});
+    };
+    int allOpened = 0;
+    runtime->answers["U2V_Gacha_CardsAllOpened"] = [&](const cardtest::ScriptEvent&) {
+        if (++allOpened == 1) // inside: while the last card's own timeline is calling it
+            cardtest::sendThroughHost("Pack", "ExecuteSuccess", {"31", "32"});
+        else
+            cardtest::sendThroughHost("Pack", "CardsExit");
+    };
+    cardtest::sendThroughHost("Pack", "CardPackEnter");
+    frames(30);
+    tap({0, 0, 0});
+    frames(80);
+    std::vector<engine::WeakRef<GachaCard>> firstCards(pack->cards().begin(), pack->cards().end());
+    ASSERT_EQ(firstCards.size(), 3u);
+    for (int slot = 0; slot < 3; ++slot) {
+        tap({slotX(slot), 2, 0});
+        frames(20);
+    }
+    frames(1);
+    for (const auto& card : firstCards)
+        EXPECT_FALSE(card);
+    ASSERT_EQ(pack->cards().size(), 2u);
+    frames(80); // replayed from the start (the pack was past its entry): the pour again, then paused
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_Execute"), drawn(0, "11"), drawn(1, "12"),
+                                         drawn(2, "13"), fromPack("U2V_Gacha_CardsAllOpened"), drawn(0, "31"),
+                                         drawn(1, "32")}));
+    EXPECT_EQ(oneShots(), (std::vector<std::string>{"open", "pour", "open", "pour"}));
+    for (int slot = 0; slot < 2; ++slot) {
+        tap({slotX(slot), 2, 0});
+        frames(20);
+    }
+    frames(80);
+    EXPECT_EQ(read(), (std::vector<Read>{fromPack("U2V_Gacha_CardsAllOpened"), fromPack("U2V_Gacha_FlowDone")}));
+    EXPECT_EQ(packCardsInTheScene(), 0u);
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launched, PackOpeningLaunchedTest, cardtest::kLaunchedCases, cardtest::launchedCaseName);
 
 } // namespace

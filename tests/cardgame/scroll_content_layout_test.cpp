@@ -141,15 +141,17 @@ protected:
         return out;
     }
     // The item numbers of the draws heard since the last call; each is scoped "scope" and came from
-    // the cell its item has now.
-    std::vector<int> draws() {
+    // the cell its item has now (or, unchecked, had then).
+    std::vector<int> draws(bool itemsKeepTheirCells = true) {
         std::vector<int> out;
         for (const cardtest::ScriptEvent& e : runtime->heard()) {
             EXPECT_EQ(e.name, "U2V_Cards_DrawCard");
             EXPECT_EQ(e.scope, "scope");
             const int item = std::stoi(e.content);
             const RectTransform* cell = layout->cellOf(item - 1);
-            EXPECT_TRUE(cell != nullptr && e.source.get() == &cell->node()) << "item " << item << " from its cell";
+            if (itemsKeepTheirCells)
+                EXPECT_TRUE(cell != nullptr && e.source.get() == &cell->node()) << "item " << item << " from its cell";
+            EXPECT_EQ(e.sourcePath, "Scroll/Content/Cell(Clone)");
             out.push_back(item);
         }
         return out;
@@ -202,6 +204,29 @@ TEST_P(GridLaunchedTest, TheRuntimeSetsTheGridLoadsMoreAtItsEndAndRedraws) {
     expectEveryPlacedCellInTheRange();
     EXPECT_FALSE(runtime->waiting());
     EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+}
+
+TEST_P(GridLaunchedTest, AnItemThatLostItsCellToAnAnswerIsNotDrawn) {
+    runtime->answers["U2V_Cards_DrawCard"] = [](const cardtest::ScriptEvent& e) {
+        if (e.content == "19") // the runtime has only ten items after all
+            cardtest::sendThroughHost("Grid", "V2U_RefreshOnCountChange", {"10"});
+    };
+    cardtest::sendThroughHost("Grid", "V2U_Refresh", {"20", "0", "0", "0", "0", "100", "50", "10", "5"});
+    frames(1);
+    draws();
+    scrollTo(110); // items 19 and 20 enter
+    frames(1);
+    std::vector<int> expected{19};
+    if (std::get<1>(GetParam()) == cardtest::ScriptRuntime::Moment::NextUpdate)
+        expected.push_back(20); // drawn before the answer came
+    for (int item : items(5, 10))
+        expected.push_back(item); // the items that stayed, redrawn
+    EXPECT_EQ(draws(false), expected);
+    EXPECT_EQ(layout->endIndex(), 9);
+    expectEveryPlacedCellInTheRange();
+    frames(1);
+    EXPECT_TRUE(draws().empty());
+    EXPECT_FALSE(runtime->waiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Launched, GridLaunchedTest, cardtest::kLaunchedCases, cardtest::launchedCaseName);

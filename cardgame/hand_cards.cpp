@@ -27,7 +27,9 @@ ENGINE_DEFINE_TYPE(HandCard, {.fullName = "HandCard", .base = &engine::Behaviour
 ENGINE_DEFINE_TYPE(HandCardManager, {.fullName = "HandCardManager", .base = &engine::Behaviour::staticType})
 
 void HandCardManager::registerMembers(engine::MemberTable<HandCardManager>& table) {
-    table.field("cardSize", &HandCardManager::cardSize).field("spaceWidth", &HandCardManager::spaceWidth);
+    table.field("cardSize", &HandCardManager::cardSize)
+        .field("spaceWidth", &HandCardManager::spaceWidth)
+        .field("arcs", &HandCardManager::arcs);
 }
 ENGINE_DEFINE_MEMBERS(HandCardManager)
 

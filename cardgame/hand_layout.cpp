@@ -4,6 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+ENGINE_DEFINE_RECORD(HandArc, "HandArc", [](engine::RecordTable<HandArc>& t) {
+    t.field("maxSpaceDegree", &HandArc::maxSpaceDegree)
+        .field("maxExpandDegree", &HandArc::maxExpandDegree)
+        .field("center", &HandArc::center)
+        .field("radius", &HandArc::radius);
+})
+ENGINE_DEFINE_RECORD(HandLayout, "HandLayout", [](engine::RecordTable<HandLayout>& t) {
+    t.field("backMax", &HandLayout::backMax).field("back", &HandLayout::back).field("front", &HandLayout::front);
+})
+
 namespace {
 
 void fan(const HandArc& arc, int k, int firstIndex, int firstOrder, std::vector<HandPlacement>& out) {

@@ -7,6 +7,7 @@
 //   flyInRow     the row a dealt hand flies into, centred on x = 0 at z = -1
 //   MathHelper   SmoothLerp: smoothstep between two values
 
+#include "platform/engine/record.h"
 #include "platform/engine/vector.h"
 
 #include <vector>
@@ -17,6 +18,7 @@ struct HandArc {
     engine::Vector3 center;
     float radius = 0;
 };
+ENGINE_DECLARE_RECORD(HandArc)
 
 struct HandPlacement {
     engine::Vector3 position;
@@ -35,6 +37,7 @@ struct HandLayout {
     static float spread(const HandArc& arc, int k);
     static std::vector<engine::Vector3> flyInRow(int count, float cardWidth, float spaceWidth);
 };
+ENGINE_DECLARE_RECORD(HandLayout)
 
 struct MathHelper {
     static engine::Vector3 SmoothLerp(engine::Vector3 start, engine::Vector3 end, float normalized);

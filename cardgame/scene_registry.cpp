@@ -38,8 +38,14 @@ void ResourceReference::registerMembers(engine::MemberTable<ResourceReference>& 
 }
 ENGINE_DEFINE_MEMBERS(ResourceReference)
 
+ENGINE_DEFINE_RECORD(GroperHierarchy::IndexTransformPair, "GroperHierarchy.IndexTransformPair",
+                     [](engine::RecordTable<GroperHierarchy::IndexTransformPair>& t) {
+                         t.field("name", &GroperHierarchy::IndexTransformPair::name)
+                             .field("target", &GroperHierarchy::IndexTransformPair::target);
+                     })
+
 void GroperHierarchy::registerMembers(engine::MemberTable<GroperHierarchy>& table) {
-    table.method("AddTarget", &GroperHierarchy::AddTarget);
+    table.field("indexes", &GroperHierarchy::indexes).method("AddTarget", &GroperHierarchy::AddTarget);
 }
 ENGINE_DEFINE_MEMBERS(GroperHierarchy)
 

@@ -9,6 +9,7 @@
 //   HealthBar          the health bar on a screen-space canvas; its world positions are pixels
 
 #include "platform/engine/component.h"
+#include "platform/engine/record.h"
 #include "platform/engine/ray.h"
 #include "platform/engine/vector.h"
 
@@ -98,6 +99,7 @@ public:
 private:
     std::map<std::string, engine::WeakRef<engine::Transform>, std::less<>> m_map;
 };
+ENGINE_DECLARE_RECORD(GroperHierarchy::IndexTransformPair)
 
 class HealthBar final : public engine::Behaviour {
     ENGINE_OBJECT(HealthBar)

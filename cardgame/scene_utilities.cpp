@@ -20,6 +20,17 @@ ENGINE_DEFINE_TYPE(RendererMaterialModifier,
 ENGINE_DEFINE_TYPE(TextModifierForPlatforms,
                    {.fullName = "TextModifierForPlatforms", .base = &engine::Behaviour::staticType})
 
+ENGINE_DEFINE_RECORD(AudioMixerInitializer::AudioMixerRef, "AudioMixerInitializer.AudioMixerRef",
+                     [](engine::RecordTable<AudioMixerInitializer::AudioMixerRef>& t) {
+                         t.field("key", &AudioMixerInitializer::AudioMixerRef::key)
+                             .field("value", &AudioMixerInitializer::AudioMixerRef::value);
+                     })
+
+void AudioMixerInitializer::registerMembers(engine::MemberTable<AudioMixerInitializer>& table) {
+    table.field("audioMixerRefs", &AudioMixerInitializer::audioMixerRefs);
+}
+ENGINE_DEFINE_MEMBERS(AudioMixerInitializer)
+
 void AudioMixerGroupModifier::registerMembers(engine::MemberTable<AudioMixerGroupModifier>& table) {
     table.field("audioMixerGroupKey", &AudioMixerGroupModifier::audioMixerGroupKey)
         .method("ChangeAudioMixerGroupByKey", &AudioMixerGroupModifier::ChangeAudioMixerGroupByKey);
@@ -35,7 +46,7 @@ ENGINE_DEFINE_MEMBERS(RendererMaterialModifier)
 // AudioMixerInitializer.
 
 namespace {
-using GroupMap = std::map<std::string, std::weak_ptr<engine::AudioMixerGroup>, std::less<>>;
+using GroupMap = std::map<std::string, engine::WeakRef<engine::AudioMixerGroup>, std::less<>>;
 std::optional<GroupMap>& groupMap() {
     static std::optional<GroupMap> s_map;
     return s_map;
@@ -49,8 +60,15 @@ std::shared_ptr<engine::AudioMixerGroup> AudioMixerInitializer::GetAudioMixerGro
     auto it = map->find(key);
     if (it == map->end())
         return nullptr;
-    std::shared_ptr<engine::AudioMixerGroup> group = it->second.lock();
-    return engine::Object::isMissing(group.get()) ? nullptr : group;
+    // The group's own handle is its mixer's: a group whose mixer is gone routes nowhere.
+    const engine::AudioMixerGroup* group = it->second.get();
+    const engine::AudioMixer* mixer = group != nullptr ? group->audioMixer() : nullptr;
+    if (mixer == nullptr)
+        return nullptr;
+    for (const auto& own : mixer->groups())
+        if (own.get() == group)
+            return own;
+    return nullptr;
 }
 
 bool AudioMixerInitializer::hasMap() { return groupMap().has_value(); }

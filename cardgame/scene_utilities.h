@@ -12,6 +12,7 @@
 //   TextModifierForPlatforms sets a text's font size from the first Mobile entry when it starts
 
 #include "platform/engine/component.h"
+#include "platform/engine/record.h"
 #include "platform/engine/physics2d.h"
 
 #include <cstdint>
@@ -35,9 +36,10 @@ class MemberTable;
 class AudioMixerInitializer final : public engine::Behaviour {
     ENGINE_OBJECT(AudioMixerInitializer)
 public:
+    static void registerMembers(engine::MemberTable<AudioMixerInitializer>& table);
     struct AudioMixerRef {
         std::string key;
-        std::shared_ptr<engine::AudioMixerGroup> value;
+        engine::WeakRef<engine::AudioMixerGroup> value; // its mixer holds it
     };
     std::vector<AudioMixerRef> audioMixerRefs; // template
 
@@ -51,6 +53,7 @@ public:
     void awake() override;
     void copyTo(engine::Component& clone, const CloneMap& remap) const override;
 };
+ENGINE_DECLARE_RECORD(AudioMixerInitializer::AudioMixerRef)
 
 class AudioMixerGroupModifier final : public engine::Behaviour {
     ENGINE_OBJECT(AudioMixerGroupModifier)

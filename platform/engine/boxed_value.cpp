@@ -98,6 +98,19 @@ BoxedValue BoxedValue::fromEnum(const Type& enumType, int64_t value) {
     return box;
 }
 
+BoxedValue BoxedValue::fromRecord(const Type& recordType, std::vector<BoxedValue> values) {
+    BoxedValue box;
+    box.m_value = RecordValue{&recordType, std::make_shared<const std::vector<BoxedValue>>(std::move(values))};
+    return box;
+}
+
+const std::vector<BoxedValue>& BoxedValue::recordValues() const {
+    const auto* v = std::get_if<RecordValue>(&m_value);
+    if (v == nullptr)
+        throw InvalidCastError(fmt::format("{0} is not a record", toString()));
+    return *v->values;
+}
+
 const Type* BoxedValue::type() const {
     return std::visit(
         [](const auto& v) -> const Type* {
@@ -106,7 +119,7 @@ const Type* BoxedValue::type() const {
                 return nullptr;
             else if constexpr (std::is_same_v<V, EnumValue>)
                 return v.type;
-            else if constexpr (std::is_same_v<V, ObjectRef>)
+            else if constexpr (std::is_same_v<V, ObjectRef> || std::is_same_v<V, RecordValue>)
                 return v.type;
             else
                 return &typeOf<V>();
@@ -162,6 +175,8 @@ bool operator==(const BoxedValue& a, const BoxedValue& b) {
                 return x.type == y.type && x.value == y.value;
             else if constexpr (std::is_same_v<V, BoxedValue::ObjectRef>)
                 return x.instanceId == y.instanceId;
+            else if constexpr (std::is_same_v<V, RecordValue>)
+                return x.type == y.type && *x.values == *y.values;
             else
                 return x == y;
         },
@@ -191,6 +206,11 @@ std::string BoxedValue::toString() const {
                 Object* object = v.ref.get();
                 return object ? fmt::format("{0} '{1}'", v.type->name(), object->name())
                               : fmt::format("{0} (destroyed)", v.type->name());
+            } else if constexpr (std::is_same_v<V, RecordValue>) {
+                std::string out = v.type->name() + "{";
+                for (size_t i = 0; i < v.values->size(); ++i)
+                    out += (i == 0 ? "" : ", ") + (*v.values)[i].toString();
+                return out + "}";
             } else
                 return typeOf<V>().name();
         },

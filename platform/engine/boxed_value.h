@@ -5,7 +5,8 @@
 //
 // Kinds: null, bool, 32- and 64-bit signed integers, unsigned 32-bit integers, float, double, text,
 // a list of texts, the maths types (Vector2/3/4, Quaternion, Color, Color32, Rect, Matrix4x4), a
-// value of a registered enum (with its type) and a reference to an engine object. A null box is
+// value of a registered enum (with its type), a reference to an engine object, and a record: a value
+// of a registered plain struct or a list of them (record.h). A null box is
 // "none": it has no type; text is a reference type, so a null box stands for null text too.
 //
 // Unboxing is checked: BoxedValue::as<T>() returns the value when the box holds exactly T (an
@@ -25,6 +26,7 @@
 #include "platform/engine/type.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,11 +87,20 @@ struct EnumValue {
     int64_t value = 0;
 };
 
+class BoxedValue;
+
+// A record: the record type and its field values in the type's field order; or a list of records:
+// the list type and the boxed items. Shared and never changed once boxed.
+struct RecordValue {
+    const Type* type = nullptr;
+    std::shared_ptr<const std::vector<BoxedValue>> values;
+};
+
 class BoxedValue {
 public:
     enum class Kind {
         Null, Bool, Int32, Int64, UInt32, Float, Double, String, StringList,
-        Vector2, Vector3, Vector4, Quaternion, Color, Color32, Rect, Matrix4x4, Enum, Object
+        Vector2, Vector3, Vector4, Quaternion, Color, Color32, Rect, Matrix4x4, Enum, Object, Record
     };
 
     // Construction.
@@ -120,6 +131,9 @@ public:
         requires std::is_enum_v<E>
     BoxedValue(E value) : m_value(EnumValue{&typeOf<E>(), static_cast<int64_t>(value)}) {}
     static BoxedValue fromEnum(const Type& enumType, int64_t value);
+    // A record of a registered record type (its field values in field order) or a list of records
+    // of a registered list type (its items); record.h checks the values against the type.
+    static BoxedValue fromRecord(const Type& recordType, std::vector<BoxedValue> values);
 
     // What it holds.
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
@@ -130,6 +144,9 @@ public:
     Object* object() const;
     // The number of an enum value (InvalidCastError for any other kind).
     int64_t enumValue() const;
+    // The field values of a record, the items of a list of records (InvalidCastError for any other
+    // kind).
+    const std::vector<BoxedValue>& recordValues() const;
 
     // Checked unboxing (see the header comment).
     template <class T>
@@ -156,7 +173,7 @@ private:
 
     std::variant<std::monostate, bool, int32_t, int64_t, uint32_t, float, double, std::string, engine::StringList,
                  engine::Vector2, engine::Vector3, engine::Vector4, engine::Quaternion, engine::Color, engine::Color32,
-                 engine::Rect, engine::Matrix4x4, EnumValue, ObjectRef>
+                 engine::Rect, engine::Matrix4x4, EnumValue, ObjectRef, RecordValue>
         m_value;
 };
 

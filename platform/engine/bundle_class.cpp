@@ -1,5 +1,7 @@
 #include "platform/engine/bundle_class.h"
 
+#include "platform/engine/node.h"
+#include "platform/engine/record.h"
 #include "platform/engine/reflection.h"
 
 #include <fmt/format.h>
@@ -58,6 +60,49 @@ const MemberInfo* writableMember(const Type& type, const std::string& name) {
         if (m->kind() != MemberKind::Method && m->canWrite() && m->parameters().empty())
             return m;
     return nullptr;
+}
+
+// The node at a path of names below root ("Face/Desc": the first child of each name in turn).
+Node* nodeAtPath(Node& root, std::string_view path) {
+    Node* at = &root;
+    while (!path.empty() && at != nullptr) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        Node* next = nullptr;
+        for (Node* child : at->children())
+            if (child->name() == name) {
+                next = child;
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return at;
+}
+
+// The object a reference field gives a member of type t: the referred object, or with "node" the
+// node at that path below a referred node template; a node given for a component type (or an
+// interface) stands for its first component of that type.
+Object* referredObject(const json& value, const Type& t, Object* target, std::string_view name) {
+    if (const auto it = value.find("node"); it != value.end()) {
+        auto* root = dynamic_cast<Node*>(target);
+        if (root == nullptr)
+            fail(fmt::format("field '{0}' names a node below a {1}, which is not a node template", name,
+                             target != nullptr ? target->type().name() : "missing object"));
+        target = nodeAtPath(*root, it->get<std::string>());
+        if (target == nullptr)
+            fail(fmt::format("field '{0}': template '{1}' has no node \"{2}\"", name, root->name(),
+                             it->get<std::string>()));
+    }
+    if (target == nullptr || target->type().isAssignableTo(t))
+        return target;
+    if (auto* node = dynamic_cast<Node*>(target); node != nullptr && (t.isInterface() || t.isAssignableTo(Component::staticType()))) {
+        for (Component* c : node->components())
+            if (c->type().isAssignableTo(t))
+                return c;
+        fail(fmt::format("field '{0}': node '{1}' has no {2}", name, node->name(), t.name()));
+    }
+    fail(fmt::format("field '{0}' refers to a {1}, not a {2}", name, target->type().name(), t.name()));
 }
 
 } // namespace
@@ -250,12 +295,37 @@ BoxedValue boxed(const json& value, const Type& t, BundleLinker* linker, std::st
             return BoxedValue(static_cast<const Object*>(nullptr));
         if (!isInsideRef(value) && !isOutsideRef(value))
             wrong();
+        if (const auto it = value.find("node"); it != value.end() && !it->is_string())
+            fail(fmt::format("field '{0}': \"node\" is not a path text", name));
         if (linker == nullptr)
             return BoxedValue(static_cast<const Object*>(nullptr));
         std::shared_ptr<Object> target = linker->resolve(value);
-        if (target != nullptr && !target->type().isAssignableTo(t))
-            fail(fmt::format("field '{0}' refers to a {1}, not a {2}", name, target->type().name(), t.name()));
-        return BoxedValue(static_cast<const Object*>(target.get()));
+        return BoxedValue(static_cast<const Object*>(referredObject(value, t, target.get(), name)));
+    }
+    if (const auto* layout = t.findExtension<RecordLayout>()) {
+        if (!value.is_object() || isInsideRef(value) || isOutsideRef(value))
+            fail(fmt::format("field '{0}' is not a JSON object of {1} fields", name, t.name()));
+        std::vector<BoxedValue> values = layout->defaults.recordValues();
+        for (const auto& [key, item] : value.items()) {
+            const int i = layout->indexOf(key);
+            if (i < 0)
+                fail(fmt::format("field '{0}': {1} has no field '{2}'", name, t.name(), key));
+            const std::string inner = fmt::format("{0}.{1}", name, key);
+            values[static_cast<size_t>(i)] = boxed(item, *layout->fields[static_cast<size_t>(i)].type, linker, inner);
+            if (!layout->fields[static_cast<size_t>(i)].accepts(values[static_cast<size_t>(i)]))
+                fail(fmt::format("field '{0}' does not fit the type {1}", inner,
+                                 layout->fields[static_cast<size_t>(i)].type->name()));
+        }
+        return BoxedValue::fromRecord(t, std::move(values));
+    }
+    if (const auto* list = t.findExtension<RecordListLayout>()) {
+        if (!value.is_array())
+            fail(fmt::format("field '{0}' is not a list of {1} objects", name, list->element->name()));
+        std::vector<BoxedValue> items;
+        items.reserve(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+            items.push_back(boxed(value[i], *list->element, linker, fmt::format("{0}[{1}]", name, i)));
+        return BoxedValue::fromRecord(t, std::move(items));
     }
     fail(fmt::format("field '{0}' has the type {1}, which bundles cannot hold", name, t.name()));
 }
@@ -263,6 +333,8 @@ BoxedValue boxed(const json& value, const Type& t, BundleLinker* linker, std::st
 void setMembers(Object* target, const Type& type, const json& fields, BundleLinker* linker) {
     if (!fields.is_object())
         fail(fmt::format("the fields of {0} are not a JSON object", type.name()));
+    // Every value is read before the first is set: a bad field leaves the object as it was.
+    std::vector<std::pair<const MemberInfo*, BoxedValue>> values;
     for (const auto& [key, value] : fields.items()) {
         const MemberInfo* member = writableMember(type, key);
         if (member == nullptr)
@@ -270,9 +342,12 @@ void setMembers(Object* target, const Type& type, const json& fields, BundleLink
         BoxedValue box = boxed(value, member->valueType(), linker, key);
         if (!member->acceptsValue(box))
             fail(fmt::format("field '{0}' does not fit the member's type {1}", key, member->valueType().name()));
-        if (target != nullptr)
-            member->setValue(BoxedValue(static_cast<const Object*>(target)), box);
+        values.emplace_back(member, std::move(box));
     }
+    if (target == nullptr)
+        return;
+    for (const auto& [member, box] : values)
+        member->setValue(BoxedValue(static_cast<const Object*>(target)), box);
 }
 
 } // namespace bundle_fields

@@ -85,12 +85,17 @@ Vector4 vector4(const nlohmann::json& fields, std::string_view name, Vector4 fal
 const nlohmann::json* reference(const nlohmann::json& fields, std::string_view name);
 
 // A field value as a boxed value of a member's type (numbers, flags, texts, vectors, colours,
-// rectangles, enums by number, object references). References are resolved through linker; without
-// one (the check) they box as null. Throws BundleFormatError when the value does not fit the type.
+// rectangles, enums by number, object references, records). References are resolved through
+// linker; without one (the check) they box as null. A reference may add "node": a path of child
+// names ("Face/Desc") below the node template it names; a node given for a component type (or an
+// interface) stands for its first component of that type. A record is a JSON object of its fields
+// by name (a missing field keeps the record's default); a list of records is a JSON array of such
+// objects. Throws BundleFormatError naming the field ("indexes[1].target") when the value does not
+// fit the type.
 BoxedValue boxed(const nlohmann::json& value, const Type& valueType, BundleLinker* linker, std::string_view name);
 // Sets every field of an object by member name through the reflection registry (instance fields
 // and writable properties, public or not). Throws BundleFormatError for an unknown member or a
-// value of the wrong type; with linker null only checks.
+// value of the wrong type, before any member is set; with linker null only checks.
 void setMembers(Object* target, const Type& type, const nlohmann::json& fields, BundleLinker* linker);
 } // namespace bundle_fields
 

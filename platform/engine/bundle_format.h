@@ -27,7 +27,8 @@
 //            "fields": {...},             optional; read by the class's reader
 //            "payloads": [{"offset": 0, "length": 120}]}]}]}   ranges of the payload area (optional)
 //
-// Inside the fields, {"ref": id} names another object of the bundle and
+// Inside the fields, {"ref": id} names another object of the bundle (with "node": "a/b", a node
+// below the node template it names; bundle_class.h) and
 // {"bundle": name, "path": entry, "class": class} an entry of another loaded bundle. Payload ranges
 // lie inside the area and never overlap. The manifest is at most kMaxManifestBytes long and nested at
 // most kMaxManifestDepth deep (the parser stops at the limit); integers must fit 64 bits.

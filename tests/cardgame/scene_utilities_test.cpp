@@ -56,8 +56,8 @@ TEST_F(SceneUtilitiesTest, MixerGroupsComeFromTheFirstInitializerAndGoneGroupsRo
     auto music = mixer->addGroup("Music");
     auto sfx = mixer->addGroup("Sfx");
     EXPECT_EQ(routed("music").outputAudioMixerGroup(), nullptr) << "before any initializer";
-    initializer({{"music", sfx}, {"music", music}, {"sfx", sfx}});
-    initializer({{"music", sfx}, {"voice", sfx}}); // ignored: the map exists
+    initializer({{"music", sfx.get()}, {"music", music.get()}, {"sfx", sfx.get()}});
+    initializer({{"music", sfx.get()}, {"voice", sfx.get()}}); // ignored: the map exists
     EXPECT_EQ(routed("music").outputAudioMixerGroup(), music) << "the later pair of a key wins";
     EXPECT_EQ(routed("voice").outputAudioMixerGroup(), nullptr);
 

@@ -1,0 +1,188 @@
+// The card table from a bundle: the record-typed template fields (the parts of a GroperHierarchy, the
+// arcs of the hand, the mixer groups of the AudioMixerInitializer) read from bundle JSON, and the
+// whole table scene as bundle templates, created through "NativeInterface.ObjectsInvoke.CreateBundleObject"
+// in the launched host and played to "U2V_PlayerCardsInHands".
+
+#include "cardgame/drag_card_receiver.h"
+#include "cardgame/hand_cards.h"
+#include "cardgame/scene_registry.h"
+#include "cardgame/scene_utilities.h"
+#include "cardgame/table_card.h"
+#include "tests/cardgame/card_scene_fixture.h"
+
+#include "assets/native_asset_manager.h"
+#include "assets/native_assets.h"
+#include "platform/engine/asset_bundle.h"
+#include "platform/engine/asset_pool.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/bundle_format.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/texture.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardtest::Heard;
+using engine::bundleRef;
+using engine::Node;
+using engine::Vector3;
+using nlohmann::json;
+using Texts = std::vector<std::string>;
+
+json component(const char* className, json fields = json::object()) {
+    return json{{"class", className}, {"fields", std::move(fields)}};
+}
+// A JSON array (a braced list of one JSON value would copy it instead).
+json list(std::vector<json> items) { return json(std::move(items)); }
+json child(const char* name, std::vector<json> components, std::vector<json> children = {}) {
+    return json{{"name", name}, {"components", list(std::move(components))}, {"children", list(std::move(children))}};
+}
+json node(std::vector<json> components, std::vector<json> children) {
+    return json{{"components", list(std::move(components))}, {"children", list(std::move(children))}};
+}
+// A reference to the node at a path below the template of id.
+json part(uint64_t id, const char* path) { return json{{"ref", id}, {"node", path}}; }
+json indexes(std::vector<std::pair<const char*, json>> parts) {
+    json out = json::array();
+    for (auto& [name, target] : parts)
+        out.push_back(json{{"name", name}, {"target", std::move(target)}});
+    return json{{"indexes", std::move(out)}};
+}
+json arc(float centreY, float centreZ) {
+    return json{{"maxSpaceDegree", 10}, {"maxExpandDegree", 40}, {"center", {0, centreY, centreZ}}, {"radius", 8}};
+}
+
+enum : uint64_t { kMixer = 1, kSfx, kTable, kTableCard, kHandCard, kDragCard };
+
+// The mixer with its group "Sfx", and the card table with its three card templates.
+engine::BundleBuilder tableBundle(json tableExtra = json::object()) {
+    engine::BundleBuilder b("cardtable");
+    b.entry("Assets/Audio/Main.mixer");
+    b.objectWithId(kMixer, "engine.Audio.AudioMixer", "Main", {{"groups", {"Sfx"}}});
+    b.objectWithId(kSfx, "engine.Audio.AudioMixerGroup", "Sfx", {{"mixer", bundleRef(kMixer)}});
+    b.entry("Assets/Cards/TableCard");
+    b.objectWithId(kTableCard, "engine.Node", "TableCard",
+                   node({component("GroperHierarchy", indexes({{"UIRoot", part(kTableCard, "UIRoot")},
+                                                              {"Desc", part(kTableCard, "UIRoot/Face/Desc")},
+                                                              {"YearRoot", part(kTableCard, "UIRoot/Face/YearRoot")}})),
+                         component("TableCard")},
+                        {child("UIRoot", {component("engine.Canvas")},
+                               {child("Face", {component("engine.RectTransform"), component("TableCardUIController")},
+                                      {child("Desc", {component("engine.UI.Text")}),
+                                       child("YearRoot", {component("engine.RectTransform"), component("engine.CanvasGroup")})})})}));
+    b.entry("Assets/Cards/HandCard");
+    b.objectWithId(kHandCard, "engine.Node", "HandCard",
+                   node({component("GroperHierarchy", indexes({{"RenderRoot", part(kHandCard, "Body")},
+                                                              {"UIRoot", part(kHandCard, "Body/UIRoot")}})),
+                         component("HandCard")},
+                        {child("Body", {}, {child("UIRoot", {component("engine.Canvas")})})}));
+    b.entry("Assets/Cards/DragCard");
+    b.objectWithId(kDragCard, "engine.Node", "DragCard",
+                   node({component("GroperHierarchy", indexes({{"UIRoot", part(kDragCard, "UIRoot")}})),
+                         component("DragCard"), component("DragCardRotator")},
+                        {child("UIRoot", {component("engine.Canvas")},
+                               {child("Face", {component("engine.RectTransform"), component("DragCardUIController")})})}));
+    std::vector<json> table = {
+        component("engine.AudioSource"),
+        component("AudioMixerInitializer",
+                  {{"audioMixerRefs", json::array({json{{"key", "sfx"}, {"value", bundleRef(kSfx)}}})}}),
+        component("AudioMixerGroupModifier", {{"audioMixerGroupKey", "sfx"}}),
+        component("ManagerContainer", {{"_dragCardReceiver", bundleRef(kTable)},
+                                       {"_handCardManager", bundleRef(kTable)},
+                                       {"_playManager", bundleRef(kTable)},
+                                       {"_audioSource", bundleRef(kTable)}}),
+        component("DragCardReceiver", {{"receiverRange", {16, 3}}}),
+        component("HandCardManager", {{"arcs", {{"backMax", 8}, {"back", arc(-12, 0)}, {"front", arc(-13, -0.5f)}}}}),
+        component("PlayManager"),
+        component("V2UController"),
+        component("ResourceReference", {{"tableCardRoot", bundleRef(kTableCard)},
+                                        {"handCardRoot", bundleRef(kHandCard)},
+                                        {"dragCardRoot", bundleRef(kDragCard)}}),
+        component("GroperHierarchy", indexes({{"ControlScrollRoot", part(kTable, "ControlScrollRoot")}})),
+    };
+    for (auto& [className, fields] : tableExtra.items())
+        for (json& c : table)
+            if (c["class"] == className)
+                c["fields"].update(fields);
+    b.entry("Assets/CardTable");
+    b.objectWithId(kTable, "engine.Node", "CardTable",
+                   node(std::move(table), {child("ControlScrollRoot", {component("engine.Canvas"), component("engine.CanvasGroup")})}));
+    return b;
+}
+
+class CardBundleTest : public cardtest::CardSceneTest {
+protected:
+    void TearDown() override {
+        AudioMixerInitializer::resetForTesting();
+        engine::AssetBundle::unloadAllAssetBundles(true);
+        CardSceneTest::TearDown();
+    }
+};
+
+TEST_F(CardBundleTest, TheRecordFieldsOfTheTemplatesComeFromTheBundle) {
+    auto bundle = engine::AssetBundle::loadFromMemory(tableBundle().build());
+    ASSERT_NE(bundle, nullptr);
+    auto card = bundle->loadAsset<Node>("Assets/Cards/TableCard");
+    auto table = bundle->loadAsset<Node>("Assets/CardTable");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(table, nullptr);
+
+    const auto& parts = card->getComponent<GroperHierarchy>()->indexes;
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[1].name, "Desc");
+    EXPECT_EQ(parts[1].target.get(), &card->child(0).child(0).child(0).transform());
+    Node& instance = Node::instantiate(*card);
+    EXPECT_EQ(instance.getComponent<GroperHierarchy>()->GetTarget("YearRoot"), &instance.child(0).child(0).child(1).transform())
+        << "the parts follow the instance";
+
+    const HandLayout& arcs = table->getComponent<HandCardManager>()->arcs;
+    EXPECT_EQ(arcs.backMax, 8);
+    EXPECT_EQ(arcs.front.center, Vector3(0, -13, -0.5f));
+    EXPECT_EQ(arcs.back.maxExpandDegree, 40);
+    EXPECT_EQ(arcs.placements(3), (HandLayout{8, {10, 40, {0, -12, 0}, 8}, {10, 40, {0, -13, -0.5f}, 8}}.placements(3)));
+
+    const auto& refs = table->getComponent<AudioMixerInitializer>()->audioMixerRefs;
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].key, "sfx");
+    auto sfx = bundle->loadAsset<engine::AudioMixerGroup>("Assets/Audio/Main.mixer");
+    ASSERT_NE(sfx, nullptr);
+    EXPECT_EQ(refs[0].value.get(), sfx.get());
+    Node::instantiate(*table).setActive(true);
+    EXPECT_EQ(AudioMixerInitializer::GetAudioMixerGroup("sfx"), sfx);
+}
+
+TEST_F(CardBundleTest, ABadRecordFieldLoadsNoTemplate) {
+    struct Case {
+        json tableExtra;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{{"AudioMixerInitializer", {{"audioMixerRefs", json::array({json{{"key", "sfx"}, {"value", bundleRef(kMixer)}}})}}}},
+         "field 'audioMixerRefs[0].value' refers to a AudioMixer, not a AudioMixerGroup"},
+        {{{"HandCardManager", {{"arcs", {{"back", json::array({arc(-12, 0)})}}}}}}, "field 'arcs.back' is not a JSON object of HandArc fields"},
+        {{{"GroperHierarchy", indexes({{"ControlScrollRoot", part(kTable, "ControlScroll")}})}},
+         "field 'indexes[0].target': template 'CardTable' has no node \"ControlScroll\""},
+        {{{"GroperHierarchy", indexes({{"ControlScrollRoot", part(kTableCard + 100, "ControlScrollRoot")}})}},
+         "reference 104 names no object of the bundle"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        const size_t pooled = engine::AssetPool::count();
+        if (auto bundle = engine::AssetBundle::loadFromMemory(tableBundle(c.tableExtra).build())) {
+            EXPECT_EQ(bundle->loadAsset<Node>("Assets/CardTable"), nullptr) << c.error;
+            bundle->unload(true);
+        }
+        ASSERT_EQ(logged.size(), 1u) << c.error;
+        EXPECT_NE(logged[0].find(c.error), std::string::npos) << logged[0];
+        EXPECT_EQ(engine::AssetPool::count(), pooled) << "nothing of the load is left: " << c.error;
+    }
+}
+
+} // namespace

@@ -14,7 +14,8 @@
 //                     [texts]; floats {name: number}; ints {name: integer}; vectors and colors
 //                     {name: [4 numbers]}; textures {name: reference}
 //   engine.Node       a template: active (true); layer 0..31 (0); tag ("Untagged"); components
-//                     [{"class": registered component class, "fields": {member: value}}]; children
+//                     [{"class": registered component class, "fields": {member: value}}] (an
+//                     engine.RectTransform entry makes the node's transform a rectangle); children
 //                     [{"name": text, and the same fields}]
 //   engine.AudioClip  length: seconds >= 0
 //   engine.Audio.AudioMixer       groups [texts] added after "Master"; parameters {name: number}
@@ -48,6 +49,7 @@
 #include "platform/engine/texture.h"
 #include "platform/engine/timeline.h"
 #include "platform/engine/timeline_track.h"
+#include "platform/engine/transform.h"
 
 #include <fmt/format.h>
 
@@ -410,6 +412,10 @@ private:
         for (const json& c : components(fields)) {
             const Type& type = componentType(c);
             const int k = counts[&type]++;
+            // A rectangle entry makes a plain transform a rectangle (the node's one transform).
+            if (&type == &RectTransform::staticType() && node.transform().asRectTransform() == nullptr &&
+                node.addComponent(type) == nullptr)
+                fail(fmt::format("the transform of '{0}' cannot become a rectangle", node.name()));
             if (claimed(node, type, k) == nullptr && node.addComponent(type) == nullptr)
                 fail(fmt::format("component {0} cannot be added to '{1}'", type.name(), node.name()));
         }

@@ -59,7 +59,7 @@ json arc(float centreY, float centreZ) {
     return json{{"maxSpaceDegree", 10}, {"maxExpandDegree", 40}, {"center", {0, centreY, centreZ}}, {"radius", 8}};
 }
 
-enum : uint64_t { kMixer = 1, kSfx, kTable, kTableCard, kHandCard, kDragCard };
+enum : uint64_t { kMixer = 1, kSfx, kTable, kTableCard, kHandCard, kDragCard, kElement };
 
 // The mixer with its group "Sfx", and the card table with its three card templates.
 engine::BundleBuilder tableBundle(json tableExtra = json::object()) {
@@ -89,6 +89,9 @@ engine::BundleBuilder tableBundle(json tableExtra = json::object()) {
                          component("DragCard"), component("DragCardRotator")},
                         {child("UIRoot", {component("engine.Canvas")},
                                {child("Face", {component("engine.RectTransform"), component("DragCardUIController")})})}));
+    b.entry("Assets/Bar/Element");
+    b.objectWithId(kElement, "engine.Node", "Element",
+                   node({component("engine.RectTransform"), component("engine.UI.Button")}, {}));
     std::vector<json> table = {
         component("engine.AudioSource"),
         component("AudioMixerInitializer",
@@ -113,12 +116,24 @@ engine::BundleBuilder tableBundle(json tableExtra = json::object()) {
                 c["fields"].update(fields);
     b.entry("Assets/CardTable");
     b.objectWithId(kTable, "engine.Node", "CardTable",
-                   node(std::move(table), {child("ControlScrollRoot", {component("engine.Canvas"), component("engine.CanvasGroup")})}));
+                   node(std::move(table),
+                        {child("ControlScrollRoot", {component("engine.Canvas"), component("engine.CanvasGroup", {{"alpha", 0}})},
+                               {child("Bar",
+                                      {component("engine.RectTransform"),
+                                       component("ControlScrollManager",
+                                                 {{"scrollRect", part(kTable, "ControlScrollRoot/Bar/Scroll")},
+                                                  {"content", part(kTable, "ControlScrollRoot/Bar/Scroll/Content")},
+                                                  {"handleDragger", part(kTable, "ControlScrollRoot/Bar/Handle")},
+                                                  {"elementPrefab", bundleRef(kElement)}})},
+                                      {child("Scroll", {component("engine.RectTransform"), component("engine.UI.ScrollRect")},
+                                             {child("Content", {component("engine.RectTransform")})}),
+                                       child("Handle", {component("engine.RectTransform"), component("DragListener")})})})}));
     return b;
 }
 
 class CardBundleTest : public cardtest::CardSceneTest {
 protected:
+    explicit CardBundleTest(std::optional<Binding> launched = std::nullopt) : CardSceneTest(launched) {}
     void TearDown() override {
         AudioMixerInitializer::resetForTesting();
         engine::AssetBundle::unloadAllAssetBundles(true);
@@ -132,7 +147,7 @@ TEST_F(CardBundleTest, TheRecordFieldsOfTheTemplatesComeFromTheBundle) {
     auto card = bundle->loadAsset<Node>("Assets/Cards/TableCard");
     auto table = bundle->loadAsset<Node>("Assets/CardTable");
     ASSERT_NE(card, nullptr);
-    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table, nullptr) << (logged.empty() ? "" : logged[0]);
 
     const auto& parts = card->getComponent<GroperHierarchy>()->indexes;
     ASSERT_EQ(parts.size(), 3u);
@@ -183,6 +198,101 @@ TEST_F(CardBundleTest, ABadRecordFieldLoadsNoTemplate) {
         EXPECT_NE(logged[0].find(c.error), std::string::npos) << logged[0];
         EXPECT_EQ(engine::AssetPool::count(), pooled) << "nothing of the load is left: " << c.error;
     }
+}
+
+// The launched host with the card table's templates from the bundle: the scene is made through the
+// bundle creation entry point by the template's handle, and driven through the node message entry
+// point, with the script runtime's answers in the module's next update.
+class CardBundleLaunchedTest : public CardBundleTest {
+protected:
+    CardBundleLaunchedTest() : CardBundleTest(Binding::InProcess) {}
+    void SetUp() override {
+        CardBundleTest::SetUp();
+        game().onWidgetEvent = [this](nh::test::FakeGame&, const nh::test::FakeGame::WidgetEvent& e) {
+            const std::string code = e.code.value_or("");
+            if (auto it = answers.find(code.substr(code.find('}') + 1)); it != answers.end())
+                pending.push_back(it->second);
+        };
+        game().onUpdate = [this](nh::test::FakeGame&, bool, float, int32_t& count) {
+            while (!pending.empty()) {
+                auto answer = std::move(pending.front());
+                pending.pop_front();
+                answer();
+            }
+            count = 1;
+            return true;
+        };
+    }
+    void message(const char* method, const Texts& texts = {}) {
+        std::string zeroSeparated;
+        for (size_t i = 0; i < texts.size(); ++i)
+            zeroSeparated += (i == 0 ? "" : std::string(1, '\0')) + texts[i];
+        using InterfaceRegister::StrBuff;
+        using InterfaceRegister::StrZeroTrmt;
+        using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
+        EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>(
+            "ObjectsInvoke", "ModifyNodeSendMessage", StrZeroTrmt{"CardTable"}, 1, 0, StrZeroTrmt{method},
+            StrBuff{static_cast<int32_t>(zeroSeparated.size()), zeroSeparated.data()}, 0))
+            << method;
+    }
+    std::vector<std::string> codes() {
+        std::vector<std::string> out;
+        for (const Heard& h : heard())
+            out.push_back(h.code.substr(h.code.find('}') + 1) + (h.content.empty() ? "" : " " + h.content));
+        return out;
+    }
+
+    std::map<std::string, std::function<void()>> answers;
+    std::deque<std::function<void()>> pending;
+};
+
+TEST_F(CardBundleLaunchedTest, TheCardTableFromABundlePlaysToTheCardsInHand) {
+    auto bundle = engine::AssetBundle::loadFromMemory(tableBundle().build());
+    ASSERT_NE(bundle, nullptr);
+    auto tableTemplate = bundle->loadAsset<Node>("Assets/CardTable");
+    ASSERT_NE(tableTemplate, nullptr);
+    ASSERT_TRUE(NativeAssetManager::Assets()->attachHandleCode(tableTemplate, "cardtable"));
+    using namespace InterfaceRegister;
+    using CreateFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
+                             StrZeroTrmt, FloatVector3D, FloatVector3D, NativeBool);
+    const StrBuff handle = nh::test::ServicesHost::call<CreateFn>(
+        "ObjectsInvoke", "CreateBundleObject", StrZeroTrmt{""}, 1, 0, StrZeroTrmt{nullptr}, FloatVector3D{0, 0, 0},
+        StrZeroTrmt{"CardTable"}, 2, StrZeroTrmt{"cardtable"}, FloatVector3D{0, 0, 0}, FloatVector3D{1, 1, 1},
+        NativeBool(true));
+    ASSERT_GT(handle.len, 0);
+    Node* table = Node::find("CardTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table, tableTemplate.get());
+    EXPECT_EQ(table->getComponent<engine::AudioSource>()->outputAudioMixerGroup(),
+              bundle->loadAsset<engine::AudioMixerGroup>("Assets/Audio/Main.mixer"))
+        << "routed through the mixer groups of the bundle";
+
+    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"30", "12", "7", "300", "120", "70"}); };
+    answers["U2V_ResetHandCards"] = [this] {
+        message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});
+        message("V2U_SetPlayerHandCards", {"2", "8", "150"});
+        message("V2U_SwitchPlayer", {"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    message("V2U_StartGame");
+    frames(400);
+    EXPECT_EQ(codes(), (std::vector<std::string>{
+                           "U2V_CreateScene", "U2V_ResetTableCards", "U2V_DrawScrollElement 7", "U2V_DrawTableCard 7",
+                           "U2V_DrawScrollElement 12", "U2V_DrawTableCard 12", "U2V_DrawScrollElement 30",
+                           "U2V_DrawTableCard 30", "U2V_ResetHandCards", "U2V_DrawHandCard 5", "U2V_DrawHandCard 6",
+                           "U2V_PlayerCardsFlyIn", "U2V_ShowInitialHandCardsInfo", "U2V_PlayerCardsInHands"}));
+    std::vector<int32_t> ids;
+    for (TableCard* card : table->getComponent<DragCardReceiver>()->TableCards())
+        ids.push_back(card->fundId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{7, 12, 30}));
+    auto* hands = table->getComponent<HandCardManager>();
+    EXPECT_TRUE(hands->handCardOperatable);
+    ASSERT_EQ(hands->displayed().size(), 2u);
+    EXPECT_EQ(hands->arcs.backMax, 8);
+    // The bundle gives the clips no sound (audio clips are not template fields a bundle sets): only
+    // their warnings are logged.
+    for (const std::string& line : logged)
+        EXPECT_NE(line.find("null audio clip"), std::string::npos) << line;
 }
 
 } // namespace

@@ -80,7 +80,9 @@ protected:
         b.entry("Assets/holder");
         b.objectWithId(2, "engine.Node", "holder",
                        {{"components", {{{"class", "recordtest.Holder"}, {"fields", fields}}}},
-                        {"children", {{{"name", "arm"}, {"children", {{{"name", "hand"}}}}}}}});
+                        {"children", json::array({json{{"name", "arm"},
+                                                       {"children", json::array({json{{"name", "hand"},
+                                                                                      {"components", json::array({json{{"class", "engine.RectTransform"}}})}}})}}})}});
         return b.build();
     }
 };
@@ -138,6 +140,8 @@ TEST_F(BundleRecordTest, ATemplateReadsRecordsWithReferencesIntoItsOwnNodes) {
     const Holder& h = *holder->getComponent<Holder>();
     ASSERT_EQ(h.slots.size(), 3u);
     EXPECT_EQ(h.slots[0].target.get(), &holder->child(0).child(0).transform());
+    EXPECT_NE(holder->child(0).child(0).transform().asRectTransform(), nullptr) << "its entry made it a rectangle";
+    EXPECT_EQ(holder->child(0).transform().asRectTransform(), nullptr);
     EXPECT_EQ(h.slots[0].weight, 3);
     EXPECT_EQ(h.slots[1].target.get(), &holder->transform());
     EXPECT_EQ(h.slots[1].weight, 1) << "a missing field keeps the record's default";

@@ -4,11 +4,10 @@
 // relative move by its registered entry point (the node located by handle) against a bare
 // std::unordered_map lookup of the same handle plus the same transform write.
 //
-// A verified rule between two function links of one value type copies through their typed sides
-// (a liveness check, the getter, a compare; the setter on change), so every source changing costs
-// a few times the direct loop. With nothing changing the direct loop is one float read and compare
-// per rule, while a rule still makes an indirect call, a liveness look-up and the getter's call:
-// that limit guards the cost, it does not bound it near the direct loop.
+// A verified rule between two function links of one value type copies through their typed sides.
+// For a float the frame walks a plan of the rules kept side by side: an unchanged rule is the
+// getter's call and a compare in place (liveness is one test of the engine's count of destroyed
+// objects while nothing is destroyed), a changed one also the setter's call.
 
 #include "bench/support/module_exports.h"
 #include "bench/support/ratio_main.h"
@@ -175,7 +174,7 @@ BENCHMARK(BM_MapAndMove);
 
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(argc, argv,
-                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 40.0},
+                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 8.0},
                                      {"BM_SyncRulesChanging", "BM_DirectChanging", 8.0},
                                      {"BM_DeltaNodePositionByHandle", "BM_MapAndMove", 3.0}});
 }

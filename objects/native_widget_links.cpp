@@ -36,10 +36,11 @@ Color withChannel(Color c, int channel, float value) {
     return c;
 }
 
-template <class C>
-ValueLinkCreator colourChannel(int channel) {
-    return LinkFunction<C, float>([channel](C* c, float v) { c->setColor(withChannel(c->color(), channel, v)); },
-                                  [channel](C* c) { return channelOf(c->color(), channel); });
+// The channel is fixed at compile time, so that the getter is a bare read.
+template <class C, int Channel>
+ValueLinkCreator colourChannel() {
+    return LinkFunction<C, float>([](C* c, float v) { c->setColor(withChannel(c->color(), Channel, v)); },
+                                  [](C* c) { return channelOf(c->color(), Channel); });
 }
 
 // One anchor coordinate: minimum or maximum anchor, x (0) or y (1).
@@ -135,12 +136,12 @@ void fillValueLinkDict(ValueLinkDict& dict, const PropertyLookup& lookup) {
     add(Pattern::Float_LayoutElement_PreferHeight,
         LinkerProperty<engine::LayoutElement, float>("preferredHeight", lookup));
     add(Pattern::Float_CanvasGroup_Alpha, LinkerProperty<engine::CanvasGroup, float>("alpha", lookup));
-    add(Pattern::Float_SpriteRenderer_Alpha, colourChannel<engine::SpriteRenderer>(3));
+    add(Pattern::Float_SpriteRenderer_Alpha, colourChannel<engine::SpriteRenderer, 3>());
     add(Pattern::Float_Modeler_Alpha, modelerAlpha());
-    add(Pattern::Float_Graphic_Alpha, colourChannel<engine::Graphic>(3));
-    add(Pattern::Float_Graphic_Red, colourChannel<engine::Graphic>(0));
-    add(Pattern::Float_Graphic_Green, colourChannel<engine::Graphic>(1));
-    add(Pattern::Float_Graphic_Blue, colourChannel<engine::Graphic>(2));
+    add(Pattern::Float_Graphic_Alpha, colourChannel<engine::Graphic, 3>());
+    add(Pattern::Float_Graphic_Red, colourChannel<engine::Graphic, 0>());
+    add(Pattern::Float_Graphic_Green, colourChannel<engine::Graphic, 1>());
+    add(Pattern::Float_Graphic_Blue, colourChannel<engine::Graphic, 2>());
     add(Pattern::Float_MeshEarser_DisplayMaxBlocks,
         LinkerProperty<MeshEraserForGraphic, float>("displayMaxBlocks", lookup));
     add(Pattern::Float_SpriteRenderer_ModeWidth, spriteDrawSize(0));

@@ -129,6 +129,20 @@ class FunctionLinkConverter final : public ObjectValueLinker::CustomizedLinker, 
 public:
     using Modifier = std::function<void(C*, T)>;
     using Taker = std::function<T(C*)>;
+    // The getter as a plain function over its own state (context) and the component (as void*, so
+    // that a float copy can hand it out as it is).
+    struct Reader {
+        std::shared_ptr<const void> context;
+        T (*read)(const void* context, void* component) = nullptr;
+    };
+    // A reader over any callable taking the component.
+    template <class Get>
+        requires std::is_invocable_r_v<T, const Get&, C*>
+    static Reader readerOf(Get getter) {
+        return {std::make_shared<const Get>(std::move(getter)), [](const void* context, void* component) -> T {
+                    return (*static_cast<const Get*>(context))(static_cast<C*>(component));
+                }};
+    }
 
     FunctionLinkConverter(std::shared_ptr<const ObjectValueLinker::Putter> putter,
                           std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher)
@@ -137,17 +151,17 @@ public:
     // the sides call.
     FunctionLinkConverter(std::shared_ptr<const ObjectValueLinker::Putter> putter,
                           std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher, C* component,
-                          std::shared_ptr<const Modifier> setter, std::shared_ptr<const Taker> getter)
+                          std::shared_ptr<const Modifier> setter, Reader getter)
         : m_fetcher(std::move(fetcher)), m_putter(std::move(putter)), m_component(component),
           m_componentBox(component), m_setter(m_putter ? std::move(setter) : nullptr),
-          m_getter(m_fetcher ? std::move(getter) : nullptr) {}
+          m_getter(m_fetcher ? std::move(getter) : Reader{}) {}
 
     std::shared_ptr<const ObjectValueLinker::Fetcher> relatedFetcher() const override { return m_fetcher; }
     std::shared_ptr<const ObjectValueLinker::Putter> relatedPutter() const override { return m_putter; }
 
-    bool canTakeTyped() const override { return m_getter != nullptr; }
+    bool canTakeTyped() const override { return m_getter.read != nullptr; }
     bool canModifyTyped() const override { return m_setter != nullptr; }
-    T takeTyped() const final { return (*m_getter)(liveComponent()); }
+    T takeTyped() const final { return m_getter.read(m_getter.context.get(), liveComponent()); }
     void modifyTyped(T value) const override { (*m_setter)(liveComponent(), value); }
 
     std::shared_ptr<const ObjectValueLinker::DirectCopy> directCopyTo(const ObjectValueLinker& target) const override {
@@ -163,14 +177,15 @@ private:
         Copy(std::shared_ptr<const ObjectValueLinker> targetLinker, const FunctionLinkConverter& source,
              const TypedFunctionSides<T>& target)
             : m_sourceLinker(source.shared_from_this()), m_targetLinker(std::move(targetLinker)), m_source(source),
-              m_component(source.m_component.get()), m_slot(m_component->slot()),
-              m_generation(m_component->generation()), m_table(engine::detail::ObjectTable::instance()),
-              m_getter(*source.m_getter), m_target(target) {}
+              m_target(target) {
+            if constexpr (std::is_same_v<T, float>) {
+                C* component = source.m_component.get();
+                m_float = {source.m_getter.read, source.m_getter.context.get(), component,
+                           &engine::detail::ObjectTable::instance(), component->slot(), component->generation()};
+            }
+        }
         void copyIfChanged(engine::BoxedValue& last) const override {
-            // The component's liveness as its weak reference tells it.
-            if (m_table.lookup(m_slot, m_generation) == nullptr)
-                m_source.liveComponent(); // throws the calls' error
-            T value = m_getter(m_component);
+            const T value = m_source.takeTyped();
             // A number equal to the last one is equal as a box too; anything else is compared as
             // boxes.
             if constexpr (std::is_arithmetic_v<T>)
@@ -182,15 +197,24 @@ private:
             m_target.modifyTyped(value);
             last = std::move(boxed);
         }
+        const FloatSource* floatSource() const override {
+            if constexpr (std::is_same_v<T, float>)
+                return &m_float;
+            else
+                return nullptr;
+        }
+        void writeFloat(float value) const override {
+            if constexpr (std::is_same_v<T, float>)
+                m_target.modifyTyped(value);
+            else
+                ObjectValueLinker::DirectCopy::writeFloat(value);
+        }
 
     private:
         std::shared_ptr<const ObjectValueLinker> m_sourceLinker, m_targetLinker;
         const FunctionLinkConverter& m_source;
-        C* const m_component;
-        const uint32_t m_slot, m_generation;
-        const engine::detail::ObjectTable& m_table;
-        const Taker& m_getter;
         const TypedFunctionSides<T>& m_target;
+        FloatSource m_float;
     };
 
     C* liveComponent() const {
@@ -205,7 +229,7 @@ private:
     engine::WeakRef<C> m_component;
     engine::BoxedValue m_componentBox;
     std::shared_ptr<const Modifier> m_setter;
-    std::shared_ptr<const Taker> m_getter;
+    Reader m_getter;
 };
 
 // How a property link finds its property: by default, among the instance properties (public and
@@ -213,17 +237,18 @@ private:
 using PropertyLookup = std::function<const engine::MemberInfo*(const engine::Type& type, std::string_view name)>;
 const engine::MemberInfo* lookupInstanceProperty(const engine::Type& type, std::string_view name);
 
-// A function link's creator: the node's C gives a new FunctionLinkConverter over setter and getter.
+// A function link's creator: the node's C gives a new FunctionLinkConverter over setter and getter
+// (any callables taking the component; the getter is called as it is, not through std::function).
 // The form with find takes the component that find answers for the node (null: none).
-template <class C, class T, class Find>
-ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::Modifier setter,
-                              typename FunctionLinkConverter<C, T>::Taker getter) {
+template <class C, class T, class Find, class Get>
+    requires std::is_invocable_r_v<T, const Get&, C*>
+ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::Modifier setter, Get getter) {
     // The callables are made once; each creator call fixes them to the component it finds.
     using Converter = FunctionLinkConverter<C, T>;
     auto set = std::make_shared<const typename Converter::Modifier>(std::move(setter));
-    auto get = std::make_shared<const typename Converter::Taker>(std::move(getter));
+    const typename Converter::Reader get = Converter::readerOf(std::move(getter));
     engine::Callable put([set](C* component, T value) { (*set)(component, value); });
-    engine::Callable take([get](C* component) -> T { return (*get)(component); });
+    engine::Callable take([get](C* component) -> T { return get.read(get.context.get(), component); });
     return [find = std::move(find), put = std::move(put), take = std::move(take), set,
             get](engine::Node& node) -> std::shared_ptr<ObjectValueLinker> {
         C* component = find(node);
@@ -238,9 +263,9 @@ ValueLinkCreator LinkFunction(Find find, typename FunctionLinkConverter<C, T>::M
     };
 }
 
-template <class C, class T>
-ValueLinkCreator LinkFunction(typename FunctionLinkConverter<C, T>::Modifier setter,
-                              typename FunctionLinkConverter<C, T>::Taker getter) {
+template <class C, class T, class Get>
+    requires std::is_invocable_r_v<T, const Get&, C*>
+ValueLinkCreator LinkFunction(typename FunctionLinkConverter<C, T>::Modifier setter, Get getter) {
     return LinkFunction<C, T>([](engine::Node& node) { return node.getComponent<C>(); }, std::move(setter),
                               std::move(getter));
 }

@@ -8,6 +8,7 @@
 #include "util/unity_reflection_utility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 ENGINE_DEFINE_TYPE(ObjectValueSynchronizer,
@@ -16,16 +17,24 @@ ENGINE_DEFINE_TYPE(ObjectValueSynchronizer,
 void ObjectValueSynchronizer::AddSynchronizeLink(LinkerPtr source, LinkerPtr target) {
     for (const auto& rule : m_variableRules) {
         if (rule->linkPair.source == source && rule->linkPair.target == target) {
+            // The rule's state stays alive: this may run inside the rule's own read or write.
             rule->isEnable = true;
-            rule->cachedValue.reset();
-            rule->direct.reset();
+            rule->firstRun = true;
+            rule->floatSource = {};
+            retire(std::move(rule->direct));
+            ++m_ruleChanges;
             return;
         }
     }
     auto rule = std::make_shared<ValueLinkRule>();
     rule->linkPair = {std::move(source), std::move(target)};
     m_variableRules.push_back(std::move(rule));
+    listChanged();
+}
+
+void ObjectValueSynchronizer::listChanged() {
     ++m_variableChanges;
+    ++m_ruleChanges;
 }
 
 void ObjectValueSynchronizer::RemoveSynchronizeLink(const LinkerPtr& source, const LinkerPtr& target) {
@@ -36,7 +45,7 @@ void ObjectValueSynchronizer::RemoveSynchronizeLink(const LinkerPtr& source, con
         return true;
     });
     if (removed > 0)
-        ++m_variableChanges;
+        listChanged();
 }
 
 void ObjectValueSynchronizer::retire(std::shared_ptr<ValueLinkRule> rule) {
@@ -44,12 +53,17 @@ void ObjectValueSynchronizer::retire(std::shared_ptr<ValueLinkRule> rule) {
         m_retiredRules.push_back(std::move(rule));
 }
 
+void ObjectValueSynchronizer::retire(std::shared_ptr<const ObjectValueLinker::DirectCopy> copy) {
+    if (m_walks > 0 && copy)
+        m_retiredCopies.push_back(std::move(copy));
+}
+
 void ObjectValueSynchronizer::RemoveSynchronizeLinkAt(int32_t index) {
     if (index < 0 || size_t(index) >= m_variableRules.size())
         throw std::out_of_range("Synchronize link index out of range: " + std::to_string(index));
     retire(std::move(m_variableRules[size_t(index)]));
     m_variableRules.erase(m_variableRules.begin() + index);
-    ++m_variableChanges;
+    listChanged();
 }
 
 void ObjectValueSynchronizer::RemoveAllSynchronizeLinks() {
@@ -58,7 +72,7 @@ void ObjectValueSynchronizer::RemoveAllSynchronizeLinks() {
     for (std::shared_ptr<ValueLinkRule>& rule : m_variableRules)
         retire(std::move(rule));
     m_variableRules.clear();
-    ++m_variableChanges;
+    listChanged();
 }
 
 bool ObjectValueSynchronizer::SeekSynchronizeLink(int32_t index, LinkerPtr& source, LinkerPtr& target) const {
@@ -114,45 +128,158 @@ bool verified(const ObjectValueSynchronizer::RunningLinkPair& pair) {
 
 } // namespace
 
-void ObjectValueSynchronizer::runRule(ValueLinkRule& rule) {
-    if (!rule.isEnable)
-        return;
-    const RunningLinkPair& pair = rule.linkPair;
+void ObjectValueSynchronizer::disable(ValueLinkRule& rule) {
+    rule.isEnable = false;
+    rule.floatSource = {};
+    ++m_ruleChanges;
+}
+
+void ObjectValueSynchronizer::fail(ValueLinkRule& rule) {
+    disable(rule);
     try {
-        if (rule.cachedValue) {
-            if (rule.direct) {
-                rule.direct->copyIfChanged(rule.cachedValue->value);
-                return;
-            }
-            if (!rule.fetcher || !rule.putter)
-                return;
-            engine::BoxedValue value = rule.fetcher->seekValue();
-            if (value == rule.cachedValue->value)
-                return;
-            rule.putter->putValue(value);
-            rule.cachedValue->value = std::move(value);
-            return;
-        }
-        if (!verified(pair)) {
-            rule.isEnable = false;
-            return;
-        }
-        rule.fetcher = pair.source->relatedFetcher();
-        rule.putter = pair.target->relatedPutter();
-        engine::BoxedValue value = rule.fetcher->seekValue();
-        rule.putter->putValue(value);
-        rule.cachedValue = CachedValue{std::move(value)};
-        rule.direct = pair.source->directCopyTo(*pair.target);
+        throw;
     } catch (const std::exception& e) {
-        rule.isEnable = false;
         engine::Log::exception(e, this);
     } catch (...) {
-        rule.isEnable = false;
         engine::Log::unknownException(this);
     }
 }
 
+namespace {
+
+// The float source's object is alive: nothing was destroyed since it was last seen alive, or the
+// object table says so.
+inline bool seenAlive(ObjectValueSynchronizer::ValueLinkRule& rule, uint64_t destroyed) {
+    if (rule.aliveAt == destroyed)
+        return true;
+    if (!rule.floatSource.alive())
+        return false;
+    rule.aliveAt = destroyed;
+    return true;
+}
+
+inline bool sameFloat(float value, float last) { return value == last || (std::isnan(value) && std::isnan(last)); }
+
+} // namespace
+
+inline void ObjectValueSynchronizer::storeFloat(ValueLinkRule& rule, float value) {
+    if (rule.floatSource.read == nullptr) // started again by its own read or write
+        return;
+    rule.cachedValue->value = value;
+    rule.lastFloat = value;
+}
+
+// A rule with a float source reads it in place and compares; a change is written through the copy
+// the source was taken from (kept in hand: the rule may drop it while it runs).
+inline void ObjectValueSynchronizer::runRule(ValueLinkRule& rule, const uint64_t& destroyed) {
+    try {
+        const ObjectValueLinker::DirectCopy::FloatSource& source = rule.floatSource;
+        if (source.read != nullptr && seenAlive(rule, destroyed)) {
+            const ObjectValueLinker::DirectCopy* direct = rule.direct.get();
+            const float value = source.read(source.context, source.object);
+            if (sameFloat(value, rule.lastFloat))
+                return;
+            direct->writeFloat(value);
+            storeFloat(rule, value);
+            return;
+        }
+        runRuleFully(rule);
+    } catch (...) {
+        fail(rule);
+    }
+}
+
+// The same for a planned rule, which does not touch the rule unless its value changed: a read and a
+// compare, in the frame's loop.
+[[gnu::always_inline]] inline void ObjectValueSynchronizer::runPlanned(PlannedRule& planned) {
+    float value;
+    try {
+        value = planned.read(planned.context, planned.object);
+    } catch (...) {
+        fail(*planned.rule);
+        return;
+    }
+    if (!sameFloat(value, planned.lastFloat))
+        writePlanned(planned, value);
+}
+
+void ObjectValueSynchronizer::writePlanned(PlannedRule& planned, float value) {
+    try {
+        planned.direct->writeFloat(value);
+        storeFloat(*planned.rule, value);
+        planned.lastFloat = value;
+    } catch (...) {
+        fail(*planned.rule);
+    }
+}
+
+void ObjectValueSynchronizer::plan(uint64_t destroyed) {
+    m_plan.resize(m_variableRules.size());
+    for (size_t i = 0; i < m_variableRules.size(); ++i) {
+        ValueLinkRule& rule = *m_variableRules[i];
+        const ObjectValueLinker::DirectCopy::FloatSource& source = rule.floatSource;
+        if (source.read != nullptr && seenAlive(rule, destroyed))
+            m_plan[i] = {source.read, source.context, source.object, rule.direct.get(), &rule, rule.lastFloat};
+        else
+            m_plan[i] = {};
+    }
+    m_plannedRuleChanges = m_ruleChanges;
+    m_plannedDestroyed = destroyed;
+}
+
+void ObjectValueSynchronizer::runRuleFully(ValueLinkRule& rule) {
+    if (!rule.isEnable)
+        return;
+    if (!rule.firstRun) {
+        if (rule.direct) {
+            // Also a float source whose object is destroyed: the copy raises the calls' error.
+            rule.direct->copyIfChanged(rule.cachedValue->value);
+            return;
+        }
+        if (!rule.fetcher || !rule.putter)
+            return;
+        engine::BoxedValue value = rule.fetcher->seekValue();
+        if (value == rule.cachedValue->value)
+            return;
+        rule.putter->putValue(value);
+        rule.cachedValue->value = std::move(value);
+        return;
+    }
+    const RunningLinkPair& pair = rule.linkPair;
+    if (!verified(pair)) {
+        disable(rule);
+        return;
+    }
+    rule.fetcher = pair.source->relatedFetcher();
+    rule.putter = pair.target->relatedPutter();
+    engine::BoxedValue value = rule.fetcher->seekValue();
+    rule.putter->putValue(value);
+    rule.cachedValue = CachedValue{std::move(value)};
+    rule.firstRun = false;
+    rule.direct = pair.source->directCopyTo(*pair.target);
+    if (const ObjectValueLinker::DirectCopy::FloatSource* source = rule.direct ? rule.direct->floatSource() : nullptr)
+        if (const std::optional<float> written = rule.cachedValue->value.tryAs<float>()) {
+            rule.floatSource = *source;
+            rule.aliveAt = engine::Object::destroyedCount(); // the copy was just made from it alive
+            rule.lastFloat = *written;
+            ++m_ruleChanges;
+        }
+}
+
 void ObjectValueSynchronizer::update() {
+    // A rule removed, or a direct copy dropped, by a rule's own run stays alive (retired) until
+    // the walks end; the walks share what they walk, so a rule that drops the persistent cache or
+    // changes the list leaves them alive too.
+    struct Walk {
+        ObjectValueSynchronizer& self;
+        explicit Walk(ObjectValueSynchronizer& s) : self(s) { ++self.m_walks; }
+        ~Walk() {
+            if (--self.m_walks == 0) {
+                self.m_retiredRules.clear();
+                self.m_retiredCopies.clear();
+            }
+        }
+    } walk(*this);
     if (!m_persistentCache) {
         auto cache = std::make_shared<std::vector<ValueLinkRule>>();
         cache->reserve(m_persistentRule.size());
@@ -163,24 +290,34 @@ void ObjectValueSynchronizer::update() {
         }
         m_persistentCache = std::move(cache);
     }
-    // The walks share what they walk, so a rule that drops the cache or the list leaves them alive.
+    const uint64_t& destroyed = engine::Object::destroyedCount();
     const std::shared_ptr<std::vector<ValueLinkRule>> persistent = m_persistentCache;
     for (ValueLinkRule& rule : *persistent)
-        runRule(rule);
-    // A rule removed by its own run stays alive (retired) until the walk ends.
-    struct Walk {
-        ObjectValueSynchronizer& self;
-        explicit Walk(ObjectValueSynchronizer& s) : self(s) { ++self.m_walks; }
-        ~Walk() {
-            if (--self.m_walks == 0)
-                self.m_retiredRules.clear();
-        }
-    } walk(*this);
+        runRule(rule, destroyed);
+    // The plan is made only by the outermost walk, so no walk sees it move.
+    if (m_walks == 1 && !planIsCurrent(destroyed))
+        plan(destroyed);
     const uint64_t changes = m_variableChanges;
-    for (size_t i = 0; i < m_variableRules.size(); ++i) {
-        runRule(*m_variableRules[i]);
+    size_t i = 0;
+    if (planIsCurrent(destroyed)) {
+        // The plan holds until a rule's run changes a rule (or the list) or destroys an object.
+        const uint64_t ruleChanges = m_ruleChanges;
+        const uint64_t destroyedThen = destroyed;
+        PlannedRule* const planned = m_plan.data();
+        const size_t count = m_plan.size();
+        for (; i < count && m_ruleChanges == ruleChanges && destroyed == destroyedThen; ++i) {
+            if (planned[i].read != nullptr)
+                runPlanned(planned[i]);
+            else
+                runRule(*m_variableRules[i], destroyed);
+        }
+    }
+    for (;; ++i) {
         if (m_variableChanges != changes)
             throw SystemUtility::InvalidOperationError(SystemUtility::kCollectionModifiedMessage);
+        if (i >= m_variableRules.size())
+            break;
+        runRule(*m_variableRules[i], destroyed);
     }
 }
 

@@ -20,7 +20,15 @@
 // The variable list must not change while the frame walks it (a getter or setter that adds or
 // removes a rule): the walk notices the change after that rule and stops with
 // SystemUtility::InvalidOperationError, which the engine logs with the component as context; the
-// next frame walks the changed list. Nothing dangles: rules are shared with the walk.
+// next frame walks the changed list. Nothing dangles: rules are shared with the walk. A rule
+// started again (AddSynchronizeLink) or removed inside its own run finishes that run; a removed
+// rule and a dropped direct copy are kept until the walk ends.
+//
+// Cost. A verified rule whose two linkers copy a float directly (two function links of the value
+// table) runs from the frame's plan, the variable list side by side: the getter's call and a
+// compare, the setter's only on a change. The plan is remade at the start of a frame when a rule
+// changed, or an object was destroyed, since it was made; a rule's run that changes either sends
+// the rest of that frame's rules the full way (liveness checked in the object table).
 //
 // Main thread only.
 
@@ -83,15 +91,24 @@ public:
     };
 
     struct ValueLinkRule {
+        // A verified, enabled rule whose direct copy has a float source: that source and the last
+        // value written (the cached value's number), so that the frame tests it for a change in
+        // place. Empty otherwise.
+        ObjectValueLinker::DirectCopy::FloatSource floatSource;
+        uint64_t aliveAt = 0; // engine::Object::destroyedCount() when its object was last seen alive
+        float lastFloat = 0;
+        // The two linkers' direct copy, when they offer one (taken with the sides).
+        std::shared_ptr<const ObjectValueLinker::DirectCopy> direct;
         RunningLinkPair linkPair;
         std::optional<CachedValue> cachedValue; // none until the first write
         bool isEnable = true;
+        // The next run verifies and copies (set again by AddSynchronizeLink; the cached value is
+        // then stale until that run).
+        bool firstRun = true;
         // The readable and writable sides, taken when the pair passed verification (linkers do
         // not change after they are made).
         std::shared_ptr<const ObjectValueLinker::Fetcher> fetcher;
         std::shared_ptr<const ObjectValueLinker::Putter> putter;
-        // The two linkers' direct copy, when they offer one (taken with the sides).
-        std::shared_ptr<const ObjectValueLinker::DirectCopy> direct;
     };
 
     // Variable links.
@@ -138,14 +155,49 @@ public:
     std::vector<PersistentRulePair> m_persistentRule;
 
 private:
-    void runRule(ValueLinkRule& rule);
+    // The variable list as the frame walks it, in its order: for a rule with a float source, that
+    // source and the last value, so that an unchanged rule is a read and a compare in place. Made
+    // at the start of a frame once a rule changed or an object was destroyed since it was made.
+    struct PlannedRule {
+        float (*read)(const void* context, void* object) = nullptr; // none: the rule runs fully
+        const void* context = nullptr;
+        void* object = nullptr;
+        const ObjectValueLinker::DirectCopy* direct = nullptr;
+        ValueLinkRule* rule = nullptr;
+        float lastFloat = 0;
+    };
 
-    // Rules removed while a frame walks the list, kept until the walk ends.
+    // destroyed: engine::Object::destroyedCount().
+    void runRule(ValueLinkRule& rule, const uint64_t& destroyed);
+    void runPlanned(PlannedRule& planned);
+    void writePlanned(PlannedRule& planned, float value);
+    // Everything of runRule but a float source read in place.
+    void runRuleFully(ValueLinkRule& rule);
+    // A changed float, written: stored as the rule's last value.
+    void storeFloat(ValueLinkRule& rule, float value);
+    void disable(ValueLinkRule& rule);
+    // Inside a handler: disables the rule and logs the failure with this as context.
+    void fail(ValueLinkRule& rule);
+    void listChanged();
+    void plan(uint64_t destroyed);
+    bool planIsCurrent(uint64_t destroyed) const {
+        return m_plannedRuleChanges == m_ruleChanges && m_plannedDestroyed == destroyed;
+    }
+
+    // Rules removed, and direct copies dropped, while a frame walks the list, kept until the walk
+    // ends.
     void retire(std::shared_ptr<ValueLinkRule> rule);
+    void retire(std::shared_ptr<const ObjectValueLinker::DirectCopy> copy);
 
     std::vector<std::shared_ptr<ValueLinkRule>> m_variableRules;
     std::vector<std::shared_ptr<ValueLinkRule>> m_retiredRules;
+    std::vector<std::shared_ptr<const ObjectValueLinker::DirectCopy>> m_retiredCopies;
     int32_t m_walks = 0;
     std::shared_ptr<std::vector<ValueLinkRule>> m_persistentCache;
     uint64_t m_variableChanges = 0;
+    // Changes of the list or of a rule's state (enabled, started again, given a float source).
+    uint64_t m_ruleChanges = 1;
+    std::vector<PlannedRule> m_plan;
+    uint64_t m_plannedRuleChanges = 0;
+    uint64_t m_plannedDestroyed = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 using engine::BoxedValue;
 using engine::MemberInfo;
 using engine::ParameterInfo;
@@ -58,6 +60,11 @@ const std::vector<BoxedValue> ObjectValueLinker::s_emptyObjects;
 
 void ObjectValueLinker::requireLiveArgument(const BoxedValue& value) {
     requireAlive(value, "argument");
+}
+
+void ObjectValueLinker::DirectCopy::writeFloat(float value) const {
+    (void)value;
+    throw std::logic_error("a direct copy without a float source cannot write a float");
 }
 
 std::vector<BoxedValue> ObjectValueLinker::fetchEntryArray(std::span<const ArgumentEntry> entries) {

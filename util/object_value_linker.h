@@ -34,6 +34,7 @@
 // Main thread only; no locks. A linker has no mutable state after construction.
 
 #include "platform/engine/callable.h"
+#include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 
 #include <array>
@@ -111,10 +112,29 @@ public:
 
 class ObjectValueLinker::DirectCopy {
 public:
+    // The source of a float copy that reads one engine object through a plain function: what a
+    // caller running many copies needs to test one for a change in place, without a call through
+    // the copy. For an object that is alive, read(context, object) reads as copyIfChanged reads.
+    struct FloatSource {
+        float (*read)(const void* context, void* object) = nullptr;
+        const void* context = nullptr; // kept alive by the copy
+        void* object = nullptr;        // the engine object, as read takes it
+        const engine::detail::ObjectTable* table = nullptr;
+        uint32_t slot = 0; // the object's entry in the table, as its weak references keep it
+        uint32_t generation = 0;
+
+        bool alive() const { return table->lookup(slot, generation) != nullptr; }
+    };
+
     virtual ~DirectCopy() = default;
     // Reads the source; when the value is not equal (engine::BoxedValue's ==) to last, writes it
     // to the target and then stores it in last. Failures of either side pass to the caller.
     virtual void copyIfChanged(engine::BoxedValue& last) const = 0;
+    // The float source, or none (the default) for a copy of another kind.
+    virtual const FloatSource* floatSource() const { return nullptr; }
+    // For a copy with a float source: writes value, read through it and found changed, to the
+    // target as copyIfChanged writes (storing it is the caller's). Failures pass to the caller.
+    virtual void writeFloat(float value) const;
 };
 
 // One fixed argument of a linker (may be null).

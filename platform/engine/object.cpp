@@ -41,6 +41,7 @@ void ObjectTable::release(uint32_t slot) {
     if (++s.generation != 0)
         m_free.push_back(slot);
     --m_live;
+    ++m_releases;
 }
 
 void throwMissing(const char* typeName, bool wasNull) {
@@ -72,6 +73,8 @@ Object::Object(InstanceIdSign sign) {
 }
 
 Object::~Object() { releaseSlot(); }
+
+const uint64_t& Object::destroyedCount() { return detail::ObjectTable::instance().releases(); }
 
 void Object::releaseSlot() {
     if (m_slot == 0)

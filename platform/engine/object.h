@@ -72,12 +72,15 @@ public:
     }
     uint32_t generation(uint32_t slot) const { return m_slots[slot].generation; }
     size_t liveCount() const { return m_live; }
+    // The number of slots released so far (see Object::destroyedCount).
+    const uint64_t& releases() const { return m_releases; }
 
 private:
     ObjectTable() { m_slots.emplace_back(); }
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     size_t m_live = 0;
+    uint64_t m_releases = 0;
 };
 
 } // namespace detail
@@ -110,6 +113,11 @@ public:
     // in one frame destroys the object once.
     static void destroy(Object* object);
     static void destroyImmediate(Object* object);
+
+    // The number of objects destroyed so far in the process, as a reference that stays valid:
+    // while it reads the same, every object that was alive still is (one test in place of many
+    // liveness checks).
+    static const uint64_t& destroyedCount();
 
     // The slot and generation a WeakRef keeps.
     uint32_t slot() const { return m_slot; }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 // Probes with members by name: a private field of a base class, values of several types, a getter
 // that throws, a getter that runs a hook.
@@ -154,6 +155,73 @@ TEST_F(ObjectValueSynchronizerTest, AComponentDestroyedAfterVerificationDisables
         ASSERT_EQ(log.count(engine::LogLevel::Exception), expected);
         EXPECT_EQ(log.entries().back().message, "the argument of a value link is a destroyed Image");
         EXPECT_EQ(log.entries().back().context.get(), &sync);
+    }
+}
+
+// A float rule's own read restarting it, removing it, or destroying the source of the next rule,
+// in a frame where the rules run from the frame's plan.
+TEST_F(ObjectValueSynchronizerTest, AFloatRuleWhoseReadChangesTheRulesOrDestroysASourceLeavesTheOthersSound) {
+    enum class Action { Restart, Remove, DestroyNextSource };
+    const struct {
+        Action action;
+        const char* failure; // the one logged failure, or none
+        float nextAfterFrame; // the next rule's target after the frame of the action
+    } cases[] = {
+        {Action::Restart, nullptr, 0.6f},
+        {Action::Remove, "Collection was modified", 1.0f}, // the walk stops before the next rule
+        {Action::DestroyNextSource, "the argument of a value link is a destroyed Image", 1.0f},
+    };
+    const auto probeValue = NativeWidgetMethod::LinkFunction<SyncProbe, float>(
+        [](SyncProbe* p, float v) { p->value = v; }, [](SyncProbe* p) { return p->hooked(); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        engine::LogCapture log;
+        Node& probeNode = Node::create("probe");
+        SyncProbe& probe = *probeNode.addComponent<SyncProbe>();
+        probe.value = 0.5f;
+        engine::Image& target = image("S", 1);
+        engine::Image& nextSource = image("N", 0.2f);
+        engine::Image& nextTarget = image("T", 1);
+        ObjectValueSynchronizer& sync = synchronizerOn(target.node());
+        const ObjectValueSynchronizer::RunningLinkPair own{
+            probeValue(probeNode), NativeWidgetMethod::valueLinkCreator(P::Float_Graphic_Alpha)(target.node())};
+        auto next = ObjectValueSynchronizer::createPatternLinkPair(nextSource.node(), nextTarget.node(),
+                                                                   P::Float_Graphic_Alpha);
+        sync.AddSynchronizeLink(own.source, own.target);
+        sync.AddSynchronizeLink(next.source, next.target);
+        frame();
+        frame();
+        ASSERT_EQ(target.color().a, 0.5f);
+        ASSERT_EQ(nextTarget.color().a, 0.2f);
+
+        probe.hook = [&, done = false]() mutable {
+            if (std::exchange(done, true))
+                return;
+            switch (c.action) {
+            case Action::Restart: sync.AddSynchronizeLink(own.source, own.target); break;
+            case Action::Remove: sync.RemoveSynchronizeLink(own.source, own.target); break;
+            case Action::DestroyNextSource: engine::Object::destroyImmediate(&nextSource); break;
+            }
+        };
+        probe.value = 0.25f; // the read that acts is a change, written all the same
+        nextTarget.setColor(Color(1, 1, 1, 1));
+        if (c.action != Action::DestroyNextSource)
+            nextSource.setColor(Color(1, 1, 1, 0.6f));
+        frame();
+        EXPECT_EQ(target.color().a, 0.25f);
+        EXPECT_EQ(nextTarget.color().a, c.nextAfterFrame);
+        EXPECT_EQ(log.count(engine::LogLevel::Exception), c.failure ? 1u : 0u); // in that frame
+        frame();
+        probe.value = 0.75f;
+        frame();
+        EXPECT_EQ(target.color().a, c.action == Action::Remove ? 0.25f : 0.75f);
+        if (c.action == Action::Remove)
+            EXPECT_EQ(nextTarget.color().a, 0.6f); // the next frame walks the changed list
+        ASSERT_EQ(log.count(engine::LogLevel::Exception), c.failure ? 1u : 0u);
+        if (c.failure) {
+            EXPECT_EQ(log.count(engine::LogLevel::Exception, c.failure), 1u);
+            EXPECT_EQ(log.entries().back().context.get(), &sync);
+        }
     }
 }
 

@@ -66,10 +66,15 @@ TEST_F(ObjectTest, WeakRefReadsNullAfterDestroyAndThrowsOnAccess) {
 TEST_F(ObjectTest, ObjectsOwnedElsewhereLeaveTheTableWhenDestroyed) {
     Asset asset;
     WeakRef<Asset> ref(asset);
+    const uint64_t& destroyed = Object::destroyedCount();
+    const uint64_t before = destroyed;
     Object::destroy(&asset);
     EXPECT_TRUE(ref); // until the end of the frame
+    Asset created;
+    EXPECT_EQ(destroyed, before);
     Engine::step(0.0f);
     EXPECT_FALSE(ref);
+    EXPECT_EQ(destroyed, before + 1);
     EXPECT_FALSE(asset.isAlive());
     EXPECT_TRUE(Object::isMissing(&asset));
     EXPECT_EQ(asset.type().name(), "Asset");

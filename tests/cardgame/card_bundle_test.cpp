@@ -267,20 +267,12 @@ TEST_F(CardBundleLaunchedTest, TheCardTableFromABundlePlaysToTheCardsInHand) {
               bundle->loadAsset<engine::AudioMixerGroup>("Assets/Audio/Main.mixer"))
         << "routed through the mixer groups of the bundle";
 
-    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"30", "12", "7", "300", "120", "70"}); };
-    answers["U2V_ResetHandCards"] = [this] {
-        message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});
-        message("V2U_SetPlayerHandCards", {"2", "8", "150"});
-        message("V2U_SwitchPlayer", {"1"});
-    };
-    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    cardtest::answerTheOpening(answers, [this](const char* method, const Texts& texts) { message(method, texts); });
     message("V2U_StartGame");
     frames(400);
-    EXPECT_EQ(codes(), (std::vector<std::string>{
-                           "U2V_CreateScene", "U2V_ResetTableCards", "U2V_DrawScrollElement 7", "U2V_DrawTableCard 7",
-                           "U2V_DrawScrollElement 12", "U2V_DrawTableCard 12", "U2V_DrawScrollElement 30",
-                           "U2V_DrawTableCard 30", "U2V_ResetHandCards", "U2V_DrawHandCard 5", "U2V_DrawHandCard 6",
-                           "U2V_PlayerCardsFlyIn", "U2V_ShowInitialHandCardsInfo", "U2V_PlayerCardsInHands"}));
+    std::vector<std::string> expected{"U2V_CreateScene"};
+    expected.insert(expected.end(), cardtest::kOpeningToCardsInHand.begin(), cardtest::kOpeningToCardsInHand.end());
+    EXPECT_EQ(codes(), expected);
     std::vector<int32_t> ids;
     for (TableCard* card : table->getComponent<DragCardReceiver>()->TableCards())
         ids.push_back(card->fundId);

@@ -271,25 +271,13 @@ INSTANTIATE_TEST_SUITE_P(Bindings, CardGameLaunchedTest,
                                            nh::test::ServicesHost::Binding::Library));
 
 void CardGameTest::playWholeGame() {
-    answers["U2V_ResetTableCards"] = [this] { message("V2U_SetTableCards", {"30", "12", "7", "300", "120", "70"}); };
-    answers["U2V_ResetHandCards"] = [this] {
-        message("V2U_SetPlayerHandCards", {"1", "5", "6", "100", "250"});
-        message("V2U_SetPlayerHandCards", {"2", "8", "150"});
-        message("V2U_SwitchPlayer", {"1"});
-    };
-    answers["U2V_ShowInitialHandCardsInfo"] = [this] { message("V2U_InitialCardsConfirm"); };
+    cardtest::answerTheOpening(answers, [this](const char* method, const Texts& texts) { message(method, texts); });
 
     message("V2U_StartGame");
     EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_CreateScene"})) << "inside the start call";
     run(8);
     EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 30}));
-    const auto start = codes();
-    const std::vector<std::string> expectedStart{
-        "U2V_ResetTableCards", "U2V_DrawScrollElement 7", "U2V_DrawTableCard 7", "U2V_DrawScrollElement 12",
-        "U2V_DrawTableCard 12", "U2V_DrawScrollElement 30", "U2V_DrawTableCard 30", "U2V_ResetHandCards",
-        "U2V_DrawHandCard 5", "U2V_DrawHandCard 6", "U2V_PlayerCardsFlyIn", "U2V_ShowInitialHandCardsInfo",
-        "U2V_PlayerCardsInHands"};
-    EXPECT_EQ(start, expectedStart);
+    EXPECT_EQ(codes(), cardtest::kOpeningToCardsInHand);
     EXPECT_TRUE(hands->handCardOperatable);
 
     // Card 5 (order 100) dropped between 7 (70) and 12 (120): accepted.

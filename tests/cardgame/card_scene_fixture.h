@@ -113,4 +113,25 @@ private:
     size_t m_seen = 0;
 };
 
+// The opening the game tests script: three table cards (7, 12, 30), two hands with player 1 current,
+// and the initial cards confirmed, as answers (event name -> answer) that send through `send`.
+template <class Answers, class Send>
+void answerTheOpening(Answers& answers, Send send) {
+    using Texts = std::vector<std::string>;
+    answers["U2V_ResetTableCards"] = [send] { send("V2U_SetTableCards", Texts{"30", "12", "7", "300", "120", "70"}); };
+    answers["U2V_ResetHandCards"] = [send] {
+        send("V2U_SetPlayerHandCards", Texts{"1", "5", "6", "100", "250"});
+        send("V2U_SetPlayerHandCards", Texts{"2", "8", "150"});
+        send("V2U_SwitchPlayer", Texts{"1"});
+    };
+    answers["U2V_ShowInitialHandCardsInfo"] = [send] { send("V2U_InitialCardsConfirm", Texts{}); };
+}
+
+// What the module hears of that opening after "U2V_CreateScene", up to the cards in hand.
+inline const std::vector<std::string> kOpeningToCardsInHand{
+    "U2V_ResetTableCards", "U2V_DrawScrollElement 7", "U2V_DrawTableCard 7", "U2V_DrawScrollElement 12",
+    "U2V_DrawTableCard 12", "U2V_DrawScrollElement 30", "U2V_DrawTableCard 30", "U2V_ResetHandCards",
+    "U2V_DrawHandCard 5", "U2V_DrawHandCard 6", "U2V_PlayerCardsFlyIn", "U2V_ShowInitialHandCardsInfo",
+    "U2V_PlayerCardsInHands"};
+
 } // namespace cardtest

@@ -177,7 +177,5 @@ int main(int argc, char** argv) {
     }
     return nh::bench::runWithRatios(argc, argv,
                                     {{"BM_ModifyGraphicColorByName", "BM_HashMapLookupAndColorWrite", 3.0},
-                                     // Measured 3.3 to 3.5 on a loaded machine: the lookup by handle, the
-                                     // two readers, seven binders and two handles issued through the index.
-                                     {"BM_FetchSliderGeneralByName", "BM_HashMapLookupFiveReadsTwoHandleTexts", 4.0}});
+                                     {"BM_FetchSliderGeneralByName", "BM_HashMapLookupFiveReadsTwoHandleTexts", 3.0}});
 }

@@ -119,6 +119,12 @@ std::optional<std::string> ToString(StrZeroTrmt o) {
 std::optional<std::string_view> ToStringView(StrZeroTrmt o, std::string& storage) {
     if (o.ptr == nullptr)
         return std::nullopt;
+    // Most texts are plain ASCII: one pass finds their end and that they need no check.
+    const char* end = o.ptr;
+    while (static_cast<unsigned char>(*end) - 1u < 0x7Fu)
+        ++end;
+    if (*end == '\0')
+        return std::string_view(o.ptr, static_cast<size_t>(end - o.ptr));
     const std::string_view bytes(o.ptr);
     if (detail::isWellFormedUtf8(bytes))
         return bytes;

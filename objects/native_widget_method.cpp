@@ -42,7 +42,14 @@ using engine::Vector3;
 // The object, or the engine's missing-object failure for none or a destroyed one.
 template <class T>
 T& need(T* p) {
-    return *engine::WeakRef<T>(p);
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+        // What a weak reference to p would throw, without making one.
+        if (engine::Object::isMissing(p))
+            engine::detail::throwMissing(engine::detail::typeNameOf<T>(), true);
+        return *p;
+    } else {
+        return *engine::WeakRef<T>(p);
+    }
 }
 
 bool differs(Vector2 a, Vector2 b) { return !((a - b).sqrMagnitude() < kVectorEqualSqr); }

@@ -15,7 +15,7 @@ struct Entry {
     const NvObjectIndex* index = nullptr;
 };
 
-using HandleDict = SystemUtility::TextKeyMap<Entry>;
+using HandleDict = SystemUtility::ShortTextKeyMap<Entry>;
 
 // Never destroyed: indexes torn down while the process exits still find it.
 HandleDict& handleDict() {
@@ -67,6 +67,14 @@ NvObjectIndex::~NvObjectIndex() {
         dict.erase(it);
 }
 
+NvObjectIndex* NvObjectIndex::of(engine::Node& node) {
+    if (engine::Component* cached = node.cachedComponent())
+        return static_cast<NvObjectIndex*>(cached);
+    NvObjectIndex* index = node.getComponent<NvObjectIndex>();
+    node.setCachedComponent(index);
+    return index;
+}
+
 // Handles.
 
 std::optional<std::string> NvObjectIndex::caculateHandleCode(const engine::Node* node) {
@@ -78,9 +86,11 @@ std::optional<std::string> NvObjectIndex::caculateHandleCode(const engine::Node*
 NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optional<std::string_view> keyname) {
     if (engine::Object::isMissing(node) || !keyname)
         return nullptr;
-    NvObjectIndex* index = node->getComponent<NvObjectIndex>();
-    if (index == nullptr)
+    NvObjectIndex* index = of(*node);
+    if (index == nullptr) {
         index = node->addComponent<NvObjectIndex>();
+        node->setCachedComponent(index);
+    }
     if (index == nullptr || index->m_handleCode)
         return nullptr;
     if (keyname->starts_with(NativeAssetManager::objectHandlePrefix()) &&
@@ -102,7 +112,7 @@ NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optiona
 std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* node) {
     if (engine::Object::isMissing(node))
         return std::nullopt;
-    NvObjectIndex* index = node->getComponent<NvObjectIndex>();
+    NvObjectIndex* index = of(*node);
     if (index == nullptr || !index->m_handleCode)
         index = specifyHandleCode(node, DefaultHandle(node->instanceId()).view());
     if (index == nullptr || !index->m_handleCode)
@@ -131,7 +141,7 @@ bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyna
         return false;
     engine::Node* node = it->second.node.get();
     dict.erase(it);
-    if (NvObjectIndex* index = node->getComponent<NvObjectIndex>(); index != nullptr && index->m_handleCode == keyname) {
+    if (NvObjectIndex* index = of(*node); index != nullptr && index->m_handleCode == keyname) {
         index->m_handleCode.reset();
         index->m_entryWritten = false;
     }

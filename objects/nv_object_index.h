@@ -72,6 +72,10 @@ public:
 
     const std::optional<std::string>& handleCode() const { return m_handleCode; }
 
+    // The node's index (its first), or null when it has none. Kept in the node's cached-component
+    // slot, which only this class fills, so a repeated lookup walks no components.
+    static NvObjectIndex* of(engine::Node& node);
+
     // Tracing.
 
     // The first read resolves Defaulted once and stores it: Affiliated when the node has a parent

@@ -76,6 +76,8 @@ engine::Node* prepareObjectLocate(KeyText objectStr, NodeStringMatchMode objectM
         setNotFoundError(objectStr, gropePattern);
         return nullptr;
     }
+    if (gropePattern == NodeGropePattern::Self) // what the part search gives, without the search
+        return engine::Object::isMissing(node) ? nullptr : node;
     return gropeNodeByPattern(node, gropePattern, true);
 }
 

@@ -317,7 +317,14 @@ Component* Node::attach(std::unique_ptr<Component> owned) {
     return ref.get(); // null when its awake destroyed it
 }
 
+void Node::setCachedComponent(Component* component) {
+    if (component == nullptr || (component->isAlive() && component->m_node == this))
+        m_cachedComponent = component;
+}
+
 void Node::removeComponent(Component& component) {
+    if (m_cachedComponent == &component)
+        m_cachedComponent = nullptr;
     auto it = std::find(m_components.begin(), m_components.end(), &component);
     if (it != m_components.end())
         m_components.erase(it);
@@ -430,6 +437,7 @@ void Node::destroyNow() {
             self(self, *c);
         std::vector<Component*> components;
         components.swap(n.m_components);
+        n.m_cachedComponent = nullptr;
         for (auto it = components.rbegin(); it != components.rend(); ++it) {
             if (auto* b = dynamic_cast<Behaviour*>(*it))
                 Lifecycle::removeLists(*b);

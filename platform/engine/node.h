@@ -117,6 +117,13 @@ public:
     std::vector<Component*> getComponentsInParent(const Type& type,
                                                   IncludeInactive includeInactive = IncludeInactive::No) const;
 
+    // One component pointer kept for the layer above, for a lookup it makes on every call (the
+    // first component of one class it owns). The engine never reads it; it clears it when that
+    // component leaves the node and when the node is destroyed, so a set slot always names a
+    // component of this node. Setting a component of another node, or a destroyed one, is ignored.
+    Component* cachedComponent() const { return m_cachedComponent; }
+    void setCachedComponent(Component* component);
+
     // Announces that animation has written values into this node's components: every behaviour of
     // the node hears onDidApplyAnimationProperties (component.h). Animation and tests call it.
     void announceAnimatedProperties();
@@ -173,6 +180,7 @@ private:
     std::vector<Node*> m_children;
     std::vector<Component*> m_components;
     RectTransform* m_transform = nullptr;
+    Component* m_cachedComponent = nullptr;
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;

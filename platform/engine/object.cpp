@@ -12,9 +12,9 @@ ENGINE_DEFINE_TYPE(Object, {.fullName = "engine.Object", .flags = TypeFlags::Abs
 
 namespace detail {
 
-ObjectTable& ObjectTable::instance() {
-    static ObjectTable* s_table = new ObjectTable(); // lives for the process
-    return *s_table;
+ObjectTable& ObjectTable::create() {
+    s_instance = new ObjectTable();
+    return *s_instance;
 }
 
 uint32_t ObjectTable::acquire(Object* object) {

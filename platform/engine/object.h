@@ -60,7 +60,13 @@ public:
         class Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static ObjectTable& instance();
+    // Inline: every liveness check of a WeakRef goes through it. Made on first use (main thread),
+    // it lives for the process.
+    static ObjectTable& instance() {
+        if (s_instance == nullptr) [[unlikely]]
+            return create();
+        return *s_instance;
+    }
 
     uint32_t acquire(Object* object);
     void release(uint32_t slot);
@@ -77,6 +83,8 @@ public:
 
 private:
     ObjectTable() { m_slots.emplace_back(); }
+    static ObjectTable& create();
+    static inline ObjectTable* s_instance = nullptr;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     size_t m_live = 0;

@@ -151,6 +151,11 @@ TEST_F(NvObjectIndexTest, EntriesLeaveWithTheirIndex) {
     Engine::step(0.02f);
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle("d"), nullptr);
     EXPECT_EQ(NvObjectIndex::registeredCount(), before - 3);
+
+    // The node whose index went alone gets a new one, with the default handle.
+    EXPECT_EQ(NvObjectIndex::ensureHandleCode(&plain), defaultHandle(plain));
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(plain)), &plain);
+    EXPECT_EQ(NvObjectIndex::of(plain), plain.getComponent<NvObjectIndex>());
 }
 
 TEST_F(NvObjectIndexTest, AClonedNodeHasNoHandle) {

@@ -191,6 +191,27 @@ TEST_F(NodeTest, RemovingAComponentRunsItsCallbacks) {
     EXPECT_EQ(n.componentCount(), 1);
 }
 
+TEST_F(NodeTest, TheCachedComponentSlotNeverOutlivesItsComponent) {
+    Node& n = Node::create("n");
+    Node& other = Node::create("other");
+    auto* idle = n.addComponent<Idle>();
+    auto* stranger = other.addComponent<Idle>();
+    n.setCachedComponent(stranger); // another node's component is ignored
+    EXPECT_EQ(n.cachedComponent(), nullptr);
+    n.setCachedComponent(idle);
+    EXPECT_EQ(n.cachedComponent(), idle);
+
+    Object::destroy(idle); // pending until the end of the frame: still on the node
+    EXPECT_EQ(n.cachedComponent(), idle);
+    Engine::step(0.0f);
+    EXPECT_EQ(n.cachedComponent(), nullptr);
+
+    auto* second = n.addComponent<Idle>();
+    n.setCachedComponent(second);
+    Object::destroyImmediate(second);
+    EXPECT_EQ(n.cachedComponent(), nullptr);
+}
+
 TEST_F(NodeTest, ComponentsAnswerWithTheNodeName) {
     Node& n = Node::create("lamp");
     auto* idle = n.addComponent<Idle>();

@@ -6,18 +6,37 @@
 
 namespace NativeUtility {
 
-ValueRefBindCollector::~ValueRefBindCollector() {
-    for (ValueRefBinder* binder = m_first; binder != nullptr;) {
-        ValueRefBinder* next = binder->m_next;
-        binder->m_owner = nullptr;
-        binder->m_previous = binder->m_next = nullptr;
-        binder = next;
-    }
+void ValueRefBindCollector::appendBeyond(ValueRefBinder& binder) {
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < m_count; ++i)
+        if (ValueRefBinder* kept = place(i)) {
+            kept->m_place = live;
+            place(live++) = kept;
+        }
+    if (m_beyond == nullptr)
+        m_beyond = new std::vector<ValueRefBinder*>();
+    m_beyond->resize(live > kInPlace ? live - kInPlace : 0);
+    binder.m_owner = this;
+    binder.m_place = live;
+    if (live < kInPlace)
+        m_inPlace[live] = &binder;
+    else
+        m_beyond->push_back(&binder);
+    m_count = live + 1;
 }
 
 void ValueRefBindCollector::commitAllRegistered() {
-    for (ValueRefBinder* binder = m_first; binder != nullptr; binder = binder->m_next)
-        binder->commit();
+    // A commit may not make or end binders of this collector, so the count holds for the walk.
+    for (uint32_t i = 0; i < m_count; ++i)
+        if (ValueRefBinder* binder = place(i))
+            binder->commit();
+}
+
+void ValueRefBindCollector::release() {
+    for (uint32_t i = 0; i < m_count; ++i)
+        if (ValueRefBinder* binder = place(i))
+            binder->m_owner = nullptr;
+    delete m_beyond;
 }
 
 void ValueStrBuffStringBinder::commit() {

@@ -17,7 +17,7 @@
 //   collector.commitAllRegistered();
 //
 // Binders live on the stack of the call, after their collector; they cannot be copied or moved.
-// Nothing here allocates but a text binder's buffer.
+// Nothing here allocates but a text binder's buffer (and a collector with more than 16 binders).
 
 #include "host/interface_register.h"
 #include "host/interface_register_utility.h"
@@ -82,14 +82,16 @@ public:
 private:
     friend class ValueRefBindCollector;
     ValueRefBindCollector* m_owner = nullptr;
-    ValueRefBinder* m_previous = nullptr;
-    ValueRefBinder* m_next = nullptr;
+    uint32_t m_place = 0; // in the owner's list
 };
 
 class ValueRefBindCollector {
 public:
     ValueRefBindCollector() = default;
-    ~ValueRefBindCollector();
+    ~ValueRefBindCollector() {
+        if (m_count != 0)
+            release();
+    }
     ValueRefBindCollector(const ValueRefBindCollector&) = delete;
     ValueRefBindCollector& operator=(const ValueRefBindCollector&) = delete;
 
@@ -102,35 +104,40 @@ public:
 
 private:
     friend class ValueRefBinder;
-    void unregisterBinder(ValueRefBinder& binder);
+    ValueRefBinder*& place(uint32_t index) {
+        return index < kInPlace ? m_inPlace[index] : (*m_beyond)[index - kInPlace];
+    }
+    void appendBeyond(ValueRefBinder& binder);
+    void release();
 
-    ValueRefBinder* m_first = nullptr;
-    ValueRefBinder* m_last = nullptr;
+    // The binders in registration order, one place each; a binder that ends before its collector
+    // empties its place (a store, no relinking: binders end as a call returns, all together).
+    // The first places are kept here, those of a rare call with more binders on the heap; before
+    // a place is added there, the empty places are squeezed out.
+    static constexpr uint32_t kInPlace = 16;
+    uint32_t m_count = 0;
+    ValueRefBinder* m_inPlace[kInPlace];
+    std::vector<ValueRefBinder*>* m_beyond = nullptr;
 };
 
 // Inline: every call makes and ends one binder per out-value.
 inline void ValueRefBindCollector::registerBinder(ValueRefBinder& binder) {
     if (binder.m_owner != nullptr)
-        binder.m_owner->unregisterBinder(binder);
+        binder.m_owner->place(binder.m_place) = nullptr;
+    if (m_count >= kInPlace) [[unlikely]] {
+        appendBeyond(binder);
+        return;
+    }
     binder.m_owner = this;
-    binder.m_previous = m_last;
-    binder.m_next = nullptr;
-    (m_last != nullptr ? m_last->m_next : m_first) = &binder;
-    m_last = &binder;
-}
-
-inline void ValueRefBindCollector::unregisterBinder(ValueRefBinder& binder) {
-    (binder.m_previous != nullptr ? binder.m_previous->m_next : m_first) = binder.m_next;
-    (binder.m_next != nullptr ? binder.m_next->m_previous : m_last) = binder.m_previous;
-    binder.m_owner = nullptr;
-    binder.m_previous = binder.m_next = nullptr;
+    binder.m_place = m_count;
+    m_inPlace[m_count++] = &binder;
 }
 
 inline ValueRefBinder::ValueRefBinder(ValueRefBindCollector& owner) { owner.registerBinder(*this); }
 
 inline ValueRefBinder::~ValueRefBinder() {
     if (m_owner != nullptr)
-        m_owner->unregisterBinder(*this);
+        m_owner->place(m_place) = nullptr;
 }
 
 // A plain value (float, int32, uint32, double, NativeBool, FloatPoint2D, FloatVector3D, StrBuff).

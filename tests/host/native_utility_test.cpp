@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace InterfaceRegister;
 using namespace NativeUtility;
@@ -112,6 +114,47 @@ TEST(NativeUtilityBinders, ABinderThatEndsEarlyLeavesTheCollector) {
     collector.commitAllRegistered(); // Must not touch the ended binder.
     collector.commitAllRegistered(); // Committing twice writes again.
     EXPECT_EQ(kept, 3);
+}
+
+TEST(NativeUtilityBinders, ManyBindersEndingInAnyOrder) {
+    // More binders than a collector keeps in place, some ending early, then more made after them:
+    // the rest still commit in the order they were made.
+    constexpr int kCount = 40;
+    std::vector<int32_t> slots(kCount, -1);
+    ValueRefBindCollector collector;
+    std::vector<std::unique_ptr<ValueTypeRefBinder<int32_t>>> binders;
+    for (int i = 0; i < kCount; ++i) {
+        binders.push_back(std::make_unique<ValueTypeRefBinder<int32_t>>(collector, TypeRef<int32_t>{&slots[i]}));
+        binders.back()->binded = i;
+        if (i % 3 == 0)
+            binders[i / 2].reset();
+    }
+    std::vector<int> order;
+    class Recording final : public ValueRefBinder {
+    public:
+        Recording(ValueRefBindCollector& owner, std::vector<int>& order, int id)
+            : ValueRefBinder(owner), m_order(order), m_id(id) {}
+        void commit() override { m_order.push_back(m_id); }
+
+    private:
+        std::vector<int>& m_order;
+        int m_id;
+    };
+    Recording first(collector, order, 1), second(collector, order, 2);
+    collector.commitAllRegistered();
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(slots[i], binders[i] ? i : -1) << i;
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    binders.clear(); // first made, first ended
+    collector.commitAllRegistered();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
+}
+
+TEST(NativeUtilityBinders, ABinderOutlivingItsCollectorIsLeftAlone) {
+    int32_t slot = 0;
+    auto collector = std::make_unique<ValueRefBindCollector>();
+    ValueTypeRefBinder<int32_t> binder(*collector, TypeRef<int32_t>{&slot});
+    collector.reset(); // the binder's end must not reach the gone collector
 }
 
 TEST(NativeUtilityBinders, ColourRounding) {

@@ -210,8 +210,12 @@ bool Camera::render() {
             }
         }
     }
-    if (frame)
+    if (!self) { // destroyed while it rendered: nothing of it is touched again
+        if (frame)
+            RenderTexture::releaseTemporary(frame);
+    } else if (frame) {
         runImageEffects(effects, std::move(frame));
+    }
     s.current = previous;
     return true;
 }

@@ -19,10 +19,23 @@ public:
     void onWillRenderObject(engine::Camera& camera) override { seen.push_back(camera.node().name()); }
 };
 
+class CountingEffect : public engine::Behaviour, public engine::IImageEffect {
+    ENGINE_OBJECT(CountingEffect)
+public:
+    static inline int calls = 0;
+    void onRenderImage(const std::shared_ptr<engine::RenderTexture>&,
+                       const std::shared_ptr<engine::RenderTexture>&) override {
+        ++calls;
+    }
+};
+
 } // namespace cameratest
 
 ENGINE_DEFINE_TYPE(cameratest::Watcher, {.fullName = "cameratest.Watcher", .base = &engine::Behaviour::staticType,
                                          .interfaces = {&engine::IWillRenderObject::staticType}})
+ENGINE_DEFINE_TYPE(cameratest::CountingEffect, {.fullName = "cameratest.CountingEffect",
+                                                .base = &engine::Behaviour::staticType,
+                                                .interfaces = {&engine::IImageEffect::staticType}})
 
 namespace {
 
@@ -151,12 +164,20 @@ TEST_F(CameraTest, ASolidColourCameraClearsItsTargetTexture) {
 }
 
 TEST_F(CameraTest, RenderingSurvivesAListenerThatDestroysTheCamera) {
+    // The camera has an image effect, so its frame goes to a temporary texture first; the effect
+    // is never run for a camera that is gone, and the temporary goes back.
     Camera& cam = makeCamera("cam", {}, {}, false);
-    Camera::addRenderListener([](Camera& c) { Object::destroyImmediate(&c.node()); });
-    Camera::addRenderListener([](Camera&) { FAIL() << "the camera is gone"; });
+    cam.node().addComponent<cameratest::CountingEffect>();
+    cameratest::CountingEffect::calls = 0;
+    const size_t out = RenderTexture::temporaryOutCount();
+    const auto destroying = Camera::addRenderListener([](Camera& c) { Object::destroyImmediate(&c.node()); });
+    const auto after = Camera::addRenderListener([](Camera&) { FAIL() << "the camera is gone"; });
     Engine::step(0.1f);
+    Camera::removeRenderListener(destroying);
+    Camera::removeRenderListener(after);
     EXPECT_TRUE(Camera::allCameras().empty());
-    (void)cam;
+    EXPECT_EQ(cameratest::CountingEffect::calls, 0);
+    EXPECT_EQ(RenderTexture::temporaryOutCount(), out);
 }
 
 } // namespace

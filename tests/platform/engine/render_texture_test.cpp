@@ -10,6 +10,7 @@ namespace {
 using namespace engine;
 
 TEST(RenderTextureTest, TemporaryTexturesAreCountedUntilAllAreReturned) {
+    RenderTexture::releaseUnusedTemporaries(); // what earlier cases of this process gave back
     auto a = RenderTexture::getTemporary(64, 32);
     auto b = RenderTexture::getTemporary(64, 32);
     auto c = RenderTexture::getTemporary(16, 16, 24);

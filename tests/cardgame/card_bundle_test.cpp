@@ -223,24 +223,7 @@ protected:
             return true;
         };
     }
-    void message(const char* method, const Texts& texts = {}) {
-        std::string zeroSeparated;
-        for (size_t i = 0; i < texts.size(); ++i)
-            zeroSeparated += (i == 0 ? "" : std::string(1, '\0')) + texts[i];
-        using InterfaceRegister::StrBuff;
-        using InterfaceRegister::StrZeroTrmt;
-        using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
-        EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>(
-            "ObjectsInvoke", "ModifyNodeSendMessage", StrZeroTrmt{"CardTable"}, 1, 0, StrZeroTrmt{method},
-            StrBuff{static_cast<int32_t>(zeroSeparated.size()), zeroSeparated.data()}, 0))
-            << method;
-    }
-    std::vector<std::string> codes() {
-        std::vector<std::string> out;
-        for (const Heard& h : heard())
-            out.push_back(h.code.substr(h.code.find('}') + 1) + (h.content.empty() ? "" : " " + h.content));
-        return out;
-    }
+    void message(const char* method, const Texts& texts = {}) { cardtest::sendThroughHost("CardTable", method, texts); }
 
     std::map<std::string, std::function<void()>> answers;
     std::deque<std::function<void()>> pending;

@@ -174,22 +174,13 @@ protected:
         return card;
     }
 
-    // Launched: through the node message entry point, by the scene's name, with a zero-separated list.
+    // Launched: through the node message entry point, to the scene by its name.
     void message(const char* method, Texts texts = {}) {
         if (!m_launched) {
             engine::sendMessage(controller->node(), method, &texts);
             return;
         }
-        std::string list;
-        for (size_t i = 0; i < texts.size(); ++i)
-            list += (i == 0 ? "" : std::string(1, '\0')) + texts[i];
-        using InterfaceRegister::StrBuff;
-        using InterfaceRegister::StrZeroTrmt;
-        using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
-        EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>("ObjectsInvoke", "ModifyNodeSendMessage",
-                                                         StrZeroTrmt{"CardTable"}, 1, 0, StrZeroTrmt{method},
-                                                         StrBuff{static_cast<int32_t>(list.size()), list.data()}, 0))
-            << method;
+        cardtest::sendThroughHost("CardTable", method, texts);
     }
     void deliverPending() {
         while (!pending.empty()) {
@@ -205,12 +196,6 @@ protected:
                 deliverPending();
             engine::Engine::step(0.02f);
         }
-    }
-    std::vector<std::string> codes() {
-        std::vector<std::string> out;
-        for (const Heard& h : heard())
-            out.push_back(h.code.substr(h.code.find('}') + 1) + (h.content.empty() ? "" : " " + h.content));
-        return out;
     }
     std::vector<int32_t> rowIds() const {
         std::vector<int32_t> out;

@@ -31,6 +31,22 @@
 
 namespace cardtest {
 
+// Sends method with texts to the node of that name through the node message entry point (send option
+// 0: a missing receiver is an error line).
+inline void sendThroughHost(const char* nodeName, const char* method, const std::vector<std::string>& texts = {}) {
+    std::string list;
+    for (const std::string& text : texts)
+        list += text + '\0';
+    using InterfaceRegister::StrBuff;
+    using InterfaceRegister::StrZeroTrmt;
+    using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
+    constexpr int32_t byName = 1;
+    EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>("ObjectsInvoke", "ModifyNodeSendMessage", StrZeroTrmt{nodeName},
+                                                     byName, 0, StrZeroTrmt{method},
+                                                     StrBuff{static_cast<int32_t>(list.size()), list.data()}, 0))
+        << nodeName << "." << method;
+}
+
 struct Heard {
     std::string code;
     std::string content;
@@ -83,6 +99,13 @@ protected:
         for (size_t i = m_seen; i < events.size(); ++i)
             out.push_back({events[i].code.value_or(""), events[i].text.value_or("")});
         m_seen = events.size();
+        return out;
+    }
+    // The same, each as "name content" with the scope cut off.
+    std::vector<std::string> codes() {
+        std::vector<std::string> out;
+        for (const Heard& h : heard())
+            out.push_back(h.code.substr(h.code.find('}') + 1) + (h.content.empty() ? "" : " " + h.content));
         return out;
     }
     void frames(int count, float dt = 0.02f) {

@@ -11,6 +11,7 @@
 #include "objects/nv_object_index.h"
 #include "platform/engine/node.h"
 #include "platform/engine/object.h"
+#include "tests/cardgame/card_scene_fixture.h"
 #include "tests/services/services_host.h"
 #include "tests/support/fake_game.h"
 
@@ -63,22 +64,6 @@ inline std::optional<std::pair<std::optional<std::string>, std::string>> decodeM
     if (!code.starts_with("U2V_"))
         return std::nullopt;
     return std::pair{scope, std::string(code)};
-}
-
-// Sends method with texts to the node of that name through the node message entry point (send option
-// 0: a missing receiver is an error line).
-inline void sendThroughHost(const char* nodeName, const char* method, const std::vector<std::string>& texts = {}) {
-    std::string list;
-    for (const std::string& text : texts)
-        list += text + '\0';
-    using InterfaceRegister::StrBuff;
-    using InterfaceRegister::StrZeroTrmt;
-    using SendFn = InterfaceRegister::NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, StrBuff, int32_t);
-    constexpr int32_t byName = 1;
-    EXPECT_TRUE(nh::test::ServicesHost::call<SendFn>("ObjectsInvoke", "ModifyNodeSendMessage", StrZeroTrmt{nodeName},
-                                                     byName, 0, StrZeroTrmt{method},
-                                                     StrBuff{static_cast<int32_t>(list.size()), list.data()}, 0))
-        << nodeName << "." << method;
 }
 
 class ScriptRuntime {

@@ -2,14 +2,11 @@
 // the display located by handle, against a bare std::unordered_map lookup of the same handle plus
 // the same resetValue on the display. 1,000 displays, each with a text that is rebuilt on change.
 
-#include "bench/support/module_exports.h"
+#include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
 #include "components/digital_format.h"
 #include "entry/nodes/interface_extended_object.h"
-#include "host/base_config.h"
 #include "host/frame_cache.h"
-#include "host/instance_main_config.h"
-#include "host/interface_status.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/canvas.h"
@@ -33,19 +30,12 @@ constexpr int kDisplays = 1000;
 using ValueFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, double, NativeBool);
 
 struct Scene {
-    std::shared_ptr<InstanceMainConfig> config;
-    NativeImplement::FrameCacheList buffers;
+    nh::bench::OpenHost open;
     std::vector<std::string> keys;
     std::unordered_map<std::string, DigitalCountableFormater*> map;
     ValueFn setValue = nullptr;
 
     Scene() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(nh::bench::moduleExports()));
-        NativeInterface::BaseConfig::RegisterMainFunctions(config);
-        InterfaceStatus::setMethodActive(true);
-        NativeImplement::FrameCacheList::setRunning(&buffers);
-        NativeUIManager::InitialInstance();
         Node& canvas = Node::create("Canvas");
         canvas.addComponent<engine::RectTransform>();
         canvas.addComponent<engine::Canvas>();
@@ -60,9 +50,7 @@ struct Scene {
         }
         ExpExtendedCanvasObjectModify::s_implement =
             std::make_shared<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>();
-        for (const Entry& entry : ExpExtendedCanvasObjectModify::entries())
-            if (entry.name == "ModifyDigitalFormaterValue")
-                setValue = reinterpret_cast<ValueFn>(entry.function);
+        setValue = nh::bench::entryNamed<ValueFn, ExpExtendedCanvasObjectModify>("ModifyDigitalFormaterValue");
     }
 };
 Scene& scene() {

@@ -2,14 +2,11 @@
 // (10,000 indexed nodes), against a bare std::unordered_map lookup of the same handle text plus
 // the same colour write on the renderer.
 
-#include "bench/support/module_exports.h"
+#include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
 #include "entry/nodes/common_object_modify.h"
 #include "entry/widgets/interface_object_modify.h"
-#include "host/base_config.h"
 #include "host/frame_cache.h"
-#include "host/instance_main_config.h"
-#include "host/interface_status.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/color.h"
@@ -37,18 +34,11 @@ using SpriteFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, NativeBool, TF<St
                                 TF<FloatPoint2D>, TF<int32_t>, TF<float>, TF<int32_t>, TF<int32_t>);
 
 struct Host {
-    std::shared_ptr<InstanceMainConfig> config;
-    NativeImplement::FrameCacheList buffers;
+    nh::bench::OpenHost open;
     std::vector<std::string> keys;
     std::unordered_map<std::string, Node*> map;
     SpriteFn modify = nullptr;
     Host() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(nh::bench::moduleExports()));
-        NativeInterface::BaseConfig::RegisterMainFunctions(config);
-        InterfaceStatus::setMethodActive(true);
-        NativeImplement::FrameCacheList::setRunning(&buffers);
-        NativeUIManager::InitialInstance();
         for (int i = 0; i < kNodes; ++i) {
             Node& node = Node::create("node" + std::to_string(i));
             node.addComponent<engine::SpriteRenderer>();
@@ -56,9 +46,7 @@ struct Host {
             map.emplace(keys.back(), &node);
         }
         ExpCommonObjectModify::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectModify>();
-        for (const Entry& entry : ExpCommonObjectModify::entries())
-            if (entry.name == "ModifySpriteRendererBasic")
-                modify = reinterpret_cast<SpriteFn>(entry.function);
+        modify = nh::bench::entryNamed<SpriteFn, ExpCommonObjectModify>("ModifySpriteRendererBasic");
     }
 };
 Host& host() {

@@ -9,13 +9,10 @@
 // getter's call and a compare in place (liveness is one test of the engine's count of destroyed
 // objects while nothing is destroyed), a changed one also the setter's call.
 
-#include "bench/support/module_exports.h"
+#include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
 #include "entry/nodes/interface_extended_object.h"
-#include "host/base_config.h"
 #include "host/frame_cache.h"
-#include "host/instance_main_config.h"
-#include "host/interface_status.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "objects/object_value_synchronizer.h"
@@ -43,8 +40,7 @@ constexpr int kNodes = 1000;
 using DeltaVectorFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, FloatVector3D);
 
 struct Scene {
-    std::shared_ptr<InstanceMainConfig> config;
-    NativeImplement::FrameCacheList buffers;
+    nh::bench::OpenHost open;
     std::vector<Image*> sources, targets, directSources, directTargets;
     std::vector<float> directCache;
     ObjectValueSynchronizer* sync = nullptr;
@@ -59,12 +55,6 @@ struct Scene {
         return *n.addComponent<Image>();
     }
     Scene() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(nh::bench::moduleExports()));
-        NativeInterface::BaseConfig::RegisterMainFunctions(config);
-        InterfaceStatus::setMethodActive(true);
-        NativeImplement::FrameCacheList::setRunning(&buffers);
-        NativeUIManager::InitialInstance();
         Node& canvas = Node::create("Canvas");
         canvas.addComponent<engine::RectTransform>();
         canvas.addComponent<engine::Canvas>();
@@ -87,9 +77,7 @@ struct Scene {
             map.emplace(keys.back(), &node);
         }
         ExpExtraObjectOperate::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>();
-        for (const Entry& entry : ExpExtraObjectOperate::entries())
-            if (entry.name == "DeltaNodePosition")
-                deltaPosition = reinterpret_cast<DeltaVectorFn>(entry.function);
+        deltaPosition = nh::bench::entryNamed<DeltaVectorFn, ExpExtraObjectOperate>("DeltaNodePosition");
     }
     void directFrame() {
         for (int i = 0; i < kRules; ++i) {

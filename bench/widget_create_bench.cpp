@@ -3,13 +3,10 @@
 // the click binding, the handle in a host buffer) against the same nodes and components built
 // directly on the engine. Each iteration destroys what it built.
 
-#include "bench/support/module_exports.h"
+#include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
 #include "entry/widgets/interface_object_create.h"
-#include "host/base_config.h"
 #include "host/frame_cache.h"
-#include "host/instance_main_config.h"
-#include "host/interface_status.h"
 #include "objects/native_ui_manager.h"
 #include "objects/native_widget_method.h"
 #include "objects/nv_grope_root.h"
@@ -36,25 +33,16 @@ using ImageButtonFn = StrBuff (*)(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, Fl
                                   FloatPoint2D, FloatPoint2D, StrZeroTrmt, intptr_t);
 
 struct Host {
-    std::shared_ptr<InstanceMainConfig> config;
-    NativeImplement::FrameCacheList buffers;
+    nh::bench::OpenHost open;
     Node* canvas = nullptr;
     ImageButtonFn createButton = nullptr;
     Host() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(nh::bench::moduleExports()));
-        NativeInterface::BaseConfig::RegisterMainFunctions(config);
-        InterfaceStatus::setMethodActive(true);
-        NativeImplement::FrameCacheList::setRunning(&buffers);
-        NativeUIManager::InitialInstance();
         canvas = &Node::create("Canvas");
         canvas->addComponent<engine::RectTransform>();
         canvas->addComponent<engine::Canvas>();
         NvObjectIndex::specifyHandleCode(canvas, "hCanvas");
         ExpCanvasObjectCreate::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectCreate>();
-        for (const Entry& entry : ExpCanvasObjectCreate::entries())
-            if (entry.name == "CreateImageButton")
-                createButton = reinterpret_cast<ImageButtonFn>(entry.function);
+        createButton = nh::bench::entryNamed<ImageButtonFn, ExpCanvasObjectCreate>("CreateImageButton");
     }
 };
 Host& host() {
@@ -76,7 +64,7 @@ void BM_CreateImageButtonByName(benchmark::State& state) {
         Node* node = NvObjectIndex::findRegisteredHandle(std::string_view(handle.ptr, size_t(handle.len)));
         benchmark::DoNotOptimize(node);
         engine::Object::destroyImmediate(node);
-        h.buffers.forceDetachCache();
+        h.open.buffers.forceDetachCache();
     }
 }
 BENCHMARK(BM_CreateImageButtonByName);

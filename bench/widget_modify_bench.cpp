@@ -5,15 +5,12 @@
 //   handles in host buffers) against a hash-map lookup, five direct reads and two stored handle
 //   texts copied into host buffers, written into the same slots.
 
-#include "bench/support/module_exports.h"
+#include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
 #include "entry/widgets/interface_object_fetch.h"
 #include "entry/widgets/interface_object_modify.h"
-#include "host/base_config.h"
 #include "host/frame_cache.h"
-#include "host/instance_main_config.h"
 #include "host/interface_register_utility.h"
-#include "host/interface_status.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/canvas.h"
@@ -40,17 +37,8 @@ using SliderGeneralFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, TypeRef<fl
                                        TypeRef<NativeBool>, TypeRef<float>, TypeRef<int32_t>, TypeRef<StrBuff>,
                                        TypeRef<StrBuff>);
 
-template <class Fn, class Family>
-Fn entryNamed(std::string_view name) {
-    for (const Entry& entry : Family::entries())
-        if (entry.name == name)
-            return reinterpret_cast<Fn>(entry.function);
-    return nullptr;
-}
-
 struct Host {
-    std::shared_ptr<InstanceMainConfig> config;
-    NativeImplement::FrameCacheList buffers;
+    nh::bench::OpenHost open;
     GraphicColorFn graphicColor = nullptr;
     SliderGeneralFn sliderGeneral = nullptr;
     engine::Image* image = nullptr;
@@ -59,12 +47,6 @@ struct Host {
     std::string fillHandle, handleHandle;
 
     Host() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(nh::bench::moduleExports()));
-        NativeInterface::BaseConfig::RegisterMainFunctions(config);
-        InterfaceStatus::setMethodActive(true);
-        NativeImplement::FrameCacheList::setRunning(&buffers);
-        NativeUIManager::InitialInstance();
         Node& canvas = Node::create("Canvas");
         canvas.addComponent<engine::RectTransform>();
         canvas.addComponent<engine::Canvas>();
@@ -92,8 +74,8 @@ struct Host {
         handleHandle = std::string(*NvObjectIndex::ensureHandleCode(&handle));
         ExpCanvasObjectModify::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectModify>();
         ExpCanvasObjectDetail::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceObjectFetch>();
-        graphicColor = entryNamed<GraphicColorFn, ExpCanvasObjectModify>("ModifyGraphicColor");
-        sliderGeneral = entryNamed<SliderGeneralFn, ExpCanvasObjectDetail>("FetchSliderGeneral");
+        graphicColor = nh::bench::entryNamed<GraphicColorFn, ExpCanvasObjectModify>("ModifyGraphicColor");
+        sliderGeneral = nh::bench::entryNamed<SliderGeneralFn, ExpCanvasObjectDetail>("FetchSliderGeneral");
     }
 };
 Host& host() {
@@ -137,7 +119,7 @@ void BM_FetchSliderGeneralByName(benchmark::State& state) {
         benchmark::DoNotOptimize(h.sliderGeneral(StrZeroTrmt{"hSlider"}, 0, 0, {&s.minValue}, {&s.maxValue},
                                                  {&s.whole}, {&s.value}, {&s.direction}, {&s.fill}, {&s.handle}));
         benchmark::ClobberMemory();
-        h.buffers.forceDetachCache();
+        h.open.buffers.forceDetachCache();
     }
 }
 BENCHMARK(BM_FetchSliderGeneralByName);
@@ -156,7 +138,7 @@ void BM_HashMapLookupFiveReadsTwoHandleTexts(benchmark::State& state) {
         s.fill = InterfaceRegisterUtility::mallocBuff(h.fillHandle);
         s.handle = InterfaceRegisterUtility::mallocBuff(h.handleHandle);
         benchmark::ClobberMemory();
-        h.buffers.forceDetachCache();
+        h.open.buffers.forceDetachCache();
     }
 }
 BENCHMARK(BM_HashMapLookupFiveReadsTwoHandleTexts);

@@ -13,10 +13,12 @@
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/graphic.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/object.h"
 #include "platform/engine/shader.h"
+#include "platform/engine/texture.h"
 #include "platform/engine/ui_input_driver.h"
 #include "platform/java/desktop_activity.h"
 #include "services/native_url_requester.h"
@@ -405,7 +407,11 @@ public:
             engine::Shader::add(std::string(name));
         for (std::string_view name : ExtendedComponentSettings::kPotentialRequiredShaders)
             engine::Shader::add(std::string(name));
-        // The shaders stay registered from one input to the next; everything else goes.
+        // The engine's built-ins, made once for the process on first use: made here, so that the
+        // input that happens to use them first is not taken for a leak.
+        engine::Graphic::defaultGraphicMaterial();
+        engine::Texture2D::whiteTexture();
+        // The shaders and built-ins stay from one input to the next; everything else goes.
         m_liveBefore = engine::detail::ObjectTable::instance().liveCount();
 
         FakeGame& game = FakeGame::instance();

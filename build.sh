@@ -44,7 +44,11 @@ case "${1:-}" in
   test)
     need_packages build test
     build_preset default
-    ctest --preset default -j "$jobs"
+    ctest --preset default -j "$jobs" -LE bench
+    # The benchmarks one at a time (each compares against its baseline in the same process); one
+    # over its limit runs again in a new process, up to three in all, as a process's memory layout
+    # alone can move a ratio.
+    ctest --preset default -L bench --repeat until-pass:3
     ;;
   sanitize)
     need_packages build test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -60,10 +62,6 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
-}
-
-bool isRedirectStatus(int32_t status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // One send: the transfer thread fills it, the client cancels it, the body stream reads it.
@@ -125,6 +123,8 @@ public:
     }
 
 private:
+    void configure(CURL* easy, curl_slist*& headers, char* errorText);
+
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         return static_cast<Exchange*>(self)->header(std::string_view(data, size * count));
     }
@@ -141,15 +141,16 @@ private:
                 const std::string_view code = line.substr(space + 1, 3);
                 std::from_chars(code.data(), code.data() + code.size(), m_building.status);
             }
-            m_sawLocation = false;
+            m_location.reset();
             return line.size();
         }
         const std::string_view content = trim(line);
         if (content.empty()) {
             // The end of one response's headers.
             const bool interim = m_building.status >= 100 && m_building.status < 200;
-            const bool followed = isRedirectStatus(m_building.status) && m_sawLocation;
-            if (!interim && !followed)
+            if (isFollowedRedirect(m_building.status) && m_location)
+                m_redirect = Redirect{m_building.status, *m_location}; // run follows it once this transfer ends
+            else if (!interim)
                 publish();
             return line.size();
         }
@@ -164,8 +165,8 @@ private:
         if (colon == std::string_view::npos)
             return line.size();
         Header header{std::string(trim(content.substr(0, colon))), std::string(trim(content.substr(colon + 1)))};
-        if (std::string_view(header.name).size() == 8 && strncasecmp(header.name.c_str(), "Location", 8) == 0)
-            m_sawLocation = true;
+        if (header.name.size() == 8 && strncasecmp(header.name.c_str(), "Location", 8) == 0)
+            m_location = header.value;
         m_lastWasContent = isContentHeader(header.name);
         if (m_lastWasContent) {
             if (header.name.size() == 14 && strncasecmp(header.name.c_str(), "Content-Length", 14) == 0) {
@@ -201,6 +202,8 @@ private:
     }
 
     size_t write(const uint8_t* data, size_t size) {
+        if (m_redirect)
+            return size; // the body of a redirect that is followed: dropped
         if (!m_published)
             publish();
         std::unique_lock lock(m_mutex);
@@ -247,14 +250,20 @@ private:
         m_changed.notify_all();
     }
 
-    Request m_request;
+    Request m_request; // the address being asked, after the redirects followed so far
+    std::string m_range;
     std::chrono::milliseconds m_timeout;
     std::shared_ptr<PendingResponse> m_response;
 
     // Transfer thread only.
+    struct Redirect {
+        int32_t status;
+        std::string location;
+    };
     Response m_building;
     bool m_published = false;
-    bool m_sawLocation = false;
+    std::optional<std::string> m_location; // of the response being read
+    std::optional<Redirect> m_redirect;    // the response just read is a redirect to follow
     bool m_lastWasContent = false;
 
     // Shared, under m_mutex.
@@ -272,98 +281,114 @@ private:
     size_t m_end = 0;
 };
 
+// Sets every option of one transfer of m_request; the header list it makes is kept in headers.
+void Exchange::configure(CURL* easy, curl_slist*& headers, char* errorText) {
+    curl_easy_reset(easy);
+    curl_slist_free_all(std::exchange(headers, nullptr));
+    m_range = fmt::format("{0}-", m_request.rangeFrom);
+    const auto append = [&headers](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers, line.c_str());
+        if (next == nullptr)
+            throw std::bad_alloc();
+        headers = next;
+    };
+    for (const Header& header : m_request.headers)
+        // "Name;" is how libcurl sends a header with an empty value.
+        append(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+    if (m_request.body && std::none_of(m_request.headers.begin(), m_request.headers.end(),
+                                       [](const Header& h) { return strcasecmp(h.name.c_str(), "Expect") == 0; }))
+        append("Expect:"); // no "Expect: 100-continue" wait before a body: not every server answers it
+    curl_easy_setopt(easy, CURLOPT_URL, m_request.address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed by run, after the rule of isFollowedRedirect, never by libcurl.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
+    if (headers != nullptr)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (m_request.rangeFrom > 0)
+        curl_easy_setopt(easy, CURLOPT_RANGE, m_range.c_str());
+    if (m_request.body) {
+        static const char kEmpty[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.body->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         m_request.body->empty() ? kEmpty : reinterpret_cast<const char*>(m_request.body->data()));
+    }
+}
+
 void Exchange::run() {
     std::exception_ptr failure;
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    bool added = false;
     try {
         if (easy == nullptr || multi == nullptr)
             throw WebException("The HTTP library could not make a transfer", WebStatus::UnknownError);
-        const std::string range = fmt::format("{0}-", m_request.rangeFrom);
-        for (const Header& header : m_request.headers) {
-            // "Name;" is how libcurl sends a header with an empty value.
-            const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
-            curl_slist* next = curl_slist_append(headers, line.c_str());
-            if (next == nullptr)
-                throw std::bad_alloc();
-            headers = next;
-        }
-        curl_easy_setopt(easy, CURLOPT_URL, m_request.address.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, CurlTransport::kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
-        if (m_request.body && std::none_of(m_request.headers.begin(), m_request.headers.end(), [](const Header& h) {
-                return strcasecmp(h.name.c_str(), "Expect") == 0;
-            })) {
-            // No "Expect: 100-continue" wait before a body: not every server answers it.
-            curl_slist* next = curl_slist_append(headers, "Expect:");
-            if (next == nullptr)
-                throw std::bad_alloc();
-            headers = next;
-        }
-        if (headers != nullptr)
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        if (m_request.rangeFrom > 0)
-            curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
-        if (m_request.body) {
-            static const char kEmpty[] = "";
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.body->size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                             m_request.body->empty() ? kEmpty : reinterpret_cast<const char*>(m_request.body->data()));
-        }
-        curl_multi_add_handle(multi, easy);
         {
             std::lock_guard lock(m_mutex);
             m_multi = multi;
         }
+        // The time-out runs from the send to the final response's headers, over every redirect.
         const auto deadline = std::chrono::steady_clock::now() + m_timeout;
-        int running = 1;
-        while (true) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
-                throw WebException("The HTTP library failed", WebStatus::UnknownError);
-            if (running == 0)
-                break;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_cancelled || m_closed)
+        for (long redirects = 0;; ++redirects) {
+            errorText[0] = '\0';
+            configure(easy, headers, errorText);
+            curl_multi_add_handle(multi, easy);
+            added = true;
+            int running = 1;
+            while (true) {
+                if (curl_multi_perform(multi, &running) != CURLM_OK)
+                    throw WebException("The HTTP library failed", WebStatus::UnknownError);
+                if (running == 0)
+                    break;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_cancelled || m_closed)
+                        throw WebException("The request was cancelled", WebStatus::RequestCanceled);
+                }
+                const auto now = std::chrono::steady_clock::now();
+                if (!m_published && now >= deadline)
+                    throw WebException(fmt::format("The request timed out after {0} ms without a response", m_timeout.count()),
+                                       WebStatus::Timeout);
+                auto wait = std::chrono::milliseconds(1000);
+                if (!m_published)
+                    wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+                curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<int64_t>(wait.count(), 1)), nullptr);
+            }
+            int left = 0;
+            CURLcode code = CURLE_OK;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    code = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            added = false;
+            if (code != CURLE_OK) {
+                bool cancelled;
+                {
+                    std::lock_guard lock(m_mutex);
+                    cancelled = m_cancelled || m_closed;
+                }
+                if (cancelled)
                     throw WebException("The request was cancelled", WebStatus::RequestCanceled);
+                throw WebException(errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code)),
+                                   statusOf(code));
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (!m_published && now >= deadline)
-                throw WebException(fmt::format("The request timed out after {0} ms without a response", m_timeout.count()),
-                                   WebStatus::Timeout);
-            auto wait = std::chrono::milliseconds(1000);
-            if (!m_published)
-                wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<int64_t>(wait.count(), 1)), nullptr);
-        }
-        int left = 0;
-        CURLcode code = CURLE_OK;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left))
-            if (message->msg == CURLMSG_DONE)
-                code = message->data.result;
-        if (code != CURLE_OK) {
-            bool cancelled;
-            {
-                std::lock_guard lock(m_mutex);
-                cancelled = m_cancelled || m_closed;
-            }
-            if (cancelled)
-                throw WebException("The request was cancelled", WebStatus::RequestCanceled);
-            throw WebException(errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code)),
-                               statusOf(code));
+            if (!m_redirect)
+                break;
+            if (redirects == CurlTransport::kMaxRedirects)
+                throw WebException(fmt::format("More than {0} redirects", CurlTransport::kMaxRedirects),
+                                   WebStatus::ServerProtocolViolation);
+            const Redirect redirect = *std::exchange(m_redirect, std::nullopt);
+            m_request = redirectedRequest(m_request, redirect.status, redirect.location);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -372,7 +397,7 @@ void Exchange::run() {
         std::lock_guard lock(m_mutex);
         m_multi = nullptr;
     }
-    if (multi != nullptr && easy != nullptr)
+    if (added)
         curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);

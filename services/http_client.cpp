@@ -29,9 +29,9 @@ bool isTokenChar(unsigned char c) {
 struct UrlHandle {
     CURLU* url = curl_url();
     ~UrlHandle() { curl_url_cleanup(url); }
-    std::string part(CURLUPart which) const {
+    std::string part(CURLUPart which, unsigned int flags = 0) const {
         char* text = nullptr;
-        if (curl_url_get(url, which, &text, 0) != CURLUE_OK || text == nullptr)
+        if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr)
             return {};
         std::string out(text);
         curl_free(text);
@@ -64,6 +64,51 @@ std::string parseAbsoluteAddress(std::string_view address) {
     if (handle.part(CURLUPART_HOST).empty())
         throw std::invalid_argument(fmt::format("The address has no host: {0}", text));
     return handle.part(CURLUPART_URL);
+}
+
+bool isFollowedRedirect(int32_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+Request redirectedRequest(const Request& sent, int32_t status, std::string_view location) {
+    if (!isFollowedRedirect(status))
+        throw std::logic_error(fmt::format("A {0} response is not followed", status));
+    if (location.find('\0') != std::string_view::npos)
+        throw WebException("The redirect's address holds a NUL byte", WebStatus::ServerProtocolViolation);
+    UrlHandle from, to;
+    if (from.url == nullptr || to.url == nullptr)
+        throw std::bad_alloc();
+    const std::string base = parseAbsoluteAddress(sent.address);
+    const std::string target(location);
+    // The Location is resolved against the address it answers; any scheme parses, so that the
+    // refusal below can name it.
+    if (curl_url_set(from.url, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(to.url, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(to.url, CURLUPART_URL, target.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK)
+        throw WebException("The redirect's address is not a URL", WebStatus::ServerProtocolViolation);
+    const std::string scheme = to.part(CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https")
+        throw WebException(fmt::format("A redirect to a {0} address is refused: only http and https are followed", scheme),
+                           WebStatus::ServerProtocolViolation);
+    Request next = sent;
+    try {
+        next.address = parseAbsoluteAddress(to.part(CURLUPART_URL));
+    } catch (const std::invalid_argument& e) {
+        throw WebException(e.what(), WebStatus::ServerProtocolViolation);
+    }
+    // 303 always, and 301 and 302 after a POST, go on as a GET without a body.
+    if (status == 303 || ((status == 301 || status == 302) && next.method == "POST")) {
+        next.method = "GET";
+        next.body.reset();
+    }
+    // Credentials stay with the origin they were meant for.
+    const bool sameOrigin = from.part(CURLUPART_SCHEME) == scheme && from.part(CURLUPART_HOST) == to.part(CURLUPART_HOST) &&
+                            from.part(CURLUPART_PORT, CURLU_DEFAULT_PORT) == to.part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!sameOrigin)
+        std::erase_if(next.headers, [](const Header& h) {
+            return equalsIgnoringCase(h.name, "Authorization") || equalsIgnoringCase(h.name, "Cookie");
+        });
+    return next;
 }
 
 void checkRequest(const Request& request) {

@@ -4,8 +4,8 @@
 // transport over libcurl (services/curl_transport.h) and room for a scripted one in tests.
 //
 // A Client sends one Request at a time and completes a Pending response: a Response as soon as the
-// final response's headers are in (redirects are followed by the transport), nothing, or a
-// failure. The body is then read through the response's BodyStream, whose blocking read ends when
+// final response's headers are in (the transport follows the redirects that isFollowedRedirect
+// names, as redirectedRequest builds them), nothing, or a failure. The body is then read through the response's BodyStream, whose blocking read ends when
 // the stream is closed or the send cancelled. A Client's time-out covers the send up to the
 // response headers, never the body. Failures of the exchange are WebException with a WebStatus;
 // a request that the client refuses before sending (a header that is not a token, a value with
@@ -193,6 +193,15 @@ std::string parseAbsoluteAddress(std::string_view address);
 // Refuses (std::invalid_argument) a header name that is not an HTTP token, a value holding CR,
 // LF or NUL, a method other than GET and POST, and an address parseAbsoluteAddress refuses.
 void checkRequest(const Request& request);
+// Redirects, decided here for every transport: a 301, 302, 303, 307 or 308 with a Location is
+// followed; every other response, a 300 with a Location among them, is final.
+bool isFollowedRedirect(int32_t status);
+// The request that follows `sent` to `location` (resolved against sent.address) after a followed
+// status: 303, and 301 and 302 after a POST, go on as a GET without a body; 307 and 308 keep the
+// method and the body, so a body is sent once to each address. Authorization and Cookie headers
+// are dropped when the scheme, host or port changes. A WebException (ServerProtocolViolation)
+// when the new address is not a URL or not http or https.
+Request redirectedRequest(const Request& sent, int32_t status, std::string_view location);
 // Allow, Content-Disposition, Content-Encoding, Content-Language, Content-Length,
 // Content-Location, Content-MD5, Content-Range, Content-Type, Expires, Last-Modified (any case).
 bool isContentHeader(std::string_view name);

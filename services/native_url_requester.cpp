@@ -187,6 +187,9 @@ NativeCoroutine::Routine* NativeUrlRequester::nextEnumerator(NativeCoroutine::Ro
 }
 
 void NativeUrlRequester::terminateProgress(const std::shared_ptr<NativeUrlRequester>& self, uint64_t key) {
+    // Out of the table before the callback: a tick or an abort from inside it finds nothing more
+    // to end, so the terminate callback comes once and nothing follows it.
+    s_progressing.erase(key);
     try {
         if (self->m_lastError) {
             const std::string name = shortClassName(self->m_lastError);
@@ -200,7 +203,6 @@ void NativeUrlRequester::terminateProgress(const std::shared_ptr<NativeUrlReques
         engine::Log::warning(fmt::format("NativeUrlRequester {0}: {1}", self->m_handle,
                                          InterfaceUtility::what(std::current_exception())));
     }
-    s_progressing.erase(key);
 }
 
 int32_t NativeUrlRequester::resultTypeOf(const std::exception_ptr& failure) {
@@ -250,6 +252,17 @@ std::chrono::system_clock::time_point NativeUrlRequester::watchDeadline(std::chr
     return from + std::chrono::milliseconds(tenfold);
 }
 
+template <class Task>
+bool NativeUrlRequester::timedOut(const Task& task, std::chrono::system_clock::time_point deadline, const char* text) {
+    if (deadline > engine::Application::wallClockNow())
+        return false;
+    AbortAllRequest();
+    task.waitFor(std::chrono::milliseconds(0));
+    fail(webFailure(text, WebStatus::Timeout));
+    AbortAllRequest();
+    return true;
+}
+
 Http::Request NativeUrlRequester::buildRequest() const {
     Http::Request request;
     request.address = m_uri;
@@ -285,13 +298,8 @@ NativeCoroutine::Routine NativeUrlRequester::progressAsHttp() {
     std::shared_ptr<Http::PendingResponse> sending = m_request->send(buildRequest());
     const auto deadline = watchDeadline(engine::Application::wallClockNow());
     while (!sending->isCompleted()) {
-        if (deadline <= engine::Application::wallClockNow()) {
-            AbortAllRequest();
-            sending->waitFor(std::chrono::milliseconds(0));
-            fail(webFailure("Request Time Out", WebStatus::Timeout));
-            AbortAllRequest();
+        if (timedOut(*sending, deadline, "Request Time Out"))
             co_return;
-        }
         co_yield engine::NextFrame{};
     }
     std::optional<Http::Response> response = sending->take();
@@ -330,13 +338,8 @@ NativeCoroutine::Routine NativeUrlRequester::progressStreamWrite(uint8_t* pMarsh
     std::shared_ptr<Http::Pending<std::shared_ptr<Http::BodyStream>>> streaming = m_response->content;
     const auto deadline = watchDeadline(engine::Application::wallClockNow());
     while (streaming && !streaming->isCompleted()) {
-        if (deadline <= engine::Application::wallClockNow()) {
-            AbortAllRequest();
-            streaming->waitFor(std::chrono::milliseconds(0));
-            fail(webFailure("Response Steam Time Out", WebStatus::Timeout));
-            AbortAllRequest();
+        if (timedOut(*streaming, deadline, "Response Steam Time Out"))
             co_return;
-        }
         co_yield engine::NextFrame{};
     }
     std::shared_ptr<Http::BodyStream> stream = streaming ? streaming->take() : nullptr;
@@ -344,57 +347,57 @@ NativeCoroutine::Routine NativeUrlRequester::progressStreamWrite(uint8_t* pMarsh
         fail(webFailure("Response Steam Get Error", WebStatus::UnknownError));
         co_return;
     }
-    const int64_t expected = std::min(m_lengthLimit, getContentLength(*m_response));
-    int64_t written = 0;
+    StreamProgress progress{.expected = std::min(m_lengthLimit, getContentLength(*m_response))};
     // Its destruction, however the routine ends, closes the stream and joins the reader thread.
     StreamAsynchronousReader reader(stream, m_lengthLimit, kPageLimit, bufferSize);
-    int32_t offered = 0; // of the front page, kept across ticks
-    while (true) {
-        if (std::exception_ptr error = reader.error()) {
-            fail(error);
-            stream->close();
-            co_return;
-        }
-        bool copied = false; // the front page's bytes are in the block (this step)
-        for (int32_t pages = 0; pages < kPagesPerStep && !m_aborted;) {
-            const std::vector<StreamAsynchronousReader::PageContent> front = reader.front(1);
-            if (front.empty())
-                break;
-            const StreamAsynchronousReader::PageContent& page = front.front();
-            if (page.isEnd()) {
-                if (written != expected)
-                    fail(webFailure(fmt::format("Check Content Length({0}/{1})", written, expected), WebStatus::UnknownError));
-                stream->close();
-                co_return;
-            }
-            if (!copied) {
-                std::memcpy(pMarshal, page.bytes(), static_cast<size_t>(page.validSize()));
-                copied = true;
-            }
-            const int32_t answer = callContent(pMarshal + offered, page.validSize() - offered);
-            if (answer < 0) {
-                fail(std::make_exception_ptr(std::runtime_error("Cancel by writer")));
-                stream->close();
-                co_return;
-            }
-            if (answer == 0)
-                break; // the rest of the page waits for the next tick
-            if (answer > page.validSize() - offered) {
-                fail(std::make_exception_ptr(std::runtime_error("Writer overflow")));
-                stream->close();
-                co_return;
-            }
-            offered += answer;
-            written += answer;
-            if (offered == page.validSize()) {
-                reader.recycleFront(1);
-                offered = 0;
-                copied = false;
-                ++pages;
-            }
-        }
+    while (!deliverPages(reader, pMarshal, progress))
         co_yield engine::NextFrame{};
+    if (progress.failure)
+        fail(progress.failure);
+    stream->close();
+}
+
+bool NativeUrlRequester::deliverPages(StreamAsynchronousReader& reader, uint8_t* pMarshal, StreamProgress& progress) {
+    const auto failed = [&](std::exception_ptr failure) {
+        progress.failure = std::move(failure);
+        return true;
+    };
+    if (std::exception_ptr error = reader.error())
+        return failed(error);
+    bool copied = false; // the front page's bytes are in the block (this step)
+    for (int32_t pages = 0; pages < kPagesPerStep && !m_aborted;) {
+        const std::vector<StreamAsynchronousReader::PageContent> front = reader.front(1);
+        if (front.empty())
+            break;
+        const StreamAsynchronousReader::PageContent& page = front.front();
+        if (page.isEnd()) {
+            if (progress.written != progress.expected)
+                return failed(webFailure(fmt::format("Check Content Length({0}/{1})", progress.written, progress.expected),
+                                         WebStatus::UnknownError));
+            return true;
+        }
+        if (!copied) {
+            std::memcpy(pMarshal, page.bytes(), static_cast<size_t>(page.validSize()));
+            copied = true;
+        }
+        const int32_t rest = page.validSize() - progress.offered;
+        const int32_t answer = callContent(pMarshal + progress.offered, rest);
+        if (answer < 0)
+            return failed(std::make_exception_ptr(std::runtime_error("Cancel by writer")));
+        if (answer == 0)
+            break; // the rest of the page waits for the next tick
+        if (answer > rest)
+            return failed(std::make_exception_ptr(std::runtime_error("Writer overflow")));
+        progress.offered += answer;
+        progress.written += answer;
+        if (progress.offered == page.validSize()) {
+            reader.recycleFront(1);
+            progress.offered = 0;
+            copied = false;
+            ++pages;
+        }
     }
+    return false;
 }
 
 // The callbacks.

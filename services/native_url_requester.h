@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+class StreamAsynchronousReader;
+
 class NativeUrlRequester {
 public:
     static constexpr int32_t kBlockBufferBytes = 16384;
@@ -105,6 +107,21 @@ private:
     bool acceptsStatus(const Http::Response& response) const;
     void fail(std::exception_ptr failure);
     std::chrono::system_clock::time_point watchDeadline(std::chrono::system_clock::time_point from) const;
+    // Once the deadline has passed: cancels the client's work, fails the request with a time-out of
+    // that text and answers true.
+    template <class Task>
+    bool timedOut(const Task& task, std::chrono::system_clock::time_point deadline, const char* text);
+
+    // The content delivered so far; the front page's offset is kept across ticks.
+    struct StreamProgress {
+        int64_t expected = 0;
+        int64_t written = 0;
+        int32_t offered = 0;
+        std::exception_ptr failure;
+    };
+    // One tick of content: up to kPagesPerStep pages to the content callback. True once the
+    // stream has ended, with progress.failure set when it ended by a failure.
+    bool deliverPages(StreamAsynchronousReader& reader, uint8_t* pMarshal, StreamProgress& progress);
 
     // The callbacks; none once the request is aborted.
     void callHeader(const Http::Header& header);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,51 @@ TEST(HttpClientTest, ContentHeadersStatusNamesAndRangeStarts) {
     EXPECT_EQ(Http::contentRangeStart("bytes 10"), std::nullopt);
     EXPECT_EQ(Http::contentRangeStart("items 10-20/30"), std::nullopt);
     EXPECT_EQ(Http::contentRangeStart(""), std::nullopt);
+}
+
+TEST(HttpClientTest, RedirectsOfTheFiveStatusesGoOnAsTheStatusSays) {
+    for (int32_t status : {300, 304, 305, 306, 200, 404})
+        EXPECT_FALSE(Http::isFollowedRedirect(status)) << status;
+    using Headers = std::vector<Http::Header>;
+    const Headers credentials{{"Authorization", "Bearer t"}, {"cookie", "c=1"}, {"X-Note", "n"}};
+    const Http::Request post{.method = "POST", .address = "http://a.test/dir/page", .headers = credentials,
+                             .body = std::vector<uint8_t>{1, 2}, .rangeFrom = 5};
+    struct Row {
+        int32_t status;
+        std::string location;
+        std::string address;
+        bool keepsPost;
+        bool keepsCredentials;
+    };
+    const Row rows[] = {
+        {301, "/other", "http://a.test/other", false, true},
+        {302, "next?q=1", "http://a.test/dir/next?q=1", false, true},
+        {303, "http://a.test:80/x", "http://a.test:80/x", false, true},
+        {307, "//b.test/x", "http://b.test/x", true, false},
+        {308, "https://a.test/x", "https://a.test/x", true, false},
+        {307, "http://a.test:8080/x", "http://a.test:8080/x", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.status << " " << row.location);
+        ASSERT_TRUE(Http::isFollowedRedirect(row.status));
+        const Http::Request next = Http::redirectedRequest(post, row.status, row.location);
+        EXPECT_EQ(next.address, row.address);
+        EXPECT_EQ(next.method, row.keepsPost ? "POST" : "GET");
+        EXPECT_EQ(next.body, row.keepsPost ? post.body : std::nullopt);
+        EXPECT_EQ(next.headers, row.keepsCredentials ? credentials : Headers(credentials.end() - 1, credentials.end()));
+        EXPECT_EQ(next.rangeFrom, 5);
+    }
+    const Http::Request get{.address = "http://a.test/"};
+    EXPECT_EQ(Http::redirectedRequest(get, 301, "/b").method, "GET");
+    for (const char* refused : {"ftp://a.test/x", "file:///etc/hostname", "http://", "http://[::1"}) {
+        SCOPED_TRACE(refused);
+        try {
+            Http::redirectedRequest(get, 302, refused);
+            ADD_FAILURE() << "followed";
+        } catch (const Http::WebException& e) {
+            EXPECT_EQ(e.status(), Http::WebStatus::ServerProtocolViolation);
+        }
+    }
 }
 
 } // namespace

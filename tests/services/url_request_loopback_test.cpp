@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,27 @@ protected:
         });
         r.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         r.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        r.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1:" + std::to_string(server.port()) + "/target");
+        });
+        r.Get("/pages", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(m_pages, "application/octet-stream");
+        });
+        // "/moved/<status>" answers that status with a Location to "/target", for either method.
+        const auto moved = [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_header("Location", "/target");
+            res.set_content("moved body", "text/plain");
+        };
+        r.Get(R"(/moved/(\d+))", moved);
+        r.Post(R"(/moved/(\d+))", moved);
+        const auto target = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_targetSeen.push_back(req.method + ":" + req.body);
+            res.set_content(req.method + ":" + req.body, "text/plain");
+        };
+        r.Get("/target", target);
+        r.Post("/target", target);
         r.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
             ++m_loops;
             res.set_redirect("/loop");
@@ -148,7 +174,15 @@ protected:
     }
     const UrlCallbacks::Terminate& ended() const { return callbacks.terminates.at(0); }
 
+    std::vector<std::string> targetSeen() {
+        std::lock_guard lock(m_mutex);
+        return m_targetSeen;
+    }
+
     std::string m_body = bytes(3000);
+    std::string m_pages = bytes(40000); // three pages of content
+    std::mutex m_mutex;
+    std::vector<std::string> m_targetSeen; // "METHOD:body" of every request that reached "/target"
     std::string m_seenRange = "<none>";
     std::string m_seenHeader = "<none>";
     std::string m_seenExpect = "<none>";
@@ -260,11 +294,60 @@ TEST_F(UrlLoopbackTest, RedirectFollowed) {
     EXPECT_EQ(callbacks.content, "hello loopback");
 }
 
-TEST_F(UrlLoopbackTest, RedirectToFile) {
-    start("/to-file");
-    runUntilEnded();
-    EXPECT_EQ(ended().resultType, 11);
-    EXPECT_TRUE(callbacks.content.empty());
+TEST_F(UrlLoopbackTest, ARedirectToAnotherSchemeIsRefused) {
+    for (const char* path : {"/to-file", "/to-ftp"}) {
+        SCOPED_TRACE(path);
+        callbacks = {};
+        callbacks.exportAll(ServicesHost::game());
+        start(path);
+        runUntilEnded();
+        EXPECT_EQ(ended().resultType, 11);
+        EXPECT_TRUE(callbacks.content.empty());
+    }
+    EXPECT_TRUE(targetSeen().empty());
+}
+
+TEST_F(UrlLoopbackTest, OnlyTheFiveRedirectStatusesAreFollowedAndABodyIsPostedOnce) {
+    struct Case {
+        int status;
+        bool post;
+        std::vector<std::string> target; // what reached "/target"
+    };
+    const std::vector<Case> cases{
+        {300, false, {}},
+        {300, true, {}},
+        {301, true, {"GET:"}},
+        {302, true, {"GET:"}},
+        {303, true, {"GET:"}},
+        {307, true, {"POST:pay load"}},
+        {308, true, {"POST:pay load"}},
+        {307, false, {"GET:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << (c.post ? " POST" : " GET"));
+        callbacks = {};
+        callbacks.exportAll(ServicesHost::game());
+        {
+            std::lock_guard lock(m_mutex);
+            m_targetSeen.clear();
+        }
+        const int before = m_requests.load();
+        nh::test::UrlStart args{.fetchHeader = false};
+        if (c.post)
+            args.body = "pay load";
+        start("/moved/" + std::to_string(c.status), args);
+        runUntilEnded();
+        EXPECT_EQ(targetSeen(), c.target);
+        EXPECT_EQ(m_requests.load() - before, 1 + static_cast<int>(c.target.size())) << "each address asked once";
+        if (c.target.empty()) {
+            // Not followed: the module hears the failure the status reports, and nothing else.
+            EXPECT_EQ(callbacks.events, std::vector<std::string>{"terminate " + ended().handle + " 7"});
+            EXPECT_EQ(ended().resultText, "MultipleChoices:300");
+        } else {
+            EXPECT_EQ(ended().resultType, 0);
+            EXPECT_EQ(callbacks.content, c.target.front());
+        }
+    }
 }
 
 TEST_F(UrlLoopbackTest, RedirectLoop) {
@@ -272,6 +355,65 @@ TEST_F(UrlLoopbackTest, RedirectLoop) {
     runUntilEnded();
     EXPECT_EQ(ended().resultType, 11);
     EXPECT_EQ(m_loops.load(), 11); // the first request and ten redirects
+}
+
+// Every callback of a request calls back into the host (a forced tick, a new request, the cancel and
+// the status look-up): no callback comes twice or after the terminate, which comes exactly once
+// with the request's context, and the started requests end as well.
+TEST_F(UrlLoopbackTest, CallsIntoTheHostFromInsideEachCallbackDeliverNothingTwice) {
+    for (const std::string reentering : {"header", "confirm", "content", "terminate", "all"}) {
+        SCOPED_TRACE(reentering);
+        callbacks = {};
+        callbacks.exportAll(ServicesHost::game());
+        std::string first;
+        callbacks.inside = [&](const std::string& kind, const std::string& handle) {
+            if (handle != first || (reentering != "all" && kind != reentering))
+                return;
+            ServicesHost::call<void()>("SystemsInvoke", "ForceRoutineAsyncSystem");
+            EXPECT_NE(start("/ok", {.context = nullptr}), "<zero>");
+            const NhStrZeroTrmt named{handle.c_str()};
+            EXPECT_EQ((ServicesHost::call<NhBool(NhStrZeroTrmt)>("SystemsInvoke", "NetworkUrlCancel", named)), 0);
+            NhStrBuff status{0, nullptr};
+            EXPECT_EQ((ServicesHost::call<NhBool(NhStrZeroTrmt, NhStrBuff*)>("SystemsInvoke", "NetworkUrlFetchStatus",
+                                                                              named, &status)),
+                      0);
+            ServicesHost::call<void()>("SystemsInvoke", "ForceRoutineAsyncSystem");
+        };
+        first = start("/pages");
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while ((callbacks.terminates.empty() || NativeUrlRequester::progressingCount() > 0) &&
+               std::chrono::steady_clock::now() < until) {
+            NativeIOManager::doUpdate();
+            std::this_thread::sleep_for(200us);
+        }
+        ASSERT_EQ(NativeUrlRequester::progressingCount(), 0u);
+        ASSERT_FALSE(callbacks.terminates.empty());
+
+        std::map<std::string, std::vector<std::string>> byHandle; // each request's events, in order
+        for (const std::string& e : callbacks.events) {
+            const size_t from = e.find(' ') + 1;
+            byHandle[e.substr(from, e.find(' ', from) - from)].push_back(e);
+        }
+        EXPECT_EQ(byHandle.size(), callbacks.terminates.size()) << "every request ended";
+        for (const auto& [handle, events] : byHandle) {
+            SCOPED_TRACE(handle);
+            ASSERT_TRUE(events.back().starts_with("terminate ")) << "nothing after the terminate";
+            EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("terminate "); }), 1);
+            EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("confirm "); }), 1);
+            std::set<std::string> headers;
+            for (const std::string& e : events)
+                if (e.starts_with("header "))
+                    EXPECT_TRUE(headers.insert(e).second) << e;
+        }
+        EXPECT_EQ(byHandle[first].back(), "terminate " + first + " 0");
+        for (const UrlCallbacks::Terminate& t : callbacks.terminates) {
+            EXPECT_EQ(t.resultType, 0) << t.handle;
+            EXPECT_EQ(t.context, t.handle == first ? reinterpret_cast<void*>(0x1234) : nullptr) << t.handle;
+        }
+        const size_t okBodies = callbacks.terminates.size() - 1;
+        EXPECT_EQ(callbacks.content.size(), m_pages.size() + okBodies * std::string("hello loopback").size())
+            << "every byte delivered once";
+    }
 }
 
 TEST_F(UrlLoopbackTest, FileScheme) {

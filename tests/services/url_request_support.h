@@ -47,6 +47,9 @@ struct UrlCallbacks {
     std::optional<bool> confirmAnswer;       // written into the fetch flag when set
     std::deque<int32_t> contentAnswers;      // answers of the next content calls; then all offered
     std::function<void()> duringContent;     // runs inside every content call
+    // Runs at the end of every call, with the callback's kind ("header", "confirm", "content",
+    // "terminate") and the request's handle.
+    std::function<void(const std::string& kind, const std::string& handle)> inside;
 
     static UrlCallbacks*& current() {
         static UrlCallbacks* s_current = nullptr;
@@ -73,13 +76,16 @@ struct UrlCallbacks {
     static std::string text(NhStrZeroTrmt s) { return s.ptr ? std::string(s.ptr) : std::string("<null>"); }
 
     static void onHeader(NhStrZeroTrmt handle, NhStrZeroTrmt key, NhStrZeroTrmt value, void*) {
-        current()->events.push_back("header " + text(handle) + " " + text(key) + "=" + text(value));
+        UrlCallbacks& self = *current();
+        self.events.push_back("header " + text(handle) + " " + text(key) + "=" + text(value));
+        self.runInside("header", handle);
     }
     static void onConfirm(NhStrZeroTrmt handle, int32_t total, NhBool* fetch, void*) {
         UrlCallbacks& self = *current();
         self.events.push_back("confirm " + text(handle) + " " + std::to_string(total));
         if (self.confirmAnswer)
             *fetch = *self.confirmAnswer ? 1 : 0;
+        self.runInside("confirm", handle);
     }
     static int32_t onContent(NhStrZeroTrmt handle, NhStrBuff block, int32_t total, void*) {
         UrlCallbacks& self = *current();
@@ -94,6 +100,7 @@ struct UrlCallbacks {
         }
         if (answer > 0)
             self.content.append(block.ptr, static_cast<size_t>(std::min(answer, block.len)));
+        self.runInside("content", handle);
         return answer;
     }
     static void onTerminate(NhStrZeroTrmt handle, int32_t resultType, NhStrZeroTrmt resultName, NhStrZeroTrmt resultText,
@@ -104,6 +111,11 @@ struct UrlCallbacks {
                                    resultName.ptr ? std::optional<std::string>(resultName.ptr) : std::nullopt,
                                    resultText.ptr ? std::optional<std::string>(resultText.ptr) : std::nullopt,
                                    contentTotal, context});
+        self.runInside("terminate", handle);
+    }
+    void runInside(const char* kind, NhStrZeroTrmt handle) {
+        if (inside)
+            inside(kind, text(handle));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 
 namespace NativeImplement::SystemInvoke {
 
@@ -25,11 +27,36 @@ using InterfaceRegisterUtility::mallocBuff;
 using InterfaceRegisterUtility::ToString;
 using engine::Preferences;
 
+// A key is used as it is: bytes that are not UTF-8 are refused, not folded into another key.
 std::string requireKey(InterfaceRegister::StrZeroTrmt key) {
-    std::optional<std::string> text = ToString(key);
-    if (!text)
+    if (key.ptr == nullptr)
         throw std::invalid_argument("The preference key is null");
-    return std::move(*text);
+    const std::string_view bytes(key.ptr);
+    if (!InterfaceRegisterUtility::detail::isWellFormedUtf8(bytes))
+        throw std::invalid_argument("The preference key is not valid UTF-8");
+    return std::string(bytes);
+}
+
+// The getters: false for an absent key; otherwise the value that read gives (a text, or a value
+// for the slot itself) goes to the out slot, and true. A read that fails writes nothing.
+template <class T, class Read>
+InterfaceRegister::NativeBool getPreference(InterfaceRegister::StrZeroTrmt key, InterfaceRegister::TypeRef<T> valueOut,
+                                            Read read) {
+    const std::string name = requireKey(key);
+    if (!Preferences::hasKey(name))
+        return false;
+    auto got = read(name);
+    NativeUtility::ValueRefBindCollector collector;
+    if constexpr (std::is_same_v<decltype(got), std::string>) {
+        auto value = NativeUtility::src(collector, valueOut);
+        value.binded = std::move(got);
+        collector.commitAllRegistered();
+    } else {
+        auto value = NativeUtility::solo(collector, valueOut);
+        value.binded = got;
+        collector.commitAllRegistered();
+    }
+    return true;
 }
 
 } // namespace
@@ -97,40 +124,19 @@ InterfaceSystem::NativeBool InterfaceSystem::PreferenceHasKey(StrZeroTrmt key) {
 void InterfaceSystem::PreferenceDeleteKey(StrZeroTrmt key) { Preferences::deleteKey(requireKey(key)); }
 
 InterfaceSystem::NativeBool InterfaceSystem::PreferenceGetFloat(StrZeroTrmt key, TypeRef<float> valueOut) {
-    const std::string name = requireKey(key);
-    if (!Preferences::hasKey(name))
-        return false;
-    NativeUtility::ValueRefBindCollector collector;
-    auto value = NativeUtility::solo(collector, valueOut);
-    value.binded = Preferences::getFloat(name);
-    collector.commitAllRegistered();
-    return true;
+    return getPreference(key, valueOut, [](const std::string& name) { return Preferences::getFloat(name); });
 }
 
 void InterfaceSystem::PreferenceSetFloat(StrZeroTrmt key, float value) { Preferences::setFloat(requireKey(key), value); }
 
 InterfaceSystem::NativeBool InterfaceSystem::PreferenceGetInteger(StrZeroTrmt key, TypeRef<int32_t> valueOut) {
-    const std::string name = requireKey(key);
-    if (!Preferences::hasKey(name))
-        return false;
-    NativeUtility::ValueRefBindCollector collector;
-    auto value = NativeUtility::solo(collector, valueOut);
-    value.binded = Preferences::getInt(name);
-    collector.commitAllRegistered();
-    return true;
+    return getPreference(key, valueOut, [](const std::string& name) { return Preferences::getInt(name); });
 }
 
 void InterfaceSystem::PreferenceSetInteger(StrZeroTrmt key, int32_t value) { Preferences::setInt(requireKey(key), value); }
 
 InterfaceSystem::NativeBool InterfaceSystem::PreferenceGetString(StrZeroTrmt key, TypeRef<StrBuff> valueOut) {
-    const std::string name = requireKey(key);
-    if (!Preferences::hasKey(name))
-        return false;
-    NativeUtility::ValueRefBindCollector collector;
-    auto value = NativeUtility::src(collector, valueOut);
-    value.binded = Preferences::getString(name);
-    collector.commitAllRegistered();
-    return true;
+    return getPreference(key, valueOut, [](const std::string& name) { return Preferences::getString(name); });
 }
 
 void InterfaceSystem::PreferenceSetString(StrZeroTrmt key, StrZeroTrmt value) {
@@ -138,15 +144,9 @@ void InterfaceSystem::PreferenceSetString(StrZeroTrmt key, StrZeroTrmt value) {
 }
 
 InterfaceSystem::NativeBool InterfaceSystem::PreferenceGetBuffer(StrZeroTrmt key, TypeRef<StrBuff> valueOut) {
-    const std::string name = requireKey(key);
-    if (!Preferences::hasKey(name))
-        return false;
-    const std::vector<uint8_t> bytes = Base64::decode(Preferences::getString(name));
-    NativeUtility::ValueRefBindCollector collector;
-    auto value = NativeUtility::solo(collector, valueOut);
-    value.binded = InterfaceRegisterUtility::mallocFromBuff(bytes);
-    collector.commitAllRegistered();
-    return true;
+    return getPreference(key, valueOut, [](const std::string& name) {
+        return InterfaceRegisterUtility::mallocFromBuff(Base64::decode(Preferences::getString(name)));
+    });
 }
 
 void InterfaceSystem::PreferenceSetBuffer(StrZeroTrmt key, StrBuff value) {

@@ -286,6 +286,38 @@ TEST_F(PreferenceEntryTest, ANullKeyFailsEveryEntryPoint) {
     EXPECT_FALSE(engine::Preferences::hasUnsavedChanges());
 }
 
+TEST_F(PreferenceEntryTest, KeysThatAreNotUtf8AreRefusedAndNothingIsStored) {
+    setInt("k", 7);
+    setString("k\xc3\xa4", "umlaut"); // well-formed UTF-8 beyond ASCII is a key like any other
+    // A stray continuation byte, a lead byte without its follower, a surrogate, an overlong form,
+    // a byte that is never UTF-8.
+    const char* const refused[] = {"k\x80", "k\x81", "k\xc3", "k\xed\xa0\x80", "k\xc0\xaf", "\xff"};
+    for (const char* key : refused) {
+        SCOPED_TRACE(testing::PrintToString(std::string(key)));
+        setInt(key, 1);
+        setString(key, "v");
+        setBuffer(key, NhStrBuff{1, "v"});
+        call<void(NhStrZeroTrmt, float)>("PreferenceSetFloat", text(key), 1.0f);
+        EXPECT_EQ(has(key), 0);
+        int32_t i = -1;
+        EXPECT_EQ(getInt(key, &i), 0);
+        EXPECT_EQ(i, -1);
+        call<void(NhStrZeroTrmt)>("PreferenceDeleteKey", text(key));
+    }
+    const auto failures = reports();
+    EXPECT_EQ(failures.size(), 7 * std::size(refused)) << "each call reported";
+    for (const std::string& failure : failures)
+        EXPECT_NE(failure.find("(std::invalid_argument)The preference key is not valid UTF-8"), std::string::npos) << failure;
+    EXPECT_EQ(has("k\xef\xbf\xbd"), 0) << "no key under the replacement character";
+    int32_t i = -1;
+    EXPECT_EQ(getInt("k", &i), 1);
+    EXPECT_EQ(i, 7) << "the valid key beside them is untouched";
+    NhStrBuff s = kMark;
+    EXPECT_EQ(getString("k\xc3\xa4", &s), 1);
+    EXPECT_EQ(textOf(s), "umlaut");
+    EXPECT_EQ(reports().size(), failures.size());
+}
+
 TEST_F(PreferenceEntryTest, SaveWritesTheStoreAndAFailedSaveIsReportedAndKept) {
     setInt("runs", 1);
     engine::Preferences::setSaveHook([](engine::PreferenceSaveStep step) {

@@ -1,6 +1,8 @@
 /* The binary contract between nativehost and a native game module ("libgame").
  *
- * Plain C11, also valid C++: a native module includes this header and nothing else of the host.
+ * Plain C (C99 and later), also valid C++ (C++11 and later). A native module includes this header,
+ * or host/native_entry_points.h, which adds the entry points' and callbacks' types, and nothing
+ * else of the host.
  * Every shape below crosses the boundary by value exactly as laid out here (64-bit pointers,
  * little-endian); the static assertions at the end pin the layout.
  *
@@ -152,8 +154,13 @@ NH_MODULE_EXPORT NhBool UnityInterfaceTerminate(NhBool recycled);
 /* Layout checks. */
 #ifdef __cplusplus
 #define NH_ABI_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define NH_ABI_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+/* C99: an array type of negative size when the condition fails, one name per line. */
+#define NH_ABI_STATIC_ASSERT_NAME2(line) nh_abi_check_##line
+#define NH_ABI_STATIC_ASSERT_NAME(line) NH_ABI_STATIC_ASSERT_NAME2(line)
+#define NH_ABI_STATIC_ASSERT(cond, msg) typedef char NH_ABI_STATIC_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
 #endif
 
 NH_ABI_STATIC_ASSERT(sizeof(void*) == 8, "the boundary is defined for 64-bit pointers");

@@ -18,6 +18,7 @@
 #include "host/native_callbacks.h"
 #include "host/native_coroutine.h"
 #include "launch/launch_main.h"
+#include "tests/launch/registered_names.h"
 #include "objects/custom_pending.h"
 #include "objects/custom_widget_call.h"
 #include "objects/nv_object_index.h"
@@ -176,25 +177,6 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
     EXPECT_NE(Launcher::runningInterfaces().externalKits, nullptr);
     EXPECT_NE(Launcher::runningInterfaces().thirdPartyModel, nullptr);
     EXPECT_EQ(m_log.count(engine::LogLevel::Error, "ApplicationExtenalInterface"), 1u);
-}
-
-// One section of tests/launch/registered_names.txt: its names, in order.
-std::vector<std::string> namesOfSection(std::string_view section) {
-    std::ifstream file(NH_REGISTERED_NAMES_FILE);
-    EXPECT_TRUE(file) << "cannot read " << NH_REGISTERED_NAMES_FILE;
-    std::vector<std::string> names;
-    bool inSection = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inSection = line == "[" + std::string(section) + "]";
-            continue;
-        }
-        if (inSection)
-            names.push_back(line);
-    }
-    return names;
 }
 
 // The registered names of the default table, in order, as the families' tables list them.

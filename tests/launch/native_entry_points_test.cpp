@@ -1,0 +1,179 @@
+// The public header host/native_entry_points.h against the host: every function type it declares is,
+// at compile time, the C form of the signature the host registers under that name (a parameter type
+// changed in either place stops this file from compiling), and at run time its names stand in the
+// order of the registered-names list, under the families that register them.
+//
+// The list of what the header declares (native_entry_points_list.inc) is read from the header's
+// text by tests/launch/CMakeLists.txt: one NH_HEADER_ENTRY(family, group, function) per entry-point
+// type under its family's comment line, one NH_HEADER_CALLBACK(group, function) per callback type.
+
+#include "host/native_entry_points.h"
+
+#include "assets/heuristic_invoke.h"
+#include "assets/interface_assets.h"
+#include "entry/nodes/common_object_create.h"
+#include "entry/nodes/common_object_detail.h"
+#include "entry/nodes/common_object_modify.h"
+#include "entry/nodes/extended_common_object_detail.h"
+#include "entry/nodes/extended_common_object_modify.h"
+#include "entry/nodes/extended_global_object_functions.h"
+#include "entry/nodes/extra_object_operate.h"
+#include "entry/widgets/canvas_object_create.h"
+#include "entry/widgets/canvas_object_detail.h"
+#include "entry/widgets/canvas_object_modify.h"
+#include "entry/widgets/extended_canvas_object_detail.h"
+#include "entry/widgets/extended_canvas_object_modify.h"
+#include "host/gui_invoke.h"
+#include "host/native_callbacks.h"
+#include "services/interface_external.h"
+#include "services/interface_inspect.h"
+#include "services/interface_linear.h"
+#include "services/interface_network.h"
+#include "services/interface_settings.h"
+#include "services/interface_system.h"
+#include "services/native_assembly.h"
+#include "tests/launch/registered_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+namespace IR = InterfaceRegister;
+
+// The C type of a host boundary type, as the header writes it.
+template <class T>
+struct CType {
+    using type = T; // integers, floats, void, void*, const char*
+};
+template <> struct CType<IR::NativeBool> { using type = NhBool; };
+template <> struct CType<IR::NativeBool*> { using type = NhBool*; };
+template <> struct CType<IR::StrZeroTrmt> { using type = NhStrZeroTrmt; };
+template <> struct CType<IR::StrBuff> { using type = NhStrBuff; };
+template <> struct CType<IR::FloatPoint2D> { using type = NhFloatPoint2D; };
+template <> struct CType<IR::FloatVector3D> { using type = NhFloatVector3D; };
+template <class T> struct CType<IR::ArrayBuff<T>> { using type = NhArrayPtr; };
+template <class T> struct CType<IR::TypeFetcher<T>> { using type = NhTypeFetcher; };
+template <class T> struct CType<IR::TypeRef<T>> { using type = NhTypeRef; };
+
+template <class Signature>
+struct CFunction;
+template <class R, class... Args>
+struct CFunction<R(Args...)> {
+    using type = typename CType<R>::type (*)(typename CType<Args>::type...);
+};
+
+// The C function type of the entry point the host makes from an Implement member.
+template <auto Method>
+struct CEntry;
+template <class Impl, class R, class... Args, R (Impl::*Method)(Args...)>
+struct CEntry<Method> : CFunction<R(Args...)> {};
+
+// The host's callback of a registered name, found in the one list of callbacks.
+template <class List>
+struct CallbackTable;
+template <class... Callbacks>
+struct CallbackTable<IR::CallbackList<Callbacks...>> {
+    static constexpr std::size_t size = sizeof...(Callbacks);
+    static constexpr std::size_t indexOf(std::string_view name) {
+        constexpr std::string_view names[] = {Callbacks::RegisteredName::view()...};
+        for (std::size_t i = 0; i < size; ++i)
+            if (names[i] == name)
+                return i;
+        return size;
+    }
+    template <std::size_t I>
+    using At = std::tuple_element_t<I, std::tuple<Callbacks...>>;
+};
+using HostCallbacks = CallbackTable<IR::NativeCallbacks>;
+
+#define NH_HEADER_ENTRY(family, group, function)                                                             \
+    static_assert(std::is_same_v<NhFn_##group##_##function,                                                  \
+                                 CEntry<&IR::family::Implement::function>::type>,                            \
+                  "NhFn_" #group "_" #function " is not the C form of the host's " #family "::" #function);
+#define NH_HEADER_CALLBACK(group, function)                                                                  \
+    static_assert(HostCallbacks::indexOf(NH_NAME_##group##_##function) < HostCallbacks::size,                \
+                  "the host looks up no callback " NH_NAME_##group##_##function);                          \
+    static_assert(std::is_same_v<NhCb_##group##_##function,                                                  \
+                                 CFunction<HostCallbacks::At<HostCallbacks::indexOf(                          \
+                                     NH_NAME_##group##_##function)>::Signature>::type>,                      \
+                  "NhCb_" #group "_" #function " is not the C form of the host's callback");
+#include "native_entry_points_list.inc"
+#undef NH_HEADER_ENTRY
+#undef NH_HEADER_CALLBACK
+
+// What the header declares, in its order: the family, the registered name and the name its type
+// and macro are spelt from.
+struct HeaderName {
+    std::string_view family;
+    std::string_view registered;
+    std::string spelt;
+};
+const std::vector<HeaderName>& headerEntries() {
+#define NH_HEADER_ENTRY(family, group, function)                                                             \
+    HeaderName{#family, NH_NAME_##group##_##function, "NativeInterface." #group "." #function},
+#define NH_HEADER_CALLBACK(group, function)
+    static const std::vector<HeaderName> names = {
+#include "native_entry_points_list.inc"
+    };
+#undef NH_HEADER_ENTRY
+#undef NH_HEADER_CALLBACK
+    return names;
+}
+const std::vector<HeaderName>& headerCallbacks() {
+#define NH_HEADER_ENTRY(family, group, function)
+#define NH_HEADER_CALLBACK(group, function)                                                                  \
+    HeaderName{"", NH_NAME_##group##_##function, "NativeInterface." #group "." #function},
+    static const std::vector<HeaderName> names = {
+#include "native_entry_points_list.inc"
+    };
+#undef NH_HEADER_ENTRY
+#undef NH_HEADER_CALLBACK
+    return names;
+}
+
+std::vector<std::string> registeredOf(const std::vector<HeaderName>& names) {
+    std::vector<std::string> out;
+    for (const HeaderName& name : names)
+        out.emplace_back(name.registered);
+    return out;
+}
+
+TEST(NativeEntryPointsHeaderTest, NamesStandInTheOrderOfTheRegisteredNames) {
+    EXPECT_EQ(registeredOf(headerEntries()), namesOfSection("entry points"));
+    EXPECT_EQ(registeredOf(headerCallbacks()), namesOfSection("callbacks"));
+}
+
+TEST(NativeEntryPointsHeaderTest, EachTypeAndItsNameAreSpeltAlike) {
+    for (const auto* names : {&headerEntries(), &headerCallbacks()})
+        for (const HeaderName& name : *names)
+            EXPECT_EQ(name.registered, name.spelt);
+}
+
+// The family a type stands under is the family that registers it, in the family's slot order.
+template <class Family>
+void expectFamilyEntries(std::string_view familyName) {
+    std::vector<std::string> registered;
+    for (const IR::Entry& entry : Family::entries())
+        registered.push_back("NativeInterface." + std::string(Family::group) + "." + std::string(entry.name));
+    std::vector<std::string> declared;
+    for (const HeaderName& name : headerEntries())
+        if (name.family == familyName)
+            declared.emplace_back(name.registered);
+    EXPECT_EQ(declared, registered) << familyName;
+}
+
+TEST(NativeEntryPointsHeaderTest, EachFamilysTypesStandUnderItsComment) {
+#define NH_HEADER_FAMILY(family) expectFamilyEntries<IR::family>(#family);
+#include "native_entry_points_families.inc"
+#undef NH_HEADER_FAMILY
+}
+
+} // namespace

@@ -315,13 +315,33 @@ void HandCardManager::AddHandCards(std::span<const int32_t> ids, std::span<const
 }
 
 void HandCardManager::SwitchPlayer(int32_t player) {
-    if (player == m_CurrentPlayer) {
+    const bool switching = m_switching.isRunning();
+    if (!switching && player == m_CurrentPlayer) {
         handCardOperatable = true;
         return;
     }
     if (player < 0 || player >= static_cast<int32_t>(m_MutiHandCardDataList.size()))
         throw std::out_of_range(fmt::format("player index {0} has no hand", player));
-    startRoutine(SwitchPlayerPerform(this, player));
+    // A switch asked for while one runs waits for it, so the running one's cards settle in their
+    // own hand first.
+    if (!switching)
+        m_switchQueue.clear();
+    m_switchQueue.push_back(player);
+    if (!switching)
+        m_switching = startRoutine(SwitchPlayersInTurn(this));
+}
+
+engine::Routine HandCardManager::SwitchPlayersInTurn(engine::WeakRef<HandCardManager> self) {
+    while (self && !self->m_switchQueue.empty()) {
+        const int32_t player = self->m_switchQueue.front();
+        if (player == self->m_CurrentPlayer)
+            self->handCardOperatable = true; // as a switch to the current player does
+        else
+            co_await SwitchPlayerPerform(self, player);
+        if (!self)
+            co_return;
+        self->m_switchQueue.pop_front();
+    }
 }
 
 engine::Routine HandCardManager::InitialHandCards(engine::WeakRef<HandCardManager> self) {
@@ -438,7 +458,7 @@ engine::Routine HandCardManager::HandCardsDealFlyInPerform(engine::WeakRef<HandC
         HandLayout::flyInRow(static_cast<int>(c), self->cardSize.x, self->spaceWidth);
     for (size_t i = 0; i < c; ++i) {
         HandCard* card = nullptr;
-        if (isSwitch && i < p && self->m_HandCardList[i]) {
+        if (isSwitch && i < p && i < self->m_HandCardList.size() && self->m_HandCardList[i]) {
             card = self->m_HandCardList[i].get();
             card->cardData = cards[i];
             card->Draw();
@@ -543,6 +563,7 @@ engine::Routine HandCardManager::SwitchPlayerIn(engine::WeakRef<HandCardManager>
 
 void HandCardManager::OnGameExit() {
     stopAllRoutines();
+    m_switchQueue.clear();
     m_CurrentPlayer = -1;
     handCardOperatable = false;
     for (HandCard* card : displayed()) {

@@ -5,10 +5,11 @@
 //                    pressed or hovered, starts a drag past 25 pixels (the shared isDragging), moves
 //                    the dragged card over the desk and drops it at release
 //   HandCardManager  every player's card data, the displayed hand on two arcs (HandLayout), the
-//                    fly-in of dealt cards, the player switch (out, then in), the deal within a
-//                    round. Players are 0-based indexes below cardwire::kMaxPlayers; a player
-//                    outside, a switch to a player without data and an addition without a current
-//                    player fail before anything changes.
+//                    fly-in of dealt cards, the player switch (out, then in; a switch asked for
+//                    while one runs follows it), the deal within a round. Players are 0-based
+//                    indexes below cardwire::kMaxPlayers; a player outside, a switch to a player
+//                    without data and an addition without a current player fail before anything
+//                    changes.
 
 #include "cardgame/drag_card.h"
 #include "cardgame/hand_layout.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/vector.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -128,6 +130,8 @@ private:
                                                      std::vector<std::shared_ptr<CardData>> cards, bool isSwitch);
     static engine::Routine HandCardsDealPerform(engine::WeakRef<HandCardManager> self,
                                                 std::vector<std::shared_ptr<CardData>> cards);
+    // Runs the asked switches one after another.
+    static engine::Routine SwitchPlayersInTurn(engine::WeakRef<HandCardManager> self);
     static engine::Routine SwitchPlayerPerform(engine::WeakRef<HandCardManager> self, int32_t player);
     static engine::Routine CurrentPlayerOut(engine::WeakRef<HandCardManager> self);
     static engine::Routine SwitchPlayerIn(engine::WeakRef<HandCardManager> self, int32_t player);
@@ -140,4 +144,6 @@ private:
     engine::WeakRef<HandCard> m_draggingHandCard;
     engine::WeakRef<engine::SpriteRenderer> m_backFrontSeparator;
     engine::RoutineHandle m_separatorTween;
+    std::deque<int32_t> m_switchQueue; // the running switch's player first, then the asked ones
+    engine::RoutineHandle m_switching;
 };

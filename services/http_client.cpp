@@ -80,11 +80,12 @@ Request redirectedRequest(const Request& sent, int32_t status, std::string_view 
         throw std::bad_alloc();
     const std::string base = parseAbsoluteAddress(sent.address);
     const std::string target(location);
-    // The Location is resolved against the address it answers; any scheme parses, so that the
-    // refusal below can name it.
+    // The Location is resolved against the address it answers (spaces and other bytes a URL may
+    // not hold are percent-encoded); any scheme parses, so that the refusal below can name it.
     if (curl_url_set(from.url, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
         curl_url_set(to.url, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(to.url, CURLUPART_URL, target.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK)
+        curl_url_set(to.url, CURLUPART_URL, target.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK)
         throw WebException("The redirect's address is not a URL", WebStatus::ServerProtocolViolation);
     const std::string scheme = to.part(CURLUPART_SCHEME);
     if (scheme != "http" && scheme != "https")

@@ -101,6 +101,7 @@ TEST(HttpClientTest, RedirectsOfTheFiveStatusesGoOnAsTheStatusSays) {
     const Row rows[] = {
         {301, "/other", "http://a.test/other", false, true},
         {302, "next?q=1", "http://a.test/dir/next?q=1", false, true},
+        {302, "/a b/\xc3\xa4", "http://a.test/a%20b/%c3%a4", false, true}, // encoded as a browser would
         {303, "http://a.test:80/x", "http://a.test:80/x", false, true},
         {307, "//b.test/x", "http://b.test/x", true, false},
         {308, "https://a.test/x", "https://a.test/x", true, false},

@@ -15,9 +15,10 @@
  * Each capability, once the host has shown it (read back through a fetch entry point where the
  * host has one), writes one line beginning "demo:" through the overlay's log and a label on the
  * panel. It answers the focus, pause and critical-message callbacks with a log line. It sees only
- * the public C header. */
+ * the public C headers: every entry point and callback through its type in
+ * host/native_entry_points.h. */
 
-#include "host/native_abi.h"
+#include "host/native_entry_points.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -49,104 +50,10 @@ static int s_taps = 0;
 static int s_tapsShown = 0;
 static int s_nodesShown = 0;
 
-/* Overlay entry points (group GUIInvoke). */
-typedef void (*DebugLogFn)(NhStrZeroTrmt content, int32_t logLevel, uint32_t color32, NhBool interceptedPrint);
-typedef void (*EnableDisplayStatFn)(NhBool isEnable);
-typedef NhBool (*CreateLayoutFn)(NhStrZeroTrmt name, float xMin, float yMin, float width, float height);
-typedef NhBool (*BlankFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool removeDuplicated, float width,
-                          float height);
-typedef NhBool (*LableTextFn)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace, NhStrZeroTrmt text,
-                              uint32_t color32, NhStrZeroTrmt fontName, int32_t fontSize);
-
-/* Canvas creation (group ObjectsInvoke). */
-typedef NhStrBuff (*CreateRootCanvasFn)(NhStrZeroTrmt expectHandle, NhStrZeroTrmt name, int32_t reconcileMode,
-                                        NhFloatPoint2D resolution, NhBool isOverlay, int32_t canvasScaleMode,
-                                        NhFloatPoint2D pivot, int32_t sortingOrder);
-typedef NhStrBuff (*CreateTextLableFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
-                                       NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
-                                       int32_t reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
-                                       NhStrZeroTrmt assetFont, int32_t fontStyle, int32_t fontSize,
-                                       NhStrZeroTrmt content, uint32_t color32, float lineSpacing, int32_t alignment,
-                                       int32_t wrapMode, NhBool enableRichMode, int32_t sizeFitShrinkOffset);
-typedef NhStrBuff (*CreateImageButtonFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
-                                         NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition,
-                                         NhStrZeroTrmt name, int32_t reconcileMode, NhFloatPoint2D size,
-                                         NhFloatPoint2D pivot, NhBool interactable, NhStrZeroTrmt assetSprite,
-                                         uint32_t color32, int32_t imageTypeMode, NhFloatPoint2D textAnchorMin,
-                                         NhFloatPoint2D textAnchorMax, NhStrZeroTrmt clickMessageCode,
-                                         intptr_t clickContextPtr);
-
-typedef NhStrBuff (*CreateImageLableFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
-                                        NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
-                                        int32_t reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
-                                        NhStrZeroTrmt assetSprite, uint32_t color32, NhStrZeroTrmt assetMaterial,
-                                        int32_t imageTypeMode, NhBool preserveAspect, NhBool fillSliceCenter,
-                                        int32_t filledOriginPattern, float filledAmount);
-
-/* Widget changes and read-backs (group ObjectsInvoke). */
-typedef NhBool (*ModifyTextContentFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NhStrZeroTrmt text,
-                                      NhTypeFetcher enableRichMode);
-typedef NhBool (*FetchTextGeneralFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                     NhTypeRef assetFontOut, NhTypeRef fontStyleOut, NhTypeRef fontSizeOut,
-                                     NhTypeRef textOut, NhTypeRef color32Out, NhTypeRef lineSpacingOut,
-                                     NhTypeRef alignmentOut, NhTypeRef wrapModeOut, NhTypeRef enableRichModeOut,
-                                     NhTypeRef sizeFitShrinkOffsetOut);
-typedef NhBool (*FetchImageGeneralFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                      NhTypeRef assetSpriteOut, NhTypeRef color32Out, NhTypeRef assetMaterialOut,
-                                      NhTypeRef imageTypeModeOut, NhTypeRef preserveAspectOut,
-                                      NhTypeRef fillSliceCenterOut, NhTypeRef filledOriginPatternOut,
-                                      NhTypeRef filledAmountOut);
-
-/* Scene nodes (group ObjectsInvoke). */
-typedef NhStrBuff (*CreateEmptyObjectFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
-                                         NhStrZeroTrmt expectHandle, NhFloatVector3D position, NhStrZeroTrmt name,
-                                         int32_t reconcileMode, NhFloatVector3D rotation, NhFloatVector3D scale,
-                                         NhBool isRectTransform, NhFloatPoint2D rectSize, NhFloatPoint2D rectPivot);
-typedef NhBool (*ModifyNodePositionFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                       NhFloatVector3D position, NhBool positionIsGlobal);
-typedef NhBool (*FetchNodeTransformFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                       NhTypeRef positionOut, NhBool positionIsGlobal, NhTypeRef rotationOut,
-                                       NhBool rotationIsGlobal, NhTypeRef scaleOut, NhBool scaleIsGlobal);
-
-/* Model hosts and number displays of scene nodes (group ObjectsInvoke). */
-typedef NhBool (*ModifyModelRendererBasicFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                             NhBool autoGenerate, NhTypeFetcher modelAssetHandle);
-typedef NhBool (*FetchModelerCommonFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                       NhTypeRef modelAssetHandleOut, NhTypeRef isFlipXOut, NhTypeRef isFlipYOut);
-typedef NhBool (*ModifyDigitalShifterBasicFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                              NhBool autoGenerate, NhTypeFetcher factorMode, NhTypeFetcher factorValue);
-typedef NhBool (*ModifyDigitalShifterValueFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                              double baseValue);
-typedef NhBool (*FetchDigitalShifterResultFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                              NhTypeRef resultOut);
-
-/* Settings (group SettingsInvoke). */
-typedef int32_t (*GetScreenSizeFn)(void);
-typedef NhStrBuff (*GetSystemLanguageCodeFn)(void);
-
-/* Bundles (group AssetsInvoke) and the answers to the host's questions (group HeuristicInvoke). */
-typedef NhStrBuff (*FetchBundleFn)(NhStrZeroTrmt bundleLocation, NhStrZeroTrmt entryName, NhBool autoCreate,
-                                   NhStrZeroTrmt reappointHandle);
-typedef int32_t (*PushContextBufferFn)(NhStrBuff blockBuff, void* contextPtr);
-typedef NhStrBuff (*LoadNativeModelFn)(NhStrZeroTrmt reappointHandle, NhStrZeroTrmt assetBaseModel,
-                                       NhStrZeroTrmt assetAnimatorControler, int32_t canvasW, int32_t canvasH,
-                                       int32_t anchorX, int32_t anchorY, float canvasScale,
-                                       NhStrZeroTrmt stringParams);
-typedef NhBool (*CheckCachedAssetFn)(NhStrZeroTrmt assetHandle);
-
 /* The packed bundle (demo_bundle.c, generated). */
 extern const unsigned char demo_bundle[];
 extern const size_t demo_bundle_size;
 static const char* const kDemoBundle = "demo.bundle";
-
-/* Stored preferences (group SystemsInvoke). */
-typedef NhBool (*PreferenceGetIntegerFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
-typedef void (*PreferenceSetIntegerFn)(NhStrZeroTrmt key, int32_t value);
-typedef void (*PreferenceSaveFn)(void);
-typedef NhBool (*PreferenceGetStringFn)(NhStrZeroTrmt key, NhTypeRef valueOut);
-typedef void (*PreferenceSetStringFn)(NhStrZeroTrmt key, NhStrZeroTrmt value);
-
-enum { LOG_TRACE = 0, LOG_INFO = 1, LOG_WARNING = 2, LOG_ERROR = 3, LOG_FATAL = 4 };
 
 #define COLOR_WHITE 0xFFFFFFFFu
 #define COLOR_YELLOW 0xFFEB04FFu
@@ -167,19 +74,22 @@ static NhFunction findEntry(const char* name) {
     return NULL;
 }
 
+/* The entry point of that group and function as its own type, or null when it is not registered. */
+#define ENTRY(group, function) ((NhFn_##group##_##function)findEntry(NH_NAME_##group##_##function))
+
 static void emergency(const char* title, const char* detail) {
     if (s_emergency != NULL)
         s_emergency(1, text(title), text(detail));
 }
 
 static void logLine(const char* content, int32_t level, uint32_t color) {
-    DebugLogFn debugLog = (DebugLogFn)findEntry("NativeInterface.GUIInvoke.DebugLog");
+    NhFn_GUIInvoke_DebugLog debugLog = ENTRY(GUIInvoke, DebugLog);
     if (debugLog != NULL)
         debugLog(text(content), level, color, NH_TRUE);
 }
 
 static void label(const char* name, const char* content, uint32_t color) {
-    LableTextFn lableText = (LableTextFn)findEntry("NativeInterface.GUIInvoke.LableText");
+    NhFn_GUIInvoke_LableText lableText = ENTRY(GUIInvoke, LableText);
     if (lableText != NULL)
         lableText(text(kPanel), text(name), NH_TRUE, text(content), color, text(NULL), 0);
 }
@@ -187,9 +97,9 @@ static void label(const char* name, const char* content, uint32_t color) {
 /* This run's number: the stored count plus one, stored and saved at once; 0 when the host has no
  * preferences. */
 static int32_t countRun(void) {
-    PreferenceGetIntegerFn getInteger = (PreferenceGetIntegerFn)findEntry("NativeInterface.SystemsInvoke.PreferenceGetInteger");
-    PreferenceSetIntegerFn setInteger = (PreferenceSetIntegerFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSetInteger");
-    PreferenceSaveFn save = (PreferenceSaveFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSave");
+    NhFn_SystemsInvoke_PreferenceGetInteger getInteger = ENTRY(SystemsInvoke, PreferenceGetInteger);
+    NhFn_SystemsInvoke_PreferenceSetInteger setInteger = ENTRY(SystemsInvoke, PreferenceSetInteger);
+    NhFn_SystemsInvoke_PreferenceSave save = ENTRY(SystemsInvoke, PreferenceSave);
     if (getInteger == NULL || setInteger == NULL || save == NULL)
         return 0;
     int32_t runs = 0;
@@ -212,18 +122,18 @@ static void showUpdateCount(void) {
 /* Callbacks the host looks up by name. */
 
 static void onApplicationFocus(NhBool focusStatus) {
-    logLine(focusStatus ? "demo: focus gained" : "demo: focus lost", LOG_INFO, COLOR_WHITE);
+    logLine(focusStatus ? "demo: focus gained" : "demo: focus lost", NH_LOG_INFO, COLOR_WHITE);
 }
 
 static void onApplicationPause(NhBool pauseStatus) {
-    logLine(pauseStatus ? "demo: paused" : "demo: resumed", LOG_INFO, COLOR_WHITE);
+    logLine(pauseStatus ? "demo: paused" : "demo: resumed", NH_LOG_INFO, COLOR_WHITE);
 }
 
 static void onCriticalMessage(NhStrZeroTrmt title, NhStrZeroTrmt content) {
     char line[512];
     snprintf(line, sizeof line, "demo: critical message %s: %s", title.ptr ? title.ptr : "",
              content.ptr ? content.ptr : "");
-    logLine(line, LOG_WARNING, COLOR_YELLOW);
+    logLine(line, NH_LOG_WARNING, COLOR_YELLOW);
 }
 
 /* The seven exports. */
@@ -271,37 +181,33 @@ static NhBool onWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, N
              (int)widgetEventType, handleCode.ptr ? handleCode.ptr : "(null)",
              changedString.ptr ? changedString.ptr : "(null)", changedValue,
              messageCode.ptr ? messageCode.ptr : "(null)", (long long)contextPtr);
-    logLine(line, LOG_INFO, COLOR_GREEN);
+    logLine(line, NH_LOG_INFO, COLOR_GREEN);
     /* The label follows at the next update, outside the host's event dispatch. */
     if (messageCode.ptr != NULL && strcmp(messageCode.ptr, "demo.click") == 0)
         ++s_taps;
     return NH_TRUE;
 }
 
-static const int32_t kByHandle = 0;
-static const int32_t kSelf = 0;
-static const int32_t kMountTrunk = 1;
-static const int32_t kReconcileRenew = 2;
-
 static void panelAndLog(const char* labelName, const char* panelText, const char* logText) {
     label(labelName, panelText, COLOR_CYAN);
-    logLine(logText, LOG_INFO, COLOR_WHITE);
+    logLine(logText, NH_LOG_INFO, COLOR_WHITE);
 }
 
-static NhStrBuff createText(CreateTextLableFn textLable, const char* name, float y, const char* content, int32_t size) {
+static NhStrBuff createText(NhFn_ObjectsInvoke_CreateTextLable textLable, const char* name, float y, const char* content, int32_t size) {
     NhFloatVector3D at = {0.0f, y, 0.0f};
     NhFloatPoint2D labelSize = {400.0f, 40.0f};
     NhFloatPoint2D centre = {0.5f, 0.5f};
-    return textLable(text(s_canvas), kByHandle, kMountTrunk, text(NULL), at, text(name), kReconcileRenew, labelSize,
-                     centre, text(NULL), 0, size, text(content), COLOR_WHITE, 1.0f, 4, 0, NH_FALSE, 0);
+    return textLable(text(s_canvas), NH_MATCH_HANDLE_CODE, NH_GROPE_MOUNT_TRUNK, text(NULL), at, text(name), NH_RECONCILE_DUPLICATE, labelSize,
+                     centre, text(NULL), NH_FONT_STYLE_NORMAL, size, text(content), COLOR_WHITE, 1.0f,
+                     NH_ALIGN_MIDDLE_CENTER, NH_TEXT_WRAP_DEFAULT, NH_FALSE, 0);
 }
 
 /* A root canvas with a title label, a button and a taps label on its mount; the handles go to the
  * log. */
 static void buildCanvas(void) {
-    CreateRootCanvasFn rootCanvas = (CreateRootCanvasFn)findEntry("NativeInterface.ObjectsInvoke.CreateRootCanvas");
-    CreateTextLableFn textLable = (CreateTextLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateTextLable");
-    CreateImageButtonFn imageButton = (CreateImageButtonFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageButton");
+    NhFn_ObjectsInvoke_CreateRootCanvas rootCanvas = ENTRY(ObjectsInvoke, CreateRootCanvas);
+    NhFn_ObjectsInvoke_CreateTextLable textLable = ENTRY(ObjectsInvoke, CreateTextLable);
+    NhFn_ObjectsInvoke_CreateImageButton imageButton = ENTRY(ObjectsInvoke, CreateImageButton);
     s_canvas[0] = '\0';
     s_tapsLabel[0] = '\0';
     if (rootCanvas == NULL || textLable == NULL || imageButton == NULL)
@@ -310,26 +216,26 @@ static void buildCanvas(void) {
     NhFloatPoint2D centre = {0.5f, 0.5f};
     char handle[HANDLE_SIZE];
     char line[256];
-    bufferText(rootCanvas(text(NULL), text("DemoCanvas"), kReconcileRenew, resolution, NH_TRUE, 0, centre, 0), handle,
+    bufferText(rootCanvas(text(NULL), text("DemoCanvas"), NH_RECONCILE_DUPLICATE, resolution, NH_TRUE, NH_CANVAS_SCALE_EXPAND, centre, 0), handle,
                sizeof handle);
     snprintf(line, sizeof line, "demo: root canvas %s", handle);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     if (strcmp(handle, "(none)") == 0)
         return;
     snprintf(s_canvas, sizeof s_canvas, "%s", handle);
     bufferText(createText(textLable, "DemoTitle", 60.0f, "nativehost demo", 24), handle, sizeof handle);
     snprintf(line, sizeof line, "demo: text label %s", handle);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     NhFloatVector3D middle = {0.0f, 0.0f, 0.0f};
     NhFloatPoint2D buttonSize = {160.0f, 48.0f};
     NhFloatPoint2D zero = {0.0f, 0.0f};
     NhFloatPoint2D one = {1.0f, 1.0f};
-    bufferText(imageButton(text(s_canvas), kByHandle, kMountTrunk, text(NULL), middle, text("DemoButton"),
-                           kReconcileRenew, buttonSize, centre, NH_TRUE, text(NULL), COLOR_WHITE, 0, zero, one,
+    bufferText(imageButton(text(s_canvas), NH_MATCH_HANDLE_CODE, NH_GROPE_MOUNT_TRUNK, text(NULL), middle, text("DemoButton"),
+                           NH_RECONCILE_DUPLICATE, buttonSize, centre, NH_TRUE, text(NULL), COLOR_WHITE, 0, zero, one,
                            text("demo.click"), 1),
                handle, sizeof handle);
     snprintf(line, sizeof line, "demo: button %s", handle);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     bufferText(createText(textLable, "DemoTaps", -60.0f, "taps: 0", 20), handle, sizeof handle);
     if (strcmp(handle, "(none)") != 0)
         snprintf(s_tapsLabel, sizeof s_tapsLabel, "%s", handle);
@@ -338,20 +244,20 @@ static void buildCanvas(void) {
 /* A number display on the taps label: a shifter that makes ten points of each tap, its result read
  * back. */
 static void showPoints(void) {
-    ModifyDigitalShifterBasicFn shifterBasic = (ModifyDigitalShifterBasicFn)findEntry("NativeInterface.ObjectsInvoke.ModifyDigitalShifterBasic");
-    ModifyDigitalShifterValueFn shifterValue = (ModifyDigitalShifterValueFn)findEntry("NativeInterface.ObjectsInvoke.ModifyDigitalShifterValue");
-    FetchDigitalShifterResultFn shifterResult = (FetchDigitalShifterResultFn)findEntry("NativeInterface.ObjectsInvoke.FetchDigitalShifterResult");
+    NhFn_ObjectsInvoke_ModifyDigitalShifterBasic shifterBasic = ENTRY(ObjectsInvoke, ModifyDigitalShifterBasic);
+    NhFn_ObjectsInvoke_ModifyDigitalShifterValue shifterValue = ENTRY(ObjectsInvoke, ModifyDigitalShifterValue);
+    NhFn_ObjectsInvoke_FetchDigitalShifterResult shifterResult = ENTRY(ObjectsInvoke, FetchDigitalShifterResult);
     if (shifterBasic == NULL || shifterValue == NULL || shifterResult == NULL)
         return;
-    const int32_t multiply = 2;
+    const int32_t multiply = NH_FACTOR_MULTIPLY;
     const double tenfold = 10.0;
     NhTypeFetcher mode = {&multiply};
     NhTypeFetcher factor = {&tenfold};
     double points = -1.0;
     NhTypeRef pointsOut = {&points};
-    if (!shifterBasic(text(s_tapsLabel), kByHandle, kSelf, NH_TRUE, mode, factor) ||
-        !shifterValue(text(s_tapsLabel), kByHandle, kSelf, (double)s_taps) ||
-        !shifterResult(text(s_tapsLabel), kByHandle, kSelf, pointsOut))
+    if (!shifterBasic(text(s_tapsLabel), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, NH_TRUE, mode, factor) ||
+        !shifterValue(text(s_tapsLabel), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, (double)s_taps) ||
+        !shifterResult(text(s_tapsLabel), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, pointsOut))
         return;
     char panel[64];
     char line[128];
@@ -362,20 +268,20 @@ static void showPoints(void) {
 
 /* The taps label shows the count; the text read back from the label goes to the log. */
 static void showTaps(void) {
-    ModifyTextContentFn modifyText = (ModifyTextContentFn)findEntry("NativeInterface.ObjectsInvoke.ModifyTextContent");
-    FetchTextGeneralFn fetchText = (FetchTextGeneralFn)findEntry("NativeInterface.ObjectsInvoke.FetchTextGeneral");
+    NhFn_ObjectsInvoke_ModifyTextContent modifyText = ENTRY(ObjectsInvoke, ModifyTextContent);
+    NhFn_ObjectsInvoke_FetchTextGeneral fetchText = ENTRY(ObjectsInvoke, FetchTextGeneral);
     if (s_taps == s_tapsShown || s_tapsLabel[0] == '\0' || modifyText == NULL || fetchText == NULL)
         return;
     s_tapsShown = s_taps;
     char content[32];
     snprintf(content, sizeof content, "taps: %d", s_taps);
     NhTypeFetcher keepRich = NH_TYPEFETCHER_ZERO;
-    if (!modifyText(text(s_tapsLabel), kByHandle, kSelf, text(content), keepRich))
+    if (!modifyText(text(s_tapsLabel), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, text(content), keepRich))
         return;
     NhStrBuff shown = NH_STRBUFF_ZERO;
     NhTypeRef none = NH_TYPEREF_ZERO;
     NhTypeRef textOut = {&shown};
-    if (!fetchText(text(s_tapsLabel), kByHandle, kSelf, none, none, none, textOut, none, none, none, none, none, none))
+    if (!fetchText(text(s_tapsLabel), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, none, none, none, textOut, none, none, none, none, none, none))
         return;
     char readBack[64];
     char line[160];
@@ -387,7 +293,7 @@ static void showTaps(void) {
 
 /* A few root nodes of the scene, moved at every update; once, their positions read back. */
 static void createSceneNodes(void) {
-    CreateEmptyObjectFn createEmpty = (CreateEmptyObjectFn)findEntry("NativeInterface.ObjectsInvoke.CreateEmptyObject");
+    NhFn_ObjectsInvoke_CreateEmptyObject createEmpty = ENTRY(ObjectsInvoke, CreateEmptyObject);
     for (int i = 0; i < DEMO_NODES; ++i)
         s_nodes[i][0] = '\0';
     if (createEmpty == NULL)
@@ -400,7 +306,7 @@ static void createSceneNodes(void) {
         char handle[HANDLE_SIZE];
         NhFloatVector3D at = {(float)i * 2.0f, 0.0f, 0.0f};
         snprintf(name, sizeof name, "DemoNode%d", i);
-        bufferText(createEmpty(text(NULL), kByHandle, kSelf, text(NULL), at, text(name), kReconcileRenew, zero, one,
+        bufferText(createEmpty(text(NULL), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, text(NULL), at, text(name), NH_RECONCILE_DUPLICATE, zero, one,
                                NH_FALSE, noSize, noSize),
                    handle, sizeof handle);
         if (strcmp(handle, "(none)") != 0)
@@ -415,13 +321,13 @@ static NhFloatVector3D nodePlace(int i, long long update) {
 }
 
 static void moveSceneNodes(void) {
-    ModifyNodePositionFn modifyPosition = (ModifyNodePositionFn)findEntry("NativeInterface.ObjectsInvoke.ModifyNodePosition");
-    FetchNodeTransformFn fetchTransform = (FetchNodeTransformFn)findEntry("NativeInterface.ObjectsInvoke.FetchNodeTransform");
+    NhFn_ObjectsInvoke_ModifyNodePosition modifyPosition = ENTRY(ObjectsInvoke, ModifyNodePosition);
+    NhFn_ObjectsInvoke_FetchNodeTransform fetchTransform = ENTRY(ObjectsInvoke, FetchNodeTransform);
     if (modifyPosition == NULL)
         return;
     int moved = 0;
     for (int i = 0; i < DEMO_NODES; ++i)
-        if (s_nodes[i][0] != '\0' && modifyPosition(text(s_nodes[i]), kByHandle, kSelf, nodePlace(i, s_updates), NH_TRUE))
+        if (s_nodes[i][0] != '\0' && modifyPosition(text(s_nodes[i]), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, nodePlace(i, s_updates), NH_TRUE))
             ++moved;
     if (s_nodesShown || moved != DEMO_NODES || s_updates < 30 || fetchTransform == NULL)
         return;
@@ -429,7 +335,7 @@ static void moveSceneNodes(void) {
     NhTypeRef positionOut = {&position};
     NhTypeRef none = NH_TYPEREF_ZERO;
     const int last = DEMO_NODES - 1;
-    if (!fetchTransform(text(s_nodes[last]), kByHandle, kSelf, positionOut, NH_TRUE, none, NH_FALSE, none, NH_FALSE))
+    if (!fetchTransform(text(s_nodes[last]), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, positionOut, NH_TRUE, none, NH_FALSE, none, NH_FALSE))
         return;
     s_nodesShown = 1;
     char panel[96];
@@ -442,9 +348,9 @@ static void moveSceneNodes(void) {
 
 /* The screen size and the system language. */
 static void showSettings(void) {
-    GetScreenSizeFn width = (GetScreenSizeFn)findEntry("NativeInterface.SettingsInvoke.GetScreenWidth");
-    GetScreenSizeFn height = (GetScreenSizeFn)findEntry("NativeInterface.SettingsInvoke.GetScreenHeight");
-    GetSystemLanguageCodeFn language = (GetSystemLanguageCodeFn)findEntry("NativeInterface.SettingsInvoke.GetSystemLanguageCode");
+    NhFn_SettingsInvoke_GetScreenWidth width = ENTRY(SettingsInvoke, GetScreenWidth);
+    NhFn_SettingsInvoke_GetScreenHeight height = ENTRY(SettingsInvoke, GetScreenHeight);
+    NhFn_SettingsInvoke_GetSystemLanguageCode language = ENTRY(SettingsInvoke, GetSystemLanguageCode);
     if (width == NULL || height == NULL || language == NULL)
         return;
     char name[64];
@@ -458,9 +364,9 @@ static void showSettings(void) {
 
 /* A preference set, saved and read back. */
 static void showPreference(void) {
-    PreferenceSetStringFn setString = (PreferenceSetStringFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSetString");
-    PreferenceGetStringFn getString = (PreferenceGetStringFn)findEntry("NativeInterface.SystemsInvoke.PreferenceGetString");
-    PreferenceSaveFn save = (PreferenceSaveFn)findEntry("NativeInterface.SystemsInvoke.PreferenceSave");
+    NhFn_SystemsInvoke_PreferenceSetString setString = ENTRY(SystemsInvoke, PreferenceSetString);
+    NhFn_SystemsInvoke_PreferenceGetString getString = ENTRY(SystemsInvoke, PreferenceGetString);
+    NhFn_SystemsInvoke_PreferenceSave save = ENTRY(SystemsInvoke, PreferenceSave);
     if (setString == NULL || getString == NULL || save == NULL)
         return;
     setString(text("demo.greeting"), text("hello from the demo"));
@@ -480,7 +386,7 @@ static void showPreference(void) {
 
 /* The host asks for a file's bytes: the bundle's go back in blocks while the question is open. */
 static int32_t onFileData(NhStrZeroTrmt location, void* contextPtr) {
-    PushContextBufferFn push = (PushContextBufferFn)findEntry("NativeInterface.HeuristicInvoke.PushExpectedContextBuffer");
+    NhFn_HeuristicInvoke_PushExpectedContextBuffer push = ENTRY(HeuristicInvoke, PushExpectedContextBuffer);
     if (push == NULL || location.ptr == NULL || strcmp(location.ptr, kDemoBundle) != 0)
         return -1;
     const size_t block = 4096;
@@ -502,8 +408,8 @@ static NhBool onBundleDependences(NhStrZeroTrmt bundleLocation, void* contextPtr
 /* The bundle's sprite on an image of the canvas; the sprite read back from the image goes to the
  * log (the image's handle alone when the host cannot read images back). */
 static void showSprite(const char* sprite) {
-    CreateImageLableFn imageLable = (CreateImageLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageLable");
-    FetchImageGeneralFn fetchImage = (FetchImageGeneralFn)findEntry("NativeInterface.ObjectsInvoke.FetchImageGeneral");
+    NhFn_ObjectsInvoke_CreateImageLable imageLable = ENTRY(ObjectsInvoke, CreateImageLable);
+    NhFn_ObjectsInvoke_FetchImageGeneral fetchImage = ENTRY(ObjectsInvoke, FetchImageGeneral);
     if (imageLable == NULL || s_canvas[0] == '\0' || strcmp(sprite, "(none)") == 0)
         return;
     NhFloatVector3D below = {0.0f, -140.0f, 0.0f};
@@ -512,7 +418,7 @@ static void showSprite(const char* sprite) {
     char image[HANDLE_SIZE];
     char shown[HANDLE_SIZE];
     char line[256];
-    bufferText(imageLable(text(s_canvas), kByHandle, kMountTrunk, text(NULL), below, text("DemoStar"), kReconcileRenew,
+    bufferText(imageLable(text(s_canvas), NH_MATCH_HANDLE_CODE, NH_GROPE_MOUNT_TRUNK, text(NULL), below, text("DemoStar"), NH_RECONCILE_DUPLICATE,
                           size, centre, text(sprite), COLOR_WHITE, text(NULL), 0, NH_TRUE, NH_TRUE, 0, 1.0f),
                image, sizeof image);
     if (strcmp(image, "(none)") == 0)
@@ -522,21 +428,21 @@ static void showSprite(const char* sprite) {
         NhStrBuff spriteBack = NH_STRBUFF_ZERO;
         NhTypeRef spriteOut = {&spriteBack};
         NhTypeRef none = NH_TYPEREF_ZERO;
-        if (!fetchImage(text(image), kByHandle, kSelf, spriteOut, none, none, none, none, none, none, none))
+        if (!fetchImage(text(image), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, spriteOut, none, none, none, none, none, none, none))
             return;
         bufferText(spriteBack, shown, sizeof shown);
     }
     snprintf(line, sizeof line, "image: %s", shown);
     label("image", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: image %s shows the bundle's sprite %s", image, shown);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
 }
 
 /* The model on a scene node of its own, read back from the node's model host. */
 static void showModelOnNode(const char* model) {
-    CreateEmptyObjectFn createEmpty = (CreateEmptyObjectFn)findEntry("NativeInterface.ObjectsInvoke.CreateEmptyObject");
-    ModifyModelRendererBasicFn rendererBasic = (ModifyModelRendererBasicFn)findEntry("NativeInterface.ObjectsInvoke.ModifyModelRendererBasic");
-    FetchModelerCommonFn modelerCommon = (FetchModelerCommonFn)findEntry("NativeInterface.ObjectsInvoke.FetchModelerCommon");
+    NhFn_ObjectsInvoke_CreateEmptyObject createEmpty = ENTRY(ObjectsInvoke, CreateEmptyObject);
+    NhFn_ObjectsInvoke_ModifyModelRendererBasic rendererBasic = ENTRY(ObjectsInvoke, ModifyModelRendererBasic);
+    NhFn_ObjectsInvoke_FetchModelerCommon modelerCommon = ENTRY(ObjectsInvoke, FetchModelerCommon);
     if (createEmpty == NULL || rendererBasic == NULL || modelerCommon == NULL)
         return;
     NhFloatVector3D at = {0.0f, -3.0f, 0.0f};
@@ -544,19 +450,19 @@ static void showModelOnNode(const char* model) {
     NhFloatVector3D one = {1.0f, 1.0f, 1.0f};
     NhFloatPoint2D noSize = {0.0f, 0.0f};
     char node[HANDLE_SIZE];
-    bufferText(createEmpty(text(NULL), kByHandle, kSelf, text(NULL), at, text("DemoModel"), kReconcileRenew, zero, one,
+    bufferText(createEmpty(text(NULL), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, text(NULL), at, text("DemoModel"), NH_RECONCILE_DUPLICATE, zero, one,
                            NH_FALSE, noSize, noSize),
                node, sizeof node);
     if (strcmp(node, "(none)") == 0)
         return;
     NhStrZeroTrmt modelText = text(model);
     NhTypeFetcher modelHandle = {&modelText};
-    if (!rendererBasic(text(node), kByHandle, kSelf, NH_TRUE, modelHandle))
+    if (!rendererBasic(text(node), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, NH_TRUE, modelHandle))
         return;
     NhStrBuff hosted = NH_STRBUFF_ZERO;
     NhTypeRef hostedOut = {&hosted};
     NhTypeRef none = NH_TYPEREF_ZERO;
-    if (!modelerCommon(text(node), kByHandle, kSelf, hostedOut, none, none))
+    if (!modelerCommon(text(node), NH_MATCH_HANDLE_CODE, NH_GROPE_SELF, hostedOut, none, none))
         return;
     char shown[HANDLE_SIZE];
     char line[256];
@@ -564,13 +470,13 @@ static void showModelOnNode(const char* model) {
     snprintf(line, sizeof line, "model node: %s", node);
     label("modelNode", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: node %s hosts the model %s", node, shown);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
 }
 
 /* A texture model made from the bundle's texture, checked as a live asset of the host. */
 static void showModel(const char* texture) {
-    LoadNativeModelFn loadModel = (LoadNativeModelFn)findEntry("NativeInterface.AssetsInvoke.LoadNativeModelFromTextureBundle");
-    CheckCachedAssetFn checkCached = (CheckCachedAssetFn)findEntry("NativeInterface.AssetsInvoke.CheckCachedAsset");
+    NhFn_AssetsInvoke_LoadNativeModelFromTextureBundle loadModel = ENTRY(AssetsInvoke, LoadNativeModelFromTextureBundle);
+    NhFn_AssetsInvoke_CheckCachedAsset checkCached = ENTRY(AssetsInvoke, CheckCachedAsset);
     if (loadModel == NULL || checkCached == NULL || strcmp(texture, "(none)") == 0)
         return;
     char model[HANDLE_SIZE];
@@ -582,15 +488,15 @@ static void showModel(const char* texture) {
     snprintf(line, sizeof line, "model: %s", model);
     label("model", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: model %s made from the bundle's texture %s", model, texture);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     showModelOnNode(model);
 }
 
 /* A texture and a sprite from the bundle by name; their handles go to the panel and the log, and
  * the sprite onto an image. */
 static void fetchFromBundle(void) {
-    FetchBundleFn fetchTexture = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleTexture");
-    FetchBundleFn fetchSprite = (FetchBundleFn)findEntry("NativeInterface.AssetsInvoke.FetchBundleSprite");
+    NhFn_AssetsInvoke_FetchBundleTexture fetchTexture = ENTRY(AssetsInvoke, FetchBundleTexture);
+    NhFn_AssetsInvoke_FetchBundleSprite fetchSprite = ENTRY(AssetsInvoke, FetchBundleSprite);
     if (fetchTexture == NULL || fetchSprite == NULL)
         return;
     char texture[96];
@@ -603,7 +509,7 @@ static void fetchFromBundle(void) {
     snprintf(line, sizeof line, "bundle sprite: %s", sprite);
     label("bundleSprite", line, COLOR_CYAN);
     snprintf(line, sizeof line, "demo: from %s texture %s, sprite %s", kDemoBundle, texture, sprite);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     showSprite(sprite);
     showModel(texture);
 }
@@ -611,18 +517,30 @@ static void fetchFromBundle(void) {
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     if (funcname == NULL)
         return NULL;
-    if (strcmp(funcname, "NativeInterface.SystemsInvoke.OnApplicationFocus") == 0)
-        return (NhFunction)onApplicationFocus;
-    if (strcmp(funcname, "NativeInterface.SystemsInvoke.OnApplicationPause") == 0)
-        return (NhFunction)onApplicationPause;
-    if (strcmp(funcname, "NativeInterface.SystemsInvoke.OnCriticalMessage") == 0)
-        return (NhFunction)onCriticalMessage;
-    if (strcmp(funcname, "NativeInterface.EventsInvoke.OnWidgetEvent") == 0)
-        return (NhFunction)onWidgetEvent;
-    if (strcmp(funcname, "NativeInterface.HeuristicInvoke.OnExpectUnresolvableFileData") == 0)
-        return (NhFunction)onFileData;
-    if (strcmp(funcname, "NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences") == 0)
-        return (NhFunction)onBundleDependences;
+    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnApplicationFocus) == 0) {
+        NhCb_SystemsInvoke_OnApplicationFocus callback = onApplicationFocus;
+        return (NhFunction)callback;
+    }
+    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnApplicationPause) == 0) {
+        NhCb_SystemsInvoke_OnApplicationPause callback = onApplicationPause;
+        return (NhFunction)callback;
+    }
+    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnCriticalMessage) == 0) {
+        NhCb_SystemsInvoke_OnCriticalMessage callback = onCriticalMessage;
+        return (NhFunction)callback;
+    }
+    if (strcmp(funcname, NH_NAME_EventsInvoke_OnWidgetEvent) == 0) {
+        NhCb_EventsInvoke_OnWidgetEvent callback = onWidgetEvent;
+        return (NhFunction)callback;
+    }
+    if (strcmp(funcname, NH_NAME_HeuristicInvoke_OnExpectUnresolvableFileData) == 0) {
+        NhCb_HeuristicInvoke_OnExpectUnresolvableFileData callback = onFileData;
+        return (NhFunction)callback;
+    }
+    if (strcmp(funcname, NH_NAME_HeuristicInvoke_OnExpectUnresolvableBundleDependences) == 0) {
+        NhCb_HeuristicInvoke_OnExpectUnresolvableBundleDependences callback = onBundleDependences;
+        return (NhFunction)callback;
+    }
     return NULL;
 }
 
@@ -640,7 +558,7 @@ NH_MODULE_EXPORT void RegisterInterfaceEmergency(NhEmergencyCallback functionImp
 
 NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt strModeParam) {
     (void)strModeParam;
-    if (findEntry("NativeInterface.GUIInvoke.DebugLog") == NULL) {
+    if (ENTRY(GUIInvoke, DebugLog) == NULL) {
         emergency("demo", "the overlay entry points are not registered");
         return NH_FALSE;
     }
@@ -652,18 +570,18 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt st
     char line[128];
     snprintf(line, sizeof line, "demo: started in context mode %d with %zu entry points", (int)modeType,
              s_registeredCount);
-    logLine(line, LOG_INFO, COLOR_WHITE);
-    logLine("demo: a trace line, on the overlay only", LOG_TRACE, COLOR_CYAN);
-    logLine("demo: a warning line", LOG_WARNING, COLOR_YELLOW);
-    logLine("demo: an error line", LOG_ERROR, 0xFF8040FFu);
-    logLine("demo: a line at the fatal level (nothing is wrong)", LOG_FATAL, 0xFF4040FFu);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
+    logLine("demo: a trace line, on the overlay only", NH_LOG_TRACE, COLOR_CYAN);
+    logLine("demo: a warning line", NH_LOG_WARNING, COLOR_YELLOW);
+    logLine("demo: an error line", NH_LOG_ERROR, 0xFF8040FFu);
+    logLine("demo: a line at the fatal level (nothing is wrong)", NH_LOG_FATAL, 0xFF4040FFu);
 
-    EnableDisplayStatFn enableStat = (EnableDisplayStatFn)findEntry("NativeInterface.GUIInvoke.EnableDisplayStat");
+    NhFn_GUIInvoke_EnableDisplayStat enableStat = ENTRY(GUIInvoke, EnableDisplayStat);
     if (enableStat != NULL)
         enableStat(NH_TRUE);
 
-    CreateLayoutFn createVertical = (CreateLayoutFn)findEntry("NativeInterface.GUIInvoke.CreateVerticalLayout");
-    BlankFn blank = (BlankFn)findEntry("NativeInterface.GUIInvoke.Blank");
+    NhFn_GUIInvoke_CreateVerticalLayout createVertical = ENTRY(GUIInvoke, CreateVerticalLayout);
+    NhFn_GUIInvoke_Blank blank = ENTRY(GUIInvoke, Blank);
     if (createVertical != NULL && createVertical(text(kPanel), 10.0f, 120.0f, 360.0f, 360.0f)) {
         label("title", "nativehost demo module", COLOR_WHITE);
         if (blank != NULL)
@@ -702,6 +620,6 @@ NH_MODULE_EXPORT NhBool UnityInterfaceInvokeOnce(NhBool mainUpdate, float deltaT
 NH_MODULE_EXPORT NhBool UnityInterfaceTerminate(NhBool recycled) {
     char line[96];
     snprintf(line, sizeof line, "demo: terminated after %lld updates (recycled %d)", s_updates, recycled ? 1 : 0);
-    logLine(line, LOG_INFO, COLOR_WHITE);
+    logLine(line, NH_LOG_INFO, COLOR_WHITE);
     return NH_TRUE;
 }

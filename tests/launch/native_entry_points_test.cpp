@@ -36,8 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <regex>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -174,6 +178,52 @@ TEST(NativeEntryPointsHeaderTest, EachFamilysTypesStandUnderItsComment) {
 #define NH_HEADER_FAMILY(family) expectFamilyEntries<IR::family>(#family);
 #include "native_entry_points_families.inc"
 #undef NH_HEADER_FAMILY
+}
+
+std::string fileText(const char* path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every "typedef ... (*NhFn_... or (*NhCb_...;" of a text, its white space made single spaces, sorted.
+std::vector<std::string> functionTypes(const std::string& text) {
+    static const std::regex typedefs(R"(typedef[^;]*\(\*Nh(Fn|Cb)_[^;]*;)");
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), typedefs), end; it != end; ++it) {
+        std::istringstream words(it->str());
+        std::string word, joined;
+        while (words >> word)
+            joined += (joined.empty() ? "" : " ") + word;
+        out.push_back(joined);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every enum value as "NH_NAME value": "NH_NAME = value" in the header, a row "| `NH_NAME` | value |"
+// in the reference.
+std::vector<std::string> enumValues(const std::string& text, const std::regex& pattern) {
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        out.push_back((*it)[1].str() + " " + (*it)[2].str());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// docs/entry-points.md shows each entry point's and callback's type as the header writes it, once,
+// and every value of every value set.
+TEST(NativeEntryPointsHeaderTest, TheReferenceByTaskShowsTheHeadersTypesAndValues) {
+    const std::string header = fileText(NH_ENTRY_POINTS_HEADER);
+    const std::string reference = fileText(NH_ENTRY_POINTS_REFERENCE);
+    const std::vector<std::string> declared = functionTypes(header);
+    EXPECT_EQ(declared.size(), headerEntries().size() + headerCallbacks().size());
+    EXPECT_EQ(functionTypes(reference), declared);
+    const std::vector<std::string> values = enumValues(header, std::regex(R"(\n    (NH_\w+) = (-?\d+))"));
+    EXPECT_GT(values.size(), 100u);
+    EXPECT_EQ(enumValues(reference, std::regex(R"(\| `(NH_\w+)` \| (-?\d+) \|)")), values);
 }
 
 } // namespace

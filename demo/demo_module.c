@@ -514,33 +514,23 @@ static void fetchFromBundle(void) {
     showModel(texture);
 }
 
+/* Answers the callback when funcname is its registered name; the assignment checks its type. */
+#define ANSWER(group, function, callback)                                                                   \
+    do {                                                                                                     \
+        NhCb_##group##_##function typed = callback;                                                          \
+        if (strcmp(funcname, NH_NAME_##group##_##function) == 0)                                            \
+            return (NhFunction)typed;                                                                        \
+    } while (0)
+
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     if (funcname == NULL)
         return NULL;
-    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnApplicationFocus) == 0) {
-        NhCb_SystemsInvoke_OnApplicationFocus callback = onApplicationFocus;
-        return (NhFunction)callback;
-    }
-    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnApplicationPause) == 0) {
-        NhCb_SystemsInvoke_OnApplicationPause callback = onApplicationPause;
-        return (NhFunction)callback;
-    }
-    if (strcmp(funcname, NH_NAME_SystemsInvoke_OnCriticalMessage) == 0) {
-        NhCb_SystemsInvoke_OnCriticalMessage callback = onCriticalMessage;
-        return (NhFunction)callback;
-    }
-    if (strcmp(funcname, NH_NAME_EventsInvoke_OnWidgetEvent) == 0) {
-        NhCb_EventsInvoke_OnWidgetEvent callback = onWidgetEvent;
-        return (NhFunction)callback;
-    }
-    if (strcmp(funcname, NH_NAME_HeuristicInvoke_OnExpectUnresolvableFileData) == 0) {
-        NhCb_HeuristicInvoke_OnExpectUnresolvableFileData callback = onFileData;
-        return (NhFunction)callback;
-    }
-    if (strcmp(funcname, NH_NAME_HeuristicInvoke_OnExpectUnresolvableBundleDependences) == 0) {
-        NhCb_HeuristicInvoke_OnExpectUnresolvableBundleDependences callback = onBundleDependences;
-        return (NhFunction)callback;
-    }
+    ANSWER(SystemsInvoke, OnApplicationFocus, onApplicationFocus);
+    ANSWER(SystemsInvoke, OnApplicationPause, onApplicationPause);
+    ANSWER(SystemsInvoke, OnCriticalMessage, onCriticalMessage);
+    ANSWER(EventsInvoke, OnWidgetEvent, onWidgetEvent);
+    ANSWER(HeuristicInvoke, OnExpectUnresolvableFileData, onFileData);
+    ANSWER(HeuristicInvoke, OnExpectUnresolvableBundleDependences, onBundleDependences);
     return NULL;
 }
 

@@ -2,50 +2,18 @@
 // bar mirroring it, a reset during a deal, the gap under a carried card, the self-drag, the bar's
 // element click moving the row, and a second deal after the bar is gone.
 
-#include "cardgame/control_scroll_manager.h"
-#include "cardgame/drag_card_receiver.h"
-#include "cardgame/drag_listener.h"
-#include "cardgame/scene_registry.h"
-#include "cardgame/table_card.h"
-#include "tests/cardgame/card_scene_fixture.h"
-
-#include "platform/engine/audio.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/text.h"
+#include "tests/support/cardgame/card_table_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
+using cardtest::CardTableTest;
 using cardtest::Heard;
 using engine::Node;
 using engine::RectTransform;
 using engine::Vector3;
-
-Node& tableCardTemplate() {
-    Node& card = Node::createTemplate("TableCard");
-    Node& uiRoot = Node::createTemplate("UIRoot", &card);
-    uiRoot.addComponent<RectTransform>();
-    uiRoot.addComponent<engine::Canvas>();
-    Node& face = Node::createTemplate("Face", &uiRoot);
-    face.addComponent<RectTransform>();
-    face.addComponent<TableCardUIController>();
-    Node& desc = Node::createTemplate("Desc", &face);
-    desc.addComponent<RectTransform>();
-    desc.addComponent<engine::Text>();
-    Node& year = Node::createTemplate("YearRoot", &face);
-    year.addComponent<RectTransform>();
-    year.addComponent<engine::CanvasGroup>();
-    auto* groper = card.addComponent<GroperHierarchy>();
-    groper->AddTarget("UIRoot", &uiRoot.transform());
-    groper->AddTarget("Desc", &desc.transform());
-    groper->AddTarget("YearRoot", &year.transform());
-    card.addComponent<TableCard>();
-    return card;
-}
 
 class TableRowTest : public cardtest::CardSceneTest {
 protected:
@@ -58,30 +26,14 @@ protected:
         row->receiverRange = {16, 3};
         row->deal = engine::AudioClip::create("deal", 1);
         row->pluck = engine::AudioClip::create("pluck", 1);
-        scene.addComponent<ResourceReference>()->tableCardRoot = tableCardTemplate();
+        scene.addComponent<ResourceReference>()->tableCardRoot = CardTableTest::tableCardTemplate();
         source = scene.addComponent<engine::AudioSource>();
         container->_audioSource = source;
         container->_dragCardReceiver = row;
 
         barNode = &Node::create("ControlScrollRoot", &scene);
         barNode->addComponent<RectTransform>();
-        bar = barNode->addComponent<ControlScrollManager>();
-        Node& view = Node::create("Scroll", barNode);
-        view.addComponent<RectTransform>()->setSizeDelta({200, 40});
-        auto* scroll = view.addComponent<engine::ScrollRect>();
-        Node& content = Node::create("Content", &view);
-        auto* contentRect = content.addComponent<RectTransform>();
-        contentRect->setSizeDelta({0, 40});
-        scroll->setContent(contentRect);
-        Node& handle = Node::create("Handle", barNode);
-        handle.addComponent<RectTransform>()->setSizeDelta({60, 40});
-        Node& element = Node::createTemplate("Element");
-        element.addComponent<RectTransform>()->setSizeDelta({40, 40});
-        element.addComponent<engine::Button>();
-        bar->scrollRect = scroll;
-        bar->content = contentRect;
-        bar->handleDragger = handle.addComponent<DragListener>();
-        bar->elementPrefab = element;
+        bar = &CardTableTest::addControlBar(*barNode);
         bar->elementSize = 40;
         bar->pageElementCount = 5;
         scene.setActive(true);

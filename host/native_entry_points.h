@@ -459,12 +459,17 @@ typedef NhBool (*NhFn_AssetsInvoke_RelaseAssetBundle)(NhStrZeroTrmt bundleLocati
 /* Starts or joins the stepwise load (120 seconds) and retains. */
 typedef void (*NhFn_AssetsInvoke_AssetBundleAsynchronousLoad)(NhStrZeroTrmt bundleLocation);
 #define NH_NAME_AssetsInvoke_AssetBundleAsynchronousLoad "NativeInterface.AssetsInvoke.AssetBundleAsynchronousLoad"
+/* True while the stepwise load runs; lastError receives the load's error text (NH_STRBUFF_ZERO when
+ * none). */
 typedef NhBool (*NhFn_AssetsInvoke_AssetBundleAsynchronousStatus)(NhStrZeroTrmt bundleLocation,
     NhTypeRef /* NhStrBuff */ lastError);
 #define NH_NAME_AssetsInvoke_AssetBundleAsynchronousStatus "NativeInterface.AssetsInvoke.AssetBundleAsynchronousStatus"
 /* Keeps the listed bundles retained, unloads every other bundle that nothing references; always true. */
 typedef NhBool (*NhFn_AssetsInvoke_UnloadAssetBundles)(NhStrBuff reserveBundleLocations);
 #define NH_NAME_AssetsInvoke_UnloadAssetBundles "NativeInterface.AssetsInvoke.UnloadAssetBundles"
+/* FetchBundle<Kind>: the handle of the bundle's entry of that name and kind; NH_STRBUFF_ZERO with the
+ * last-error text on failure. A null bundleLocation selects the engine's built-in resources;
+ * reappointHandle (null: none) asks for that handle; autoCreate has no effect. */
 typedef NhStrBuff (*NhFn_AssetsInvoke_FetchBundleAnyScriptable)(NhStrZeroTrmt bundleLocation,
     NhStrZeroTrmt entryName, NhBool autoCreate, NhStrZeroTrmt reappointHandle);
 #define NH_NAME_AssetsInvoke_FetchBundleAnyScriptable "NativeInterface.AssetsInvoke.FetchBundleAnyScriptable"
@@ -509,6 +514,9 @@ typedef NhStrBuff (*NhFn_AssetsInvoke_FetchBundleSignal)(NhStrZeroTrmt bundleLoc
 /* True while the numbered course runs; false for ended and unknown numbers. */
 typedef NhBool (*NhFn_AssetsInvoke_CheckAsyncCourseWorking)(int32_t courseHandle);
 #define NH_NAME_AssetsInvoke_CheckAsyncCourseWorking "NativeInterface.AssetsInvoke.CheckAsyncCourseWorking"
+/* AsyncBundle<Kind>: starts loading the entry over frames: 0 when its FetchBundle twin already names a
+ * live asset of the kind, -1 when it names another kind (nothing started), else the loading course's
+ * number for CheckAsyncCourseWorking. timeoutSec (seconds) limits the bundle's own load. */
 typedef int32_t (*NhFn_AssetsInvoke_AsyncBundleAnyScriptable)(NhStrZeroTrmt bundleLocation,
     NhStrZeroTrmt entryName, float timeoutSec);
 #define NH_NAME_AssetsInvoke_AsyncBundleAnyScriptable "NativeInterface.AssetsInvoke.AsyncBundleAnyScriptable"
@@ -594,6 +602,10 @@ typedef NhBool (*NhFn_AssetsInvoke_ModifyNativeSpriteFrameEntry)(NhStrZeroTrmt s
 /* The sum of the frame durations; 0 without a sequence. */
 typedef float (*NhFn_AssetsInvoke_FetchNativeSpriteFramesAllWeight)(NhStrZeroTrmt spriteFramesHandle);
 #define NH_NAME_AssetsInvoke_FetchNativeSpriteFramesAllWeight "NativeInterface.AssetsInvoke.FetchNativeSpriteFramesAllWeight"
+/* LoadNativeModelFrom<Kind>Bundle: a model made from the asset assetBaseModel names and an optional
+ * animator controller (null: none), placed on a canvas of canvasW x canvasH pixels with the anchor in
+ * pixels from the left and the top, scaled by canvasScale; stringParams are extra parameters (null:
+ * none). A canvas side of 0 or a key given twice fails the call. */
 typedef NhStrBuff (*NhFn_AssetsInvoke_LoadNativeModelFromLive2dBundle)(NhStrZeroTrmt reappointHandle,
     NhStrZeroTrmt assetBaseModel, NhStrZeroTrmt assetAnimatorControler, int32_t canvasW, int32_t canvasH,
     int32_t anchorX, int32_t anchorY, float canvasScale, NhStrZeroTrmt stringParams);
@@ -617,9 +629,13 @@ typedef NhBool (*NhFn_AssetsInvoke_GetAssetParameterOfMixerGroupForAudio)(NhStrZ
 #define NH_NAME_AssetsInvoke_GetAssetParameterOfMixerGroupForAudio "NativeInterface.AssetsInvoke.GetAssetParameterOfMixerGroupForAudio"
 
 /* ExpAssetModify (AssetsInvoke, 2): exposed parameters of an audio mixer group. */
+/* The exposed parameter of the group's mixer back to its default; false without group, mixer or
+ * parameter. */
 typedef NhBool (*NhFn_AssetsInvoke_ClearAssetParameterOfMixerGroupForAudio)(NhStrZeroTrmt assetMixerGroup,
     NhStrZeroTrmt parameterKey);
 #define NH_NAME_AssetsInvoke_ClearAssetParameterOfMixerGroupForAudio "NativeInterface.AssetsInvoke.ClearAssetParameterOfMixerGroupForAudio"
+/* Sets an exposed parameter of the group's mixer (two groups of one mixer share them); false without
+ * group, mixer or parameter. */
 typedef NhBool (*NhFn_AssetsInvoke_ModifyAssetParameterOfMixerGroupForAudio)(NhStrZeroTrmt assetMixerGroup,
     NhStrZeroTrmt parameterKey, float value);
 #define NH_NAME_AssetsInvoke_ModifyAssetParameterOfMixerGroupForAudio "NativeInterface.AssetsInvoke.ModifyAssetParameterOfMixerGroupForAudio"
@@ -640,6 +656,7 @@ typedef void (*NhFn_ExternalInvoke_ExternalCallModuleSignValidateLogin)(NhStrZer
 /* Nothing. */
 typedef void (*NhFn_ExternalInvoke_ExternalCallModuleSignValidateLogout)(void);
 #define NH_NAME_ExternalInvoke_ExternalCallModuleSignValidateLogout "NativeInterface.ExternalInvoke.ExternalCallModuleSignValidateLogout"
+/* Without a kit: the yellow fatal line "Updaet Account Error: External Kit Not Supported". */
 typedef void (*NhFn_ExternalInvoke_ExternalCallModuleUpdateAccountStatus)(NhStrZeroTrmt nativeHostRegion,
     NhStrZeroTrmt nativeOwnerIdentify, int64_t accountID, NhStrZeroTrmt nickname,
     NhStrZeroTrmt extraEntryUrl);
@@ -665,9 +682,12 @@ typedef void (*NhFn_GUIInvoke_ShowFatalMessage)(NhStrZeroTrmt title, NhStrZeroTr
 /* The statistics panel on or off. */
 typedef void (*NhFn_GUIInvoke_EnableDisplayStat)(NhBool isEnable);
 #define NH_NAME_GUIInvoke_EnableDisplayStat "NativeInterface.GUIInvoke.EnableDisplayStat"
+/* A scrolling root area of that name at the screen region (xMin, yMin, width, height); always true
+ * (another area of the same name may exist). */
 typedef NhBool (*NhFn_GUIInvoke_CreateHorizontalLayout)(NhStrZeroTrmt name, float xMin, float yMin,
     float width, float height);
 #define NH_NAME_GUIInvoke_CreateHorizontalLayout "NativeInterface.GUIInvoke.CreateHorizontalLayout"
+/* As CreateHorizontalLayout, its items stacked vertically. */
 typedef NhBool (*NhFn_GUIInvoke_CreateVerticalLayout)(NhStrZeroTrmt name, float xMin, float yMin, float width,
     float height);
 #define NH_NAME_GUIInvoke_CreateVerticalLayout "NativeInterface.GUIInvoke.CreateVerticalLayout"
@@ -677,26 +697,33 @@ typedef NhBool (*NhFn_GUIInvoke_RemoveGUILayout)(NhStrZeroTrmt name);
 /* Removes its children; both false when there is no such area. */
 typedef NhBool (*NhFn_GUIInvoke_ClearLayoutContent)(NhStrZeroTrmt name);
 #define NH_NAME_GUIInvoke_ClearLayoutContent "NativeInterface.GUIInvoke.ClearLayoutContent"
+/* A spacer of width x height under the first area named parent (false, and nothing made, when there is
+ * none); with removeDuplicated it takes the place of the area's first child of the same name. */
 typedef NhBool (*NhFn_GUIInvoke_Blank)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool removeDuplicated,
     float width, float height);
 #define NH_NAME_GUIInvoke_Blank "NativeInterface.GUIInvoke.Blank"
+/* A label under the first area named parent (false, and nothing made, when there is none); with
+ * isReplace it takes the place of the area's first child of the same name. The default label style is
+ * used whatever fontName and fontSize say. */
 typedef NhBool (*NhFn_GUIInvoke_LableText)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace,
     NhStrZeroTrmt text, NhColor color32, NhStrZeroTrmt fontName, int32_t fontSize);
 #define NH_NAME_GUIInvoke_LableText "NativeInterface.GUIInvoke.LableText"
+/* Accepted and answered true; it makes nothing. */
 typedef NhBool (*NhFn_GUIInvoke_BoxText)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace,
     NhStrZeroTrmt text, NhColor color32, NhStrZeroTrmt fontName, int32_t fontSize);
 #define NH_NAME_GUIInvoke_BoxText "NativeInterface.GUIInvoke.BoxText"
+/* Accepted and answered true; it makes nothing. */
 typedef NhBool (*NhFn_GUIInvoke_ButtonText)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace,
     NhStrZeroTrmt text, NhColor color32, NhStrZeroTrmt fontName, int32_t fontSize, uint32_t signalID,
     NhStrZeroTrmt signalName);
 #define NH_NAME_GUIInvoke_ButtonText "NativeInterface.GUIInvoke.ButtonText"
+/* Accepted and answered true; it makes nothing. */
 typedef NhBool (*NhFn_GUIInvoke_ToggleText)(NhStrZeroTrmt parent, NhStrZeroTrmt name, NhBool isReplace,
     NhStrZeroTrmt text, NhColor color32, NhStrZeroTrmt fontName, int32_t fontSize, uint32_t signalID,
     NhStrZeroTrmt signalName);
 #define NH_NAME_GUIInvoke_ToggleText "NativeInterface.GUIInvoke.ToggleText"
 
-/* ExpHeuristic (HeuristicInvoke, 3): answers to the host's resolution questions, while the question's
- * callback runs. */
+/* ExpHeuristic (HeuristicInvoke, 3): answers to the host's questions, while their callbacks run. */
 /* Appends a copy of the block to the open file-data question and answers its length; -1 (nothing kept) for
  * a number that names no open file-data question, or one whose blocks an error result has dropped. A
  * negative length, or a null pointer with a positive length, fails the call (reported, 0). */
@@ -821,34 +848,47 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeParent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, NhStrZeroTrmt parentStr, int32_t /* NhMatchMode */ parentMatch,
     int32_t /* NhGropePattern */ parentGropePattern, NhBool worldPositionStays, int32_t siblingIndex);
 #define NH_NAME_ObjectsInvoke_ModifyNodeParent "NativeInterface.ObjectsInvoke.ModifyNodeParent"
+/* The node's place among its siblings. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeSiblingIndex)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, int32_t siblingIndex);
 #define NH_NAME_ObjectsInvoke_ModifyNodeSiblingIndex "NativeInterface.ObjectsInvoke.ModifyNodeSiblingIndex"
+/* Destroys the node (or, with deleteChildrenOnly, its children) at the end of the frame; their names
+ * are emptied at once. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeDelete)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool deleteChildrenOnly);
 #define NH_NAME_ObjectsInvoke_ModifyNodeDelete "NativeInterface.ObjectsInvoke.ModifyNodeDelete"
+/* Removes every component of that exact short class name; the transform and the host's own records
+ * stay, with a warning. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeRemoveComponent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt componentCode);
 #define NH_NAME_ObjectsInvoke_ModifyNodeRemoveComponent "NativeInterface.ObjectsInvoke.ModifyNodeRemoveComponent"
+/* Shows (true) or hides (false) the node with everything under it. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeActiveStatus)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isSelfActive);
 #define NH_NAME_ObjectsInvoke_ModifyNodeActiveStatus "NativeInterface.ObjectsInvoke.ModifyNodeActiveStatus"
+/* Calls functionName on the node's components; the buffer split at its 0 bytes is the one argument. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeSendMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt functionName,
     NhStrBuff functionArguments, int32_t /* NhSendMessageOptions */ sendOptions);
 #define NH_NAME_ObjectsInvoke_ModifyNodeSendMessage "NativeInterface.ObjectsInvoke.ModifyNodeSendMessage"
+/* The position, world with positionIsGlobal, else local to the parent. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodePosition)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhFloatVector3D position,
     NhBool positionIsGlobal);
 #define NH_NAME_ObjectsInvoke_ModifyNodePosition "NativeInterface.ObjectsInvoke.ModifyNodePosition"
+/* The rotation as Euler angles in degrees, world with rotationIsGlobal, else local. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeRotation)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhFloatVector3D rotation,
     NhBool rotationIsGlobal);
 #define NH_NAME_ObjectsInvoke_ModifyNodeRotation "NativeInterface.ObjectsInvoke.ModifyNodeRotation"
+/* The scale; a world scale is turned local per axis by the parent's world scale (an axis where that is
+ * 0 keeps its local scale). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyNodeScale)(NhStrZeroTrmt keyStr, int32_t /* NhMatchMode */ keyMatch,
     int32_t /* NhGropePattern */ gropePattern, NhFloatVector3D scale, NhBool scaleIsGlobal);
 #define NH_NAME_ObjectsInvoke_ModifyNodeScale "NativeInterface.ObjectsInvoke.ModifyNodeScale"
+/* The node's sprite renderer (added with autoGenerate); each given optional input is applied in
+ * parameter order, a null one leaves its setting. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySpriteRendererBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetSprite, NhTypeFetcher /* NhColor */ color32,
@@ -859,36 +899,51 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifySpriteRendererBasic)(NhStrZeroTrmt key
     NhTypeFetcher /* int32_t NhSpriteMaskInteraction */ maskInteraction,
     NhTypeFetcher /* int32_t NhSpriteSortPoint */ spriteSortPoint);
 #define NH_NAME_ObjectsInvoke_ModifySpriteRendererBasic "NativeInterface.ObjectsInvoke.ModifySpriteRendererBasic"
+/* The node's audio source (added with autoGenerate): clip, play position in seconds, loop;
+ * play-on-wake goes off first. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAudioSourceBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetAudio, NhTypeFetcher /* float */ timePosition,
     NhTypeFetcher /* NhBool */ isLoop);
 #define NH_NAME_ObjectsInvoke_ModifyAudioSourceBasic "NativeInterface.ObjectsInvoke.ModifyAudioSourceBasic"
+/* Mute, effects bypass, volume (0 to 1) and pitch of the node's audio source; play-on-wake goes off
+ * first. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAudioSourceBaseSetting)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isMute,
     NhBool bypassEffects, float volume, float pitch);
 #define NH_NAME_ObjectsInvoke_ModifyAudioSourceBaseSetting "NativeInterface.ObjectsInvoke.ModifyAudioSourceBaseSetting"
+/* Mixer group (one that does not resolve routes to the default output), spatial blend (0 2D to 1 3D),
+ * Doppler level, spread in degrees, roll-off, distances in world units, priority. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAudioSourceAdvanceSetting)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt assetMixerGroup, float spatialBlend, float dopplerLevel, float spread,
     int32_t /* NhAudioRolloffMode */ rolloffMode, float minDistance, float maxDistance, int32_t priority);
 #define NH_NAME_ObjectsInvoke_ModifyAudioSourceAdvanceSetting "NativeInterface.ObjectsInvoke.ModifyAudioSourceAdvanceSetting"
+/* isPause and isActive: true, true unpauses (a stopped source stays stopped); true, false pauses;
+ * false, true plays from the start; false, false stops. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAudioSourcePlayActivity)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isPause,
     NhBool isActive);
 #define NH_NAME_ObjectsInvoke_ModifyAudioSourcePlayActivity "NativeInterface.ObjectsInvoke.ModifyAudioSourcePlayActivity"
+/* Plays the clip once at volumeScale; false for a clip that does not resolve. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAudioSourcePlayOneShot)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt assetAudio,
     float volumeScale);
 #define NH_NAME_ObjectsInvoke_ModifyAudioSourcePlayOneShot "NativeInterface.ObjectsInvoke.ModifyAudioSourcePlayOneShot"
+/* The node's constraint on or off and locked or not; false, with the reason in the last-error slot,
+ * without one. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyConstraintActive)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool constraintActive,
     NhBool locked);
 #define NH_NAME_ObjectsInvoke_ModifyConstraintActive "NativeInterface.ObjectsInvoke.ModifyConstraintActive"
+/* The node's follow-a-source component first: its source becomes the node sourceHandle names.
+ * Otherwise the node's constraint: a known handle is appended at sourceWeight (appendOrReset) or
+ * becomes the only source; an unknown one leaves the sources (append) or empties them (reset). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyConstraintSource)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt sourceHandle, float sourceWeight);
 #define NH_NAME_ObjectsInvoke_ModifyConstraintSource "NativeInterface.ObjectsInvoke.ModifyConstraintSource"
+/* The node's animator (added with autoGenerate); a null optional input leaves its setting. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAnimatorBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetController, NhTypeFetcher /* NhBool */ applyRootMotion,
@@ -896,19 +951,25 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyAnimatorBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* int32_t NhAnimatorCullingMode */ cullingMode,
     NhTypeFetcher /* NhBool */ keepStateOnDisable);
 #define NH_NAME_ObjectsInvoke_ModifyAnimatorBasic "NativeInterface.ObjectsInvoke.ModifyAnimatorBasic"
+/* Sets (true) or resets (false) the named trigger; a null name is the empty name. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAnimatorSetTrigger)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt triggerName,
     NhBool setOrClear);
 #define NH_NAME_ObjectsInvoke_ModifyAnimatorSetTrigger "NativeInterface.ObjectsInvoke.ModifyAnimatorSetTrigger"
+/* Sets the named integer parameter. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAnimatorSetValue)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt keyName,
     int32_t value);
 #define NH_NAME_ObjectsInvoke_ModifyAnimatorSetValue "NativeInterface.ObjectsInvoke.ModifyAnimatorSetValue"
+/* Plays the named state (null: the layer's current state) on the given layer (null: every layer from 0
+ * up) from fixedTime seconds (null: 0). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAnimatorPlayStateInFixedTime)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeFetcher /* NhStrZeroTrmt */ stateName, NhTypeFetcher /* int32_t */ stateLayer,
     NhTypeFetcher /* float */ fixedTime);
 #define NH_NAME_ObjectsInvoke_ModifyAnimatorPlayStateInFixedTime "NativeInterface.ObjectsInvoke.ModifyAnimatorPlayStateInFixedTime"
+/* The node's renderer of any kind, never added: the material list (it replaces the whole list; a
+ * handle that does not resolve leaves an empty place), priority, motion vectors, occlusion. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyRendererGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeFetcher /* NhArrayPtr of NhStrZeroTrmt */ assetMaterials,
@@ -916,10 +977,13 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyRendererGeneral)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* int32_t NhMotionVectorMode */ motionVectorGenerationMode,
     NhTypeFetcher /* NhBool */ allowOcclusionWhenDynamic);
 #define NH_NAME_ObjectsInvoke_ModifyRendererGeneral "NativeInterface.ObjectsInvoke.ModifyRendererGeneral"
+/* The node's sorting group (added with autoGenerate): layer name and order. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySortingGroupOfRenderingBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ sortingLayerName, NhTypeFetcher /* int32_t */ sortingOrder);
 #define NH_NAME_ObjectsInvoke_ModifySortingGroupOfRenderingBasic "NativeInterface.ObjectsInvoke.ModifySortingGroupOfRenderingBasic"
+/* The node's text mesh (added with autoGenerate); alignment uses the column of the text anchor (left,
+ * centre, right). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextMeshBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetFont, NhTypeFetcher /* int32_t NhFontStyle */ fontStyle,
@@ -927,6 +991,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextMeshBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* NhColor */ color32, NhTypeFetcher /* float */ lineSpacing,
     NhTypeFetcher /* NhBool */ enableRichMode);
 #define NH_NAME_ObjectsInvoke_ModifyTextMeshBasic "NativeInterface.ObjectsInvoke.ModifyTextMeshBasic"
+/* The text mesh's text; a null text is the empty text. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextMeshContent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt text,
     NhTypeFetcher /* NhBool */ enableRichMode);
@@ -962,6 +1027,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchRectTransform)(NhStrZeroTrmt keyStr,
     NhTypeRef /* NhFloatPoint2D */ anchorMaxOut, NhTypeRef /* NhFloatPoint2D */ offsetMinOut,
     NhTypeRef /* NhFloatPoint2D */ offsetMaxOut);
 #define NH_NAME_ObjectsInvoke_FetchRectTransform "NativeInterface.ObjectsInvoke.FetchRectTransform"
+/* The image's settings; filledOriginPatternOut is the fill origin of its fill direction. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchImageGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhStrBuff */ assetSpriteOut, NhTypeRef /* NhColor */ color32Out,
@@ -969,24 +1035,30 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchImageGeneral)(NhStrZeroTrmt keyStr,
     NhTypeRef /* NhBool */ preserveAspectOut, NhTypeRef /* NhBool */ fillSliceCenterOut,
     NhTypeRef /* int32_t */ filledOriginPatternOut, NhTypeRef /* float */ filledAmountOut);
 #define NH_NAME_ObjectsInvoke_FetchImageGeneral "NativeInterface.ObjectsInvoke.FetchImageGeneral"
+/* The text's settings; textOut receives the text as a host buffer. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchTextGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhStrBuff */ assetFontOut, NhTypeRef /* int32_t NhFontStyle */ fontStyleOut,
     NhTypeRef /* int32_t */ fontSizeOut, NhTypeRef /* NhStrBuff */ textOut,
     NhTypeRef /* NhColor */ color32Out, NhTypeRef /* float */ lineSpacingOut,
-    NhTypeRef /* int32_t NhAlignment */ alignmentOut, NhTypeRef /* int32_t */ wrapModeOut,
+    NhTypeRef /* int32_t NhAlignment */ alignmentOut, NhTypeRef /* int32_t NhTextWrapMode */ wrapModeOut,
     NhTypeRef /* NhBool */ enableRichModeOut, NhTypeRef /* int32_t */ sizeFitShrinkOffsetOut);
 #define NH_NAME_ObjectsInvoke_FetchTextGeneral "NativeInterface.ObjectsInvoke.FetchTextGeneral"
+/* The toggle's state and transition and the handles of its check marks and of its group
+ * (NH_STRBUFF_ZERO for none). */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchToggleGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhBool */ isOnOffOut, NhTypeRef /* int32_t NhToggleTransition */ toggleTransitionOut,
     NhTypeRef /* NhStrBuff */ checkedObjectHandleOut, NhTypeRef /* NhStrBuff */ uncheckedObjectHandleOut,
     NhTypeRef /* NhStrBuff */ groupObjectHandleOut);
 #define NH_NAME_ObjectsInvoke_FetchToggleGeneral "NativeInterface.ObjectsInvoke.FetchToggleGeneral"
+/* Whether the group allows all off, and the handle of its toggle that is on (NH_STRBUFF_ZERO for
+ * none). */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchToggleGroup)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhBool */ allowSwitchOffOut, NhTypeRef /* NhStrBuff */ checkedObjectHandleOut);
 #define NH_NAME_ObjectsInvoke_FetchToggleGroup "NativeInterface.ObjectsInvoke.FetchToggleGroup"
+/* The slider's range, value and direction and the handles of its fill and handle nodes. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchSliderGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* float */ minValueOut, NhTypeRef /* float */ maxValueOut,
@@ -994,12 +1066,16 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchSliderGeneral)(NhStrZeroTrmt keyStr,
     NhTypeRef /* int32_t NhDirection */ directionModeOut, NhTypeRef /* NhStrBuff */ fillObjectHandleOut,
     NhTypeRef /* NhStrBuff */ handleObjectHandleOut);
 #define NH_NAME_ObjectsInvoke_FetchSliderGeneral "NativeInterface.ObjectsInvoke.FetchSliderGeneral"
+/* The scroll bar's handle size (0 to 1), value (0 to 1), direction, steps (0: continuous) and handle
+ * node. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchScrollbarGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* float */ handleSizeRateOut, NhTypeRef /* float */ currentValueOut,
     NhTypeRef /* int32_t NhDirection */ directionModeOut, NhTypeRef /* int32_t */ numberOfStepsOut,
     NhTypeRef /* NhStrBuff */ handleObjectHandleOut);
 #define NH_NAME_ObjectsInvoke_FetchScrollbarGeneral "NativeInterface.ObjectsInvoke.FetchScrollbarGeneral"
+/* The scroll view's normalised position (0 to 1 on each axis), movement and the handles of its
+ * content, viewport and bars. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchScrollRectGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhFloatPoint2D */ currentValueOut, NhTypeRef /* int32_t NhMovementType */ movementTypeOut,
@@ -1012,6 +1088,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchScrollRectGeneral)(NhStrZeroTrmt keyStr
     NhTypeRef /* int32_t NhScrollbarVisibility */ verticalBarVisibilityOut,
     NhTypeRef /* NhStrBuff */ verticalBarHandleOut, NhTypeRef /* float */ verticalBarSpacingOut);
 #define NH_NAME_ObjectsInvoke_FetchScrollRectGeneral "NativeInterface.ObjectsInvoke.FetchScrollRectGeneral"
+/* The input field's text and settings; caret blink rate in blinks per second, caret width in pixels. */
 typedef NhBool (*NhFn_ObjectsInvoke_FetchInputFieldGeneral)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeRef /* NhStrBuff */ textOut, NhTypeRef /* NhBool */ isReadOnlyOut,
@@ -1053,22 +1130,30 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchContentSizeFitterGeneral)(NhStrZeroTrmt
 #define NH_NAME_ObjectsInvoke_FetchContentSizeFitterGeneral "NativeInterface.ObjectsInvoke.FetchContentSizeFitterGeneral"
 
 /* ExpCanvasObjectModify (ObjectsInvoke, 48): changing UI widgets. */
+/* The layout rectangle's size in canvas units (added when missing); the local position stays. A
+ * negative side takes the graphic's native size. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyRectSize)(NhStrZeroTrmt keyStr, int32_t /* NhMatchMode */ keyMatch,
     int32_t /* NhGropePattern */ gropePattern, float width, float heigth);
 #define NH_NAME_ObjectsInvoke_ModifyRectSize "NativeInterface.ObjectsInvoke.ModifyRectSize"
+/* The rectangle's pivot, 0 to 1 on each axis (0.5, 0.5 the centre). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyRectPivot)(NhStrZeroTrmt keyStr, int32_t /* NhMatchMode */ keyMatch,
     int32_t /* NhGropePattern */ gropePattern, NhFloatPoint2D pivot);
 #define NH_NAME_ObjectsInvoke_ModifyRectPivot "NativeInterface.ObjectsInvoke.ModifyRectPivot"
+/* Anchors (0 to 1 of the parent) and the offsets of the lower-left and upper-right corners from them,
+ * in canvas units. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyRectAnchor)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhFloatPoint2D anchorMin,
     NhFloatPoint2D anchorMax, NhFloatPoint2D offsetMin, NhFloatPoint2D offsetMax);
 #define NH_NAME_ObjectsInvoke_ModifyRectAnchor "NativeInterface.ObjectsInvoke.ModifyRectAnchor"
+/* The node's canvas (added with autoGenerate); a null optional input leaves its setting. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyCanvasBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* int32_t NhCanvasRenderMode */ canvasRenderMode, NhTypeFetcher /* NhBool */ pixelPerfect,
     NhTypeFetcher /* NhBool */ overrideSorting, NhTypeFetcher /* int32_t */ sortingOrder,
     NhTypeFetcher /* int32_t */ targetDisplay);
 #define NH_NAME_ObjectsInvoke_ModifyCanvasBasic "NativeInterface.ObjectsInvoke.ModifyCanvasBasic"
+/* The camera a camera-space or world-space canvas draws with, by node handle (an unknown handle clears
+ * it). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyCanvasBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt worldCameraHandle);
@@ -1077,6 +1162,9 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyGraphicRaycasterBasic)(NhStrZeroTrmt k
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhBool */ ignoreReversedGraphics);
 #define NH_NAME_ObjectsInvoke_ModifyGraphicRaycasterBasic "NativeInterface.ObjectsInvoke.ModifyGraphicRaycasterBasic"
+/* The canvas scaler (added with autoGenerate): the match ratio is applied before the scale mode, which
+ * NH_CANVAS_SCALE_MATCH_WIDTH and MATCH_HEIGHT override; resolution is the reference resolution in
+ * canvas units. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyCanvasScalerBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* float */ referencePixelsPerUnit,
@@ -1086,11 +1174,15 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyCanvasScalerBasic)(NhStrZeroTrmt keySt
     NhTypeFetcher /* int32_t NhPhysicalUnit */ physicalUnit, NhTypeFetcher /* float */ fallbackScreenDPI,
     NhTypeFetcher /* float */ defaultSpriteDPI);
 #define NH_NAME_ObjectsInvoke_ModifyCanvasScalerBasic "NativeInterface.ObjectsInvoke.ModifyCanvasScalerBasic"
+/* The canvas group (added with autoGenerate): alpha 0 to 1 for everything under the node, interaction,
+ * raycasts. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyCanvasGroupBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* float */ alpha, NhTypeFetcher /* NhBool */ interactable,
     NhTypeFetcher /* NhBool */ blocksRaycasts, NhTypeFetcher /* NhBool */ ignoreParentGroups);
 #define NH_NAME_ObjectsInvoke_ModifyCanvasGroupBasic "NativeInterface.ObjectsInvoke.ModifyCanvasGroupBasic"
+/* The node's image (added with autoGenerate); the image type is applied last. A material handle that
+ * gives none restores the default material. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyImageBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetSprite, NhTypeFetcher /* NhColor */ color32,
@@ -1098,45 +1190,60 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyImageBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* int32_t NhImageTypeMode */ imageTypeMode, NhTypeFetcher /* NhBool */ preserveAspect,
     NhTypeFetcher /* NhBool */ fillSliceCenter, NhTypeFetcher /* int32_t */ filledOriginPattern);
 #define NH_NAME_ObjectsInvoke_ModifyImageBasic "NativeInterface.ObjectsInvoke.ModifyImageBasic"
+/* How much of a filled image shows, 0 to 1. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyImageFillAmount)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, float filledAmount);
 #define NH_NAME_ObjectsInvoke_ModifyImageFillAmount "NativeInterface.ObjectsInvoke.ModifyImageFillAmount"
+/* The node's text (added with autoGenerate): an unknown font gives the default font; the size also
+ * moves the best-fit range. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextBasic)(NhStrZeroTrmt keyStr, int32_t /* NhMatchMode */ keyMatch,
     int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* NhStrZeroTrmt */ assetFont, NhTypeFetcher /* int32_t NhFontStyle */ fontStyle,
     NhTypeFetcher /* int32_t */ fontSize, NhTypeFetcher /* NhColor */ color32,
     NhTypeFetcher /* float */ lineSpacing, NhTypeFetcher /* NhBool */ enableRichMode);
 #define NH_NAME_ObjectsInvoke_ModifyTextBasic "NativeInterface.ObjectsInvoke.ModifyTextBasic"
+/* Alignment, wrapping and the best-fit shrink offset of the node's text. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextArrangement)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
-    int32_t /* NhAlignment */ alignment, int32_t wrapMode, int32_t sizeFitShrinkOffset);
+    int32_t /* NhAlignment */ alignment, int32_t /* NhTextWrapMode */ wrapMode, int32_t sizeFitShrinkOffset);
 #define NH_NAME_ObjectsInvoke_ModifyTextArrangement "NativeInterface.ObjectsInvoke.ModifyTextArrangement"
+/* The node's text; a null text gives no text. enableRichMode null leaves the rich-text flag. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyTextContent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt text,
     NhTypeFetcher /* NhBool */ enableRichMode);
 #define NH_NAME_ObjectsInvoke_ModifyTextContent "NativeInterface.ObjectsInvoke.ModifyTextContent"
+/* The material of the node's first UI graphic; a handle that gives none restores the default material. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyGraphicMaterial)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt assetMaterial);
 #define NH_NAME_ObjectsInvoke_ModifyGraphicMaterial "NativeInterface.ObjectsInvoke.ModifyGraphicMaterial"
+/* The colour of the node's first UI graphic: its alpha with useAlpha, its red, green and blue with
+ * useRGB. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyGraphicColor)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhColor color32,
     NhBool useAlpha, NhBool useRGB);
 #define NH_NAME_ObjectsInvoke_ModifyGraphicColor "NativeInterface.ObjectsInvoke.ModifyGraphicColor"
+/* A cross-fade of the node's first UI graphic towards color32 x sourceMultiplier over durationTime
+ * seconds of real time. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyGraphicCrossColor)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, float sourceMultiplier,
     NhColor color32, float durationTime, NhBool useAlpha, NhBool useRGB);
 #define NH_NAME_ObjectsInvoke_ModifyGraphicCrossColor "NativeInterface.ObjectsInvoke.ModifyGraphicCrossColor"
+/* Whether the node's first UI graphic takes pointer hits. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyGraphicRaycastSwitch)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool raycastTarget);
 #define NH_NAME_ObjectsInvoke_ModifyGraphicRaycastSwitch "NativeInterface.ObjectsInvoke.ModifyGraphicRaycastSwitch"
+/* A button on the node (added with autoGenerate). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyButtonBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate);
 #define NH_NAME_ObjectsInvoke_ModifyButtonBasic "NativeInterface.ObjectsInvoke.ModifyButtonBasic"
+/* The click code and context that the button's clicks send to OnWidgetEvent; appendOrReset keeps the
+ * codes so far, else they are cleared first. False, quietly, without a button. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyClickableMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt clickMessageCode, intptr_t clickContextPtr);
 #define NH_NAME_ObjectsInvoke_ModifyClickableMessage "NativeInterface.ObjectsInvoke.ModifyClickableMessage"
+/* Whether the control takes input; simpleGrey has no effect. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySelectableInteractable)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool interactable,
     NhBool simpleGrey);
@@ -1157,9 +1264,11 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyToggleMutual)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt groupObjectHandle);
 #define NH_NAME_ObjectsInvoke_ModifyToggleMutual "NativeInterface.ObjectsInvoke.ModifyToggleMutual"
+/* Turns the toggle on or off; false, quietly, when the node has no toggle. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySwitchableValue)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isOnOff);
 #define NH_NAME_ObjectsInvoke_ModifySwitchableValue "NativeInterface.ObjectsInvoke.ModifySwitchableValue"
+/* The value-change code and context of the toggle's events; appendOrReset keeps the codes so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySwitchableMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr);
@@ -1182,9 +1291,12 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollbarBinding)(NhStrZeroTrmt keyStr
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt handleObjectHandle, NhBool forceRefresh);
 #define NH_NAME_ObjectsInvoke_ModifyScrollbarBinding "NativeInterface.ObjectsInvoke.ModifyScrollbarBinding"
+/* The slider's or scroll bar's value; false, quietly, when the node has neither. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollableValue)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, float value);
 #define NH_NAME_ObjectsInvoke_ModifyScrollableValue "NativeInterface.ObjectsInvoke.ModifyScrollableValue"
+/* The value-change code and context of the slider's or scroll bar's events; appendOrReset keeps the
+ * codes so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollableMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr);
@@ -1202,9 +1314,11 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectBinding)(NhStrZeroTrmt keySt
     float horizontalBarSpacing, int32_t /* NhScrollbarVisibility */ verticalBarVisibility,
     NhStrZeroTrmt verticalBarHandle, float verticalBarSpacing, NhBool forceRefresh);
 #define NH_NAME_ObjectsInvoke_ModifyScrollRectBinding "NativeInterface.ObjectsInvoke.ModifyScrollRectBinding"
+/* The scroll view's normalised position, 0 to 1 on each axis. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectValue)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhFloatPoint2D value);
 #define NH_NAME_ObjectsInvoke_ModifyScrollRectValue "NativeInterface.ObjectsInvoke.ModifyScrollRectValue"
+/* The codes and contexts of the scroll view's x and y changes; appendOrReset keeps the codes so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt xValueChangeMessageCode, intptr_t xValueChangeContextPtr,
@@ -1220,6 +1334,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* NhBool */ caretUseCustomColor, NhTypeFetcher /* NhColor */ customCaretColor,
     NhTypeFetcher /* NhColor */ selectionColor, NhTypeFetcher /* NhBool */ shouldHideMobileInput);
 #define NH_NAME_ObjectsInvoke_ModifyInputFieldBasic "NativeInterface.ObjectsInvoke.ModifyInputFieldBasic"
+/* The input field's text. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldContent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt text);
 #define NH_NAME_ObjectsInvoke_ModifyInputFieldContent "NativeInterface.ObjectsInvoke.ModifyInputFieldContent"
@@ -1227,6 +1342,8 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldBinding)(NhStrZeroTrmt keySt
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt textShowObjectHandle, NhStrZeroTrmt placeHolderObjectHandle);
 #define NH_NAME_ObjectsInvoke_ModifyInputFieldBinding "NativeInterface.ObjectsInvoke.ModifyInputFieldBinding"
+/* The codes and contexts of the input field's text changes and end of editing; appendOrReset keeps the
+ * codes so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldMessage)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt textChangeMessageCode, intptr_t textChangeContextPtr, NhStrZeroTrmt endEditMessageCode,
@@ -1235,11 +1352,14 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldMessage)(NhStrZeroTrmt keySt
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputableReadOnly)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isReadOnly);
 #define NH_NAME_ObjectsInvoke_ModifyInputableReadOnly "NativeInterface.ObjectsInvoke.ModifyInputableReadOnly"
+/* A horizontal or vertical layout group (added with autoGenerate): a group of the other axis is
+ * replaced, keeping its padding, child alignment, spacing and expand flags. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyAxisLayoutGroupBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* float */ spacing, NhTypeFetcher /* int32_t NhAxis */ layoutAxis,
     NhTypeFetcher /* NhBool */ forceExpandWidth, NhTypeFetcher /* NhBool */ forceExpandHeight);
 #define NH_NAME_ObjectsInvoke_ModifyAxisLayoutGroupBasic "NativeInterface.ObjectsInvoke.ModifyAxisLayoutGroupBasic"
+/* Paddings (canvas units, truncated toward zero) and child alignment of the node's layout group. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyLayoutGroupCommon)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhTypeFetcher /* float */ paddingLeft, NhTypeFetcher /* float */ paddingBottom,
@@ -1252,6 +1372,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyGridLayoutGroupBasic)(NhStrZeroTrmt ke
     NhTypeFetcher /* int32_t NhCorner */ startCorner, NhTypeFetcher /* int32_t NhAxis */ startAxis,
     NhTypeFetcher /* int32_t NhGridConstraint */ constraint, NhTypeFetcher /* int32_t */ constraintCount);
 #define NH_NAME_ObjectsInvoke_ModifyGridLayoutGroupBasic "NativeInterface.ObjectsInvoke.ModifyGridLayoutGroupBasic"
+/* Lays the group out now along the asked axes, horizontal first. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyLayoutGroupRefreshNow)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool refreshHorizontal,
     NhBool refreshVertical);
@@ -1263,10 +1384,13 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyLayoutElementBasic)(NhStrZeroTrmt keyS
     NhTypeFetcher /* float */ flexibleWidth, NhTypeFetcher /* float */ flexibleHeight,
     NhTypeFetcher /* NhBool */ disableLayout);
 #define NH_NAME_ObjectsInvoke_ModifyLayoutElementBasic "NativeInterface.ObjectsInvoke.ModifyLayoutElementBasic"
+/* Per axis whose pattern is not 0, horizontal first: the rectangle's present size becomes the
+ * element's preferred size (2) or minimum size (other non-zero values). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyLayoutElementFitSize)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, int32_t patternHorizontal,
     int32_t patternVertical);
 #define NH_NAME_ObjectsInvoke_ModifyLayoutElementFitSize "NativeInterface.ObjectsInvoke.ModifyLayoutElementFitSize"
+/* The node's size fitter (added with autoGenerate; a new one fits both axes to the preferred size). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyContentSizeFitterBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* int32_t NhFitMode */ horizontalFit, NhTypeFetcher /* int32_t NhFitMode */ verticalFit);
@@ -1293,7 +1417,7 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateTextLable)(NhStrZeroTrmt parentStr,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
     int32_t /* NhReconcileMode */ reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
     NhStrZeroTrmt assetFont, int32_t /* NhFontStyle */ fontStyle, int32_t fontSize, NhStrZeroTrmt text,
-    NhColor color32, float lineSpacing, int32_t /* NhAlignment */ alignment, int32_t wrapMode,
+    NhColor color32, float lineSpacing, int32_t /* NhAlignment */ alignment, int32_t /* NhTextWrapMode */ wrapMode,
     NhBool enableRichMode, int32_t sizeFitShrinkOffset);
 #define NH_NAME_ObjectsInvoke_CreateTextLable "NativeInterface.ObjectsInvoke.CreateTextLable"
 /* A button with "<Text>" (MainText) and "<Mount>" (MountTrunk). */
@@ -1305,6 +1429,8 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageButton)(NhStrZeroTrmt parentSt
     int32_t /* NhImageTypeMode */ imageTypeMode, NhFloatPoint2D textAnchorMin, NhFloatPoint2D textAnchorMax,
     NhStrZeroTrmt clickMessageCode, intptr_t clickContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateImageButton "NativeInterface.ObjectsInvoke.CreateImageButton"
+/* A toggle with its background and check marks (offsets and sizes in canvas units, sprites by asset
+ * handle; null: none); valueChangeMessageCode and its context come back with each change. */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateMountToggle)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1314,6 +1440,8 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateMountToggle)(NhStrZeroTrmt parentSt
     NhStrZeroTrmt uncheckSprite, NhFloatPoint2D checkImageOffsetMin, NhFloatPoint2D checkImageSize,
     NhStrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateMountToggle "NativeInterface.ObjectsInvoke.CreateMountToggle"
+/* A slider with its fill and handle; valueChangeMessageCode and its context come back with each
+ * change. */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateMountSlider)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1324,6 +1452,7 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateMountSlider)(NhStrZeroTrmt parentSt
     NhStrZeroTrmt defaultFillSprite, NhFloatPoint2D fillAreaOffset, NhStrZeroTrmt defaultHandleSprite,
     NhFloatPoint2D handleAreaOffset, NhStrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateMountSlider "NativeInterface.ObjectsInvoke.CreateMountSlider"
+/* A scroll bar (handle size and value 0 to 1, numberOfSteps 0 for continuous). */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageScrollbar)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1333,11 +1462,14 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageScrollbar)(NhStrZeroTrmt paren
     NhFloatPoint2D slideAreaSize, NhStrZeroTrmt defaultHandleSprite, NhStrZeroTrmt valueChangeMessageCode,
     intptr_t valueChangeContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateImageScrollbar "NativeInterface.ObjectsInvoke.CreateImageScrollbar"
+/* A scroll view with its viewport and content (NH_GROPE_VIEWPORT, NH_GROPE_CONTENT); currentValue is
+ * the normalised position, 0 to 1 on each axis. */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageScrollRect)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
     int32_t /* NhReconcileMode */ reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
-    NhFloatPoint2D currentValue, int16_t movementType, NhBool horizontal, NhBool vertical, float elasticity,
+    NhFloatPoint2D currentValue, int16_t /* NhMovementType */ movementType, NhBool horizontal,
+    NhBool vertical, float elasticity,
     float inertiaKeep, float scrollSensitivity, NhStrZeroTrmt assetSprite, NhColor color32,
     int32_t /* NhImageTypeMode */ imageTypeMode, NhBool maskByViewport, NhFloatPoint2D contentSize,
     NhStrZeroTrmt horizontalBarBackgroundSprite, NhStrZeroTrmt horizontalBarHandleSprite,
@@ -1348,6 +1480,7 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageScrollRect)(NhStrZeroTrmt pare
     NhStrZeroTrmt xValueChangeMessageCode, intptr_t xValueChangeContextPtr,
     NhStrZeroTrmt yValueChangeMessageCode, intptr_t yValueChangeContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateImageScrollRect "NativeInterface.ObjectsInvoke.CreateImageScrollRect"
+/* An input field with its text and placeholder (NH_GROPE_MAIN_TEXT, NH_GROPE_PLACE_HOLDER). */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageInputField)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1365,6 +1498,7 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageInputField)(NhStrZeroTrmt pare
     NhStrZeroTrmt textChangeMessageCode, intptr_t textChangeContextPtr, NhStrZeroTrmt endEditMessageCode,
     intptr_t endEditContextPtr);
 #define NH_NAME_ObjectsInvoke_CreateImageInputField "NativeInterface.ObjectsInvoke.CreateImageInputField"
+/* A layout panel that lines its children up along one axis; paddings and spacing in canvas units. */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageAxisLayoutGroup)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1374,6 +1508,7 @@ typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageAxisLayoutGroup)(NhStrZeroTrmt
     int32_t /* NhAxis */ layoutAxis, int32_t /* NhAlignment */ childAlignment, NhBool forceExpandWidth,
     NhBool forceExpandHeight);
 #define NH_NAME_ObjectsInvoke_CreateImageAxisLayoutGroup "NativeInterface.ObjectsInvoke.CreateImageAxisLayoutGroup"
+/* A layout panel that puts its children in a grid of cells; sizes in canvas units. */
 typedef NhStrBuff (*NhFn_ObjectsInvoke_CreateImageGridLayoutGroup)(NhStrZeroTrmt parentStr,
     int32_t /* NhMatchMode */ parentMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
@@ -1473,8 +1608,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchDigitalShifterResult)(NhStrZeroTrmt key
     NhTypeRef /* double */ resultOut);
 #define NH_NAME_ObjectsInvoke_FetchDigitalShifterResult "NativeInterface.ObjectsInvoke.FetchDigitalShifterResult"
 
-/* ExpExtendedCommonObjectModify (ObjectsInvoke, 26): the host's own scene-side components: value
- * links, framed sprites, models, seekers. */
+/* ExpExtendedCommonObjectModify (ObjectsInvoke, 26): the host's own scene-side components. */
 /* Enabled flags of the node's components of a shortcut's class (specifiedIndex: null for all behaviours
  * among them, else the index of one; read, never written). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyBehaviorEnable)(NhStrZeroTrmt keyStr,
@@ -1517,10 +1651,13 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyFramedSpriterEntry)(NhStrZeroTrmt keyS
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyObjectValueSynchronizerBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate);
 #define NH_NAME_ObjectsInvoke_ModifyObjectValueSynchronizerBasic "NativeInterface.ObjectsInvoke.ModifyObjectValueSynchronizerBasic"
+/* Links the world position, rotation and scale (each when asked) of the node sourceHandle names to
+ * this node's; appendOrReset keeps the links so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyObjectValueSynchronizerGlobeTransformBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt sourceHandle, NhBool forPosition, NhBool forRotation, NhBool forScale);
 #define NH_NAME_ObjectsInvoke_ModifyObjectValueSynchronizerGlobeTransformBinding "NativeInterface.ObjectsInvoke.ModifyObjectValueSynchronizerGlobeTransformBinding"
+/* Links the source node's value of that pattern to this node's; appendOrReset keeps the links so far. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyObjectValueSynchronizerValueLinkPatternBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool appendOrReset,
     NhStrZeroTrmt sourceHandle, int32_t /* NhValueLinkPattern */ valueLinkPattern);
@@ -1556,6 +1693,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyFocusRailSetSynchronizeTarget)(NhStrZe
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhFloatVector3D offsetBase,
     NhStrZeroTrmt targetHandle, NhFloatVector3D offsetScale, NhStrZeroTrmt relativeHandle);
 #define NH_NAME_ObjectsInvoke_ModifyFocusRailSetSynchronizeTarget "NativeInterface.ObjectsInvoke.ModifyFocusRailSetSynchronizeTarget"
+/* Stops the node targetHandle names from following the rail. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyFocusRailRemoveSynchronizeTarget)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt targetHandle);
@@ -1668,8 +1806,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_FetchModelGraphicSpecial)(NhStrZeroTrmt keyS
     NhTypeRef /* NhColor */ textureColorOut, NhTypeRef /* NhBool */ isAnchorModeOut);
 #define NH_NAME_ObjectsInvoke_FetchModelGraphicSpecial "NativeInterface.ObjectsInvoke.FetchModelGraphicSpecial"
 
-/* ExpExtendedCanvasObjectModify (ObjectsInvoke, 22): the host's own UI components: strokes, number
- * displays, drag and hold, meshes. */
+/* ExpExtendedCanvasObjectModify (ObjectsInvoke, 22): the host's own UI components. */
 /* ShadowEffectForStroke size, colour. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyShadowStrokeBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
@@ -1798,6 +1935,8 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyPointsLocusAdjustPolarVector)(NhStrZer
 #define NH_NAME_ObjectsInvoke_ModifyPointsLocusAdjustPolarVector "NativeInterface.ObjectsInvoke.ModifyPointsLocusAdjustPolarVector"
 
 /* ExpAssembly (ReflectionInvoke, 1): class shortcuts. */
+/* Registers name as a shortcut for the class className of assemblyName; true when the shortcut now
+ * stands for a class. */
 typedef NhBool (*NhFn_ReflectionInvoke_AssemblyRegisterClassShortcut)(NhStrZeroTrmt name,
     NhStrZeroTrmt assemblyName, NhStrZeroTrmt className);
 #define NH_NAME_ReflectionInvoke_AssemblyRegisterClassShortcut "NativeInterface.ReflectionInvoke.AssemblyRegisterClassShortcut"
@@ -1809,17 +1948,22 @@ typedef void (*NhFn_SettingsInvoke_FetchResourceRedirection)(NhTypeRef /* NhStrB
     NhTypeRef /* NhStrBuff */ configRootOut, NhTypeRef /* NhStrBuff */ scriptRootOut,
     NhTypeRef /* NhStrBuff */ coreLaunchConfigOut);
 #define NH_NAME_SettingsInvoke_FetchResourceRedirection "NativeInterface.SettingsInvoke.FetchResourceRedirection"
+/* GetApplicationIdentifier, GetApplicationVersion: texts of the host's configuration. */
 typedef NhStrBuff (*NhFn_SettingsInvoke_GetApplicationIdentifier)(void);
 #define NH_NAME_SettingsInvoke_GetApplicationIdentifier "NativeInterface.SettingsInvoke.GetApplicationIdentifier"
 typedef NhStrBuff (*NhFn_SettingsInvoke_GetApplicationVersion)(void);
 #define NH_NAME_SettingsInvoke_GetApplicationVersion "NativeInterface.SettingsInvoke.GetApplicationVersion"
+/* The screen's width in pixels (the runner's screen is 1920 x 1080). */
 typedef int32_t (*NhFn_SettingsInvoke_GetScreenWidth)(void);
 #define NH_NAME_SettingsInvoke_GetScreenWidth "NativeInterface.SettingsInvoke.GetScreenWidth"
+/* The screen's height in pixels. */
 typedef int32_t (*NhFn_SettingsInvoke_GetScreenHeight)(void);
 #define NH_NAME_SettingsInvoke_GetScreenHeight "NativeInterface.SettingsInvoke.GetScreenHeight"
+/* The screen's size in pixels, full-screen flag and refresh rate in hertz. */
 typedef void (*NhFn_SettingsInvoke_SetResolution)(int32_t width, int32_t height, NhBool fullScreen,
     int32_t preferredRefreshRate);
 #define NH_NAME_SettingsInvoke_SetResolution "NativeInterface.SettingsInvoke.SetResolution"
+/* The screen's refresh rate in hertz. */
 typedef float (*NhFn_SettingsInvoke_GetScreenRefreshRate)(void);
 #define NH_NAME_SettingsInvoke_GetScreenRefreshRate "NativeInterface.SettingsInvoke.GetScreenRefreshRate"
 /* Whole milliseconds since 1601-01-01 00:00 UTC on the wall clock. */
@@ -1828,15 +1972,22 @@ typedef int64_t (*NhFn_SettingsInvoke_GetSystemMilliSecondTime)(void);
 /* Game time (isScaled) or real time since the start, in seconds. */
 typedef float (*NhFn_SettingsInvoke_GetPassedTimeInSeconds)(NhBool isScaled);
 #define NH_NAME_SettingsInvoke_GetPassedTimeInSeconds "NativeInterface.SettingsInvoke.GetPassedTimeInSeconds"
+/* The game time's scale before the call; when valueToSet is given, the scale then changes to it. */
 typedef float (*NhFn_SettingsInvoke_SeekTimeScaleShiftRate)(NhTypeFetcher /* float */ valueToSet);
 #define NH_NAME_SettingsInvoke_SeekTimeScaleShiftRate "NativeInterface.SettingsInvoke.SeekTimeScaleShiftRate"
+/* The frame-rate limit before the call; when valueToSet is given, the limit then changes to it
+ * (truncated toward zero). */
 typedef float (*NhFn_SettingsInvoke_SeekFrameRateLimit)(NhTypeFetcher /* float */ valueToSet);
 #define NH_NAME_SettingsInvoke_SeekFrameRateLimit "NativeInterface.SettingsInvoke.SeekFrameRateLimit"
+/* The quality setting qualityKey: lastValueOutput receives its value before the call; when valueToSet
+ * is given, it then changes to it. */
 typedef NhBool (*NhFn_SettingsInvoke_SeekQualitySetting)(NhStrZeroTrmt qualityKey,
     NhTypeFetcher /* float */ valueToSet, NhTypeRef /* float */ lastValueOutput);
 #define NH_NAME_SettingsInvoke_SeekQualitySetting "NativeInterface.SettingsInvoke.SeekQualitySetting"
 typedef NhBool (*NhFn_SettingsInvoke_IsEnabledEditorMode)(void);
 #define NH_NAME_SettingsInvoke_IsEnabledEditorMode "NativeInterface.SettingsInvoke.IsEnabledEditorMode"
+/* GetDataPath, GetPersistentDataPath, GetStreamingAssetsPath, GetTemporaryCachePath,
+ * GetPrivateDataPath: the host's folders. */
 typedef NhStrBuff (*NhFn_SettingsInvoke_GetDataPath)(void);
 #define NH_NAME_SettingsInvoke_GetDataPath "NativeInterface.SettingsInvoke.GetDataPath"
 typedef NhStrBuff (*NhFn_SettingsInvoke_GetPersistentDataPath)(void);
@@ -1854,8 +2005,7 @@ typedef NhStrBuff (*NhFn_SettingsInvoke_GetSystemLanguageCode)(void);
 typedef int32_t (*NhFn_SettingsInvoke_GetNetworkReachability)(void);
 #define NH_NAME_SettingsInvoke_GetNetworkReachability "NativeInterface.SettingsInvoke.GetNetworkReachability"
 
-/* ExpSystem (SystemsInvoke, 8): the process: exit, URLs in the browser, the last-error slot, per-
- * update texts. */
+/* ExpSystem (SystemsInvoke, 8): the process: exit, the browser, the last-error slot, texts. */
 /* Plants a hidden, never-saved, persistent root with an ApplicationExiter; from the next frame the exiter
  * force-stops the game system and quits with the code. */
 typedef void (*NhFn_SystemsInvoke_ExitApplicationAsCode)(int32_t resultCode);
@@ -1873,6 +2023,7 @@ typedef void (*NhFn_SystemsInvoke_SlientLog)(NhStrZeroTrmt content, NhBool isLog
 /* The host's last-error text (not cleared); the zero buffer when none. */
 typedef NhStrBuff (*NhFn_SystemsInvoke_GetLastestObjectError)(void);
 #define NH_NAME_SystemsInvoke_GetLastestObjectError "NativeInterface.SystemsInvoke.GetLastestObjectError"
+/* Unloads unused assets, then collects garbage. */
 typedef void (*NhFn_SystemsInvoke_GarbageCollectionForceCollect)(void);
 #define NH_NAME_SystemsInvoke_GarbageCollectionForceCollect "NativeInterface.SystemsInvoke.GarbageCollectionForceCollect"
 /* One pass of the asset manager, then of the input/output manager. */
@@ -1895,13 +2046,17 @@ typedef NhStrBuff (*NhFn_SystemsInvoke_NetworkUrlProgress)(NhStrZeroTrmt url, Nh
 /* Does nothing; false. */
 typedef NhBool (*NhFn_SystemsInvoke_NetworkUrlCancel)(NhStrZeroTrmt networkHandle);
 #define NH_NAME_SystemsInvoke_NetworkUrlCancel "NativeInterface.SystemsInvoke.NetworkUrlCancel"
+/* Does nothing and writes nothing; false. */
 typedef NhBool (*NhFn_SystemsInvoke_NetworkUrlFetchStatus)(NhStrZeroTrmt networkHandle,
     NhTypeRef /* NhStrBuff */ infoOutput);
 #define NH_NAME_SystemsInvoke_NetworkUrlFetchStatus "NativeInterface.SystemsInvoke.NetworkUrlFetchStatus"
 
 /* ExpPreference (SystemsInvoke, 12): stored preferences. */
+/* Stored preferences: keys are texts used as they are (a null key fails the call); a getter answers
+ * false and writes nothing for an absent key. PreferenceDeleteAll empties the store. */
 typedef void (*NhFn_SystemsInvoke_PreferenceDeleteAll)(void);
 #define NH_NAME_SystemsInvoke_PreferenceDeleteAll "NativeInterface.SystemsInvoke.PreferenceDeleteAll"
+/* Writes the store now; a failed save is reported and the changes stay for the next save. */
 typedef void (*NhFn_SystemsInvoke_PreferenceSave)(void);
 #define NH_NAME_SystemsInvoke_PreferenceSave "NativeInterface.SystemsInvoke.PreferenceSave"
 typedef NhBool (*NhFn_SystemsInvoke_PreferenceHasKey)(NhStrZeroTrmt key);
@@ -1917,14 +2072,18 @@ typedef NhBool (*NhFn_SystemsInvoke_PreferenceGetInteger)(NhStrZeroTrmt key,
 #define NH_NAME_SystemsInvoke_PreferenceGetInteger "NativeInterface.SystemsInvoke.PreferenceGetInteger"
 typedef void (*NhFn_SystemsInvoke_PreferenceSetInteger)(NhStrZeroTrmt key, int32_t value);
 #define NH_NAME_SystemsInvoke_PreferenceSetInteger "NativeInterface.SystemsInvoke.PreferenceSetInteger"
+/* A text slot receives a host buffer; a key holding a buffer reads as its Base64 text. */
 typedef NhBool (*NhFn_SystemsInvoke_PreferenceGetString)(NhStrZeroTrmt key,
     NhTypeRef /* NhStrBuff */ valueOut);
 #define NH_NAME_SystemsInvoke_PreferenceGetString "NativeInterface.SystemsInvoke.PreferenceGetString"
+/* A null text stores the empty text. */
 typedef void (*NhFn_SystemsInvoke_PreferenceSetString)(NhStrZeroTrmt key, NhStrZeroTrmt value);
 #define NH_NAME_SystemsInvoke_PreferenceSetString "NativeInterface.SystemsInvoke.PreferenceSetString"
+/* Decodes the Base64 text of any text entry (a text that is not Base64 fails the call). */
 typedef NhBool (*NhFn_SystemsInvoke_PreferenceGetBuffer)(NhStrZeroTrmt key,
     NhTypeRef /* NhStrBuff */ valueOut);
 #define NH_NAME_SystemsInvoke_PreferenceGetBuffer "NativeInterface.SystemsInvoke.PreferenceGetBuffer"
+/* Stores the buffer as Base64 text; a null buffer is refused. */
 typedef void (*NhFn_SystemsInvoke_PreferenceSetBuffer)(NhStrZeroTrmt key, NhStrBuff value);
 #define NH_NAME_SystemsInvoke_PreferenceSetBuffer "NativeInterface.SystemsInvoke.PreferenceSetBuffer"
 
@@ -1935,7 +2094,8 @@ typedef void (*NhFn_SystemsInvoke_PreferenceSetBuffer)(NhStrZeroTrmt key, NhStrB
 /* A widget event: the widget's handle, the event (NhWidgetEventType), the changed text and value,
  * and the message code and context pointer that the widget was made or bound with. The result is
  * not used. */
-typedef NhBool (*NhCb_EventsInvoke_OnWidgetEvent)(NhStrZeroTrmt handleCode, int32_t /* NhWidgetEventType */ widgetEventType,
+typedef NhBool (*NhCb_EventsInvoke_OnWidgetEvent)(NhStrZeroTrmt handleCode,
+    int32_t /* NhWidgetEventType */ widgetEventType,
     NhStrZeroTrmt changedString, double changedValue, NhStrZeroTrmt messageCode, intptr_t contextPtr);
 #define NH_NAME_EventsInvoke_OnWidgetEvent "NativeInterface.EventsInvoke.OnWidgetEvent"
 /* The host reads no file itself and asks the module for the bytes of one: while the callback runs
@@ -1951,7 +2111,8 @@ typedef NhBool (*NhCb_HeuristicInvoke_OnExpectUnresolvableBundleDependences)(NhS
 #define NH_NAME_HeuristicInvoke_OnExpectUnresolvableBundleDependences "NativeInterface.HeuristicInvoke.OnExpectUnresolvableBundleDependences"
 /* An asset handle the host does not know: the module answers the handle to use instead, or null
  * (or an empty text) for none. contextPtr is always null. */
-typedef const char* (*NhCb_HeuristicInvoke_OnExpectUnresolvableAssetHandle)(NhStrZeroTrmt assetHandle, void* contextPtr);
+typedef const char* (*NhCb_HeuristicInvoke_OnExpectUnresolvableAssetHandle)(NhStrZeroTrmt assetHandle,
+    void* contextPtr);
 #define NH_NAME_HeuristicInvoke_OnExpectUnresolvableAssetHandle "NativeInterface.HeuristicInvoke.OnExpectUnresolvableAssetHandle"
 /* The bundle location that holds the asset of that path, or null for none. */
 typedef const char* (*NhCb_HeuristicInvoke_OnExpectUnresolvableAssetBundleLocation)(NhStrZeroTrmt assetPath);
@@ -1989,7 +2150,8 @@ typedef int32_t (*NhCb_InspectInvoke_FetchCurrentActivingVelkSpaces)(void);
 #define NH_NAME_InspectInvoke_FetchCurrentActivingVelkSpaces "NativeInterface.InspectInvoke.FetchCurrentActivingVelkSpaces"
 typedef int32_t (*NhCb_InspectInvoke_FetchEditorObjectCustomParamBinaryKeys)(NhStrZeroTrmt objectHandle);
 #define NH_NAME_InspectInvoke_FetchEditorObjectCustomParamBinaryKeys "NativeInterface.InspectInvoke.FetchEditorObjectCustomParamBinaryKeys"
-typedef int32_t (*NhCb_InspectInvoke_FetchEditorObjectCustomParamBinaryData)(NhStrZeroTrmt objectHandle, int32_t paramID);
+typedef int32_t (*NhCb_InspectInvoke_FetchEditorObjectCustomParamBinaryData)(NhStrZeroTrmt objectHandle,
+    int32_t paramID);
 #define NH_NAME_InspectInvoke_FetchEditorObjectCustomParamBinaryData "NativeInterface.InspectInvoke.FetchEditorObjectCustomParamBinaryData"
 typedef int32_t (*NhCb_InspectInvoke_FetchEditorObjectCustomShotcutPairs)(NhStrZeroTrmt objectHandle);
 #define NH_NAME_InspectInvoke_FetchEditorObjectCustomShotcutPairs "NativeInterface.InspectInvoke.FetchEditorObjectCustomShotcutPairs"

@@ -8,7 +8,13 @@
 //     taking and returning boundary types only (host/interface_register.h; NativeBool for
 //     booleans, never bool);
 //   - `static constexpr std::string_view group` ("GUIInvoke", ...);
-//   - `static inline std::shared_ptr<Implement> s_implement;` (set at registration, never cleared);
+//   - `static inline std::shared_ptr<Implement> s_implement;` (set at registration, never cleared),
+//     or, for a family with one implementation type, `std::shared_ptr<ThatType>`: a forward
+//     declaration of the type in the family's header, the type itself `final`, and its header
+//     included at the end of the family's header, so that every file that sees the family's table
+//     sees the type too (the type's header includes the family's first, and #pragma once stops
+//     the loop). Its entry points then call the type's functions directly, which the compiler can
+//     inline; the type is checked where it is registered;
 //   - `static std::span<const Entry> entries()`, the table: one NH_ENTRY line per entry point, in
 //     slot order, which is also the registration order.
 // It derives from EntryFamily<itself>, which adds RegisterInterfaceInvoke. For example:
@@ -28,16 +34,18 @@
 //   };
 //   ExpGUI::RegisterInterfaceInvoke(std::make_shared<InterfaceGUI>()); // "NativeInterface.GUIInvoke.DebugLog"
 //
-// Each entry point is EntryPoint<Family, "DebugLog", &Implement::DebugLog>::call, a noexcept C
-// function of the member function's signature: it calls s_implement, and on any failure (also one
+// Each entry point is EntryPoint<Family, "DebugLog", &Implement::DebugLog, -1, Dispatch>::call, a
+// noexcept C function of the member function's signature: it calls s_implement by the function's
+// name (Dispatch, made by the table line), and on any failure (also one
 // that is not a std::exception, and a call before registration) it reports with
 // InterfaceRegisterUtility::fromInterfaceCallback (the argument descriptions are built only then)
 // and returns the zero value (false, 0, 0.0, StrBuff::Zero or nothing). A NativeBool result is
 // always exactly 0 or 1. A family with `static constexpr bool dropsFailures = true` drops its
 // failures without a report. A line written NH_ENTRY_MASKED(function, index) reports the argument
 // at that index (0-based) as the fixed text '******' instead of its value (a password, say), so
-// the value reaches neither the critical message nor the log. The success path costs one virtual
-// call. The C calling convention is the only one on the platforms of this host, so each entry
+// the value reaches neither the critical message nor the log. The success path costs one load of
+// s_implement and one virtual call, or a direct call (often inlined) where the family names its
+// implementation type. The C calling convention is the only one on the platforms of this host, so each entry
 // point has one wrapper.
 //
 // A native callback is NativeCallback<Group, Name, Signature>: invoke checks the call gate, looks
@@ -129,32 +137,65 @@ void indexRegisteredEntry(std::string_view name, NhFunction function, const Entr
 
 } // namespace detail
 
-template <class Family, FixedName Name, auto Method, int MaskedArgument = -1>
+namespace detail {
+
+// Calls the entry's function through its member pointer: always a virtual call. The table lines
+// call by name instead (NH_ENTRY).
+template <auto Method>
+struct CallThroughMember {
+    template <class Implement, class... Args>
+    decltype(auto) operator()(Implement& implement, Args... args) const {
+        return (implement.*Method)(args...);
+    }
+};
+
+} // namespace detail
+
+// Dispatch calls the function on the family's implementation object, of the type s_implement
+// holds: the abstract Implement (a virtual call) or the family's final implementation type (a
+// direct call).
+template <class Family, FixedName Name, auto Method, int MaskedArgument = -1,
+          class Dispatch = detail::CallThroughMember<Method>>
 struct EntryPoint;
 
 template <class Family, FixedName Name, class Impl, class R, class... Args, R (Impl::*Method)(Args...),
-          int MaskedArgument>
-struct EntryPoint<Family, Name, Method, MaskedArgument> {
+          int MaskedArgument, class Dispatch>
+struct EntryPoint<Family, Name, Method, MaskedArgument, Dispatch> {
     static R call(Args... args) noexcept {
+        auto* implement = Family::s_implement.get();
+        if (implement == nullptr) [[unlikely]]
+            return notRegistered(args...);
         try {
-            Impl* implement = Family::s_implement.get();
-            if (implement == nullptr)
-                detail::throwNotRegistered(Name.view());
             if constexpr (std::is_same_v<R, NativeBool>)
-                return NativeBool(bool((implement->*Method)(args...)));
+                return NativeBool(bool(Dispatch{}(*implement, args...)));
             else
-                return (implement->*Method)(args...);
+                return Dispatch{}(*implement, args...);
         } catch (...) {
-            detail::reportEntryFailure<Family, MaskedArgument>(std::current_exception(), Name.view(), args...);
-            if constexpr (!std::is_void_v<R>)
-                return R{};
+            return failed(args...);
+        }
+    }
+
+private:
+    // Out of the call's way, so that its success path needs no stack frame. failed runs within a
+    // handler: it reports the exception being handled and gives the zero value.
+    [[gnu::cold, gnu::noinline]] static R failed(Args... args) noexcept {
+        detail::reportEntryFailure<Family, MaskedArgument>(std::current_exception(), Name.view(), args...);
+        if constexpr (!std::is_void_v<R>)
+            return R{};
+    }
+    [[gnu::cold, gnu::noinline]] static R notRegistered(Args... args) noexcept {
+        try {
+            detail::throwNotRegistered(Name.view());
+        } catch (...) {
+            return failed(args...);
         }
     }
 };
 
-template <class Family, FixedName Name, auto Method, int MaskedArgument = -1>
+template <class Family, FixedName Name, auto Method, int MaskedArgument = -1,
+          class Dispatch = detail::CallThroughMember<Method>>
 NhFunction entryFunction() {
-    return reinterpret_cast<NhFunction>(&EntryPoint<Family, Name, Method, MaskedArgument>::call);
+    return reinterpret_cast<NhFunction>(&EntryPoint<Family, Name, Method, MaskedArgument, Dispatch>::call);
 }
 
 // Registers every entry of Family::entries() in order through
@@ -169,15 +210,24 @@ struct EntryFamily {
 
     template <class I>
     static void RegisterInterfaceInvoke(std::shared_ptr<I> implement) {
+        using Held = typename decltype(F::s_implement)::element_type;
+        static_assert(std::is_same_v<Held, typename F::Implement> || std::is_final_v<Held>,
+                      "a family's own implementation type is final, so that its entry points may call it directly");
         F::s_implement = std::move(implement);
         registerEntries(F::group, F::entries());
     }
 };
 
+// The call of a table line's function by its name on the implementation object: direct where the
+// object's type is final.
+#define NH_ENTRY_DISPATCH(function)                                                                            \
+    decltype([](auto& implement, auto... arguments) -> decltype(auto) { return implement.function(arguments...); })
 // One table line: the function name, written once, its entry point and its descriptor.
 #define NH_ENTRY(function)                                                                                     \
     ::InterfaceRegister::Entry {                                                                               \
-        #function, ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function>(), \
+        #function,                                                                                             \
+            ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function, -1,     \
+                                               NH_ENTRY_DISPATCH(function)>(),                                 \
             ::InterfaceRegister::entrySignature<&ThisFamily::Implement::function>                                \
     }
 // The same, with the argument at maskedIndex (0-based) written as a fixed mask in the failure report.
@@ -185,7 +235,7 @@ struct EntryFamily {
     ::InterfaceRegister::Entry {                                                                               \
         #function,                                                                                             \
             ::InterfaceRegister::entryFunction<ThisFamily, #function, &ThisFamily::Implement::function,         \
-                                               (maskedIndex)>(),                                               \
+                                               (maskedIndex), NH_ENTRY_DISPATCH(function)>(),                  \
             ::InterfaceRegister::entrySignature<&ThisFamily::Implement::function>                                \
     }
 

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectCreate;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCommonObjectCreate : EntryFamily<ExpCommonObjectCreate> {
@@ -36,7 +40,8 @@ struct ExpCommonObjectCreate : EntryFamily<ExpCommonObjectCreate> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectCreate> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -49,3 +54,6 @@ struct ExpCommonObjectCreate : EntryFamily<ExpCommonObjectCreate> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_create.h"

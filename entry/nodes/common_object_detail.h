@@ -24,6 +24,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectFetch;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCommonObjectDetail : EntryFamily<ExpCommonObjectDetail> {
@@ -67,7 +71,8 @@ struct ExpCommonObjectDetail : EntryFamily<ExpCommonObjectDetail> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectFetch> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -89,3 +94,6 @@ struct ExpCommonObjectDetail : EntryFamily<ExpCommonObjectDetail> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_fetch.h"

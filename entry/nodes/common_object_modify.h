@@ -21,6 +21,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectModify;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCommonObjectModify : EntryFamily<ExpCommonObjectModify> {
@@ -106,7 +110,8 @@ struct ExpCommonObjectModify : EntryFamily<ExpCommonObjectModify> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectModify> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -141,3 +146,6 @@ struct ExpCommonObjectModify : EntryFamily<ExpCommonObjectModify> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_modify.h"

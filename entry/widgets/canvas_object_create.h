@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectCreate;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCanvasObjectCreate : EntryFamily<ExpCanvasObjectCreate> {
@@ -115,7 +119,8 @@ struct ExpCanvasObjectCreate : EntryFamily<ExpCanvasObjectCreate> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectCreate> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -136,3 +141,6 @@ struct ExpCanvasObjectCreate : EntryFamily<ExpCanvasObjectCreate> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_create.h"

@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectFetch;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCanvasObjectDetail : EntryFamily<ExpCanvasObjectDetail> {
@@ -83,7 +87,8 @@ struct ExpCanvasObjectDetail : EntryFamily<ExpCanvasObjectDetail> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectFetch> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -107,3 +112,6 @@ struct ExpCanvasObjectDetail : EntryFamily<ExpCanvasObjectDetail> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_fetch.h"

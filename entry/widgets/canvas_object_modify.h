@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace NativeImplement::ObjectsInvoke {
+class InterfaceObjectModify;
+}
+
 namespace InterfaceRegister {
 
 struct ExpCanvasObjectModify : EntryFamily<ExpCanvasObjectModify> {
@@ -152,7 +156,8 @@ struct ExpCanvasObjectModify : EntryFamily<ExpCanvasObjectModify> {
     };
 
     static constexpr std::string_view group = "ObjectsInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    // The family's one implementation type, called directly by its entry points.
+    static inline std::shared_ptr<NativeImplement::ObjectsInvoke::InterfaceObjectModify> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -210,3 +215,6 @@ struct ExpCanvasObjectModify : EntryFamily<ExpCanvasObjectModify> {
 };
 
 } // namespace InterfaceRegister
+
+// The implementation type, complete wherever the table is (it includes this header first).
+#include "entry/widgets/interface_object_modify.h"

@@ -22,7 +22,7 @@
 
 namespace NativeImplement::ObjectsInvoke {
 
-class InterfaceObjectModify : public InterfaceRegister::ExpCommonObjectModify::Implement,
+class InterfaceObjectModify final : public InterfaceRegister::ExpCommonObjectModify::Implement,
                               public InterfaceRegister::ExpCanvasObjectModify::Implement {
 public:
     using StrBuff = InterfaceRegister::StrBuff;

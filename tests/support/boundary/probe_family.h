@@ -11,6 +11,10 @@
 #include <memory>
 #include <span>
 
+namespace nh::test {
+class ProbeImplement;
+}
+
 namespace InterfaceRegister {
 
 struct ExpProbe : EntryFamily<ExpProbe> {
@@ -48,7 +52,7 @@ struct ExpProbe : EntryFamily<ExpProbe> {
     };
 
     static constexpr std::string_view group = "ProbeInvoke";
-    static inline std::shared_ptr<Implement> s_implement;
+    static inline std::shared_ptr<nh::test::ProbeImplement> s_implement;
 
     static std::span<const Entry> entries() {
         static const Entry table[] = {
@@ -81,3 +85,5 @@ enum class PlantedFault { None, ReadPastLen, WriteThenFail };
 void setPlantedFault(PlantedFault fault);
 
 } // namespace nh::test
+
+#include "tests/support/boundary/probe_implement.h"

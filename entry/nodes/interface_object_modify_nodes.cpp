@@ -4,6 +4,7 @@
 #include "host/interface_register_utility.h"
 #include "objects/manager_nodes.h"
 #include "objects/native_widget_method.h"
+#include "objects/node_scale.h"
 #include "objects/nv_event_listener.h"
 #include "objects/nv_grope_root.h"
 #include "objects/nv_object_index.h"
@@ -158,28 +159,32 @@ NativeBool InterfaceObjectModify::ModifyNodeSendMessage(StrZeroTrmt keyStr, int3
     return true;
 }
 
+// Each of the three changes its own part of the transform only, so the others stay bit for bit.
 NativeBool InterfaceObjectModify::ModifyNodePosition(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                      FloatVector3D position, NativeBool positionIsGlobal) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    const engine::Transform& t = node.transform();
-    return NWM::adjustTransformNative(&node, position.toVector3(), bool(positionIsGlobal), t.localEulerAngles(), false,
-                                      t.localScale(), false);
+    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
+    if (positionIsGlobal)
+        t.setPosition(position.toVector3());
+    else
+        t.setLocalPosition(position.toVector3());
+    return true;
 }
 
 NativeBool InterfaceObjectModify::ModifyNodeRotation(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                      FloatVector3D rotation, NativeBool rotationIsGlobal) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    const engine::Transform& t = node.transform();
-    return NWM::adjustTransformNative(&node, t.localPosition(), false, rotation.toVector3(), bool(rotationIsGlobal),
-                                      t.localScale(), false);
+    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
+    if (rotationIsGlobal)
+        t.setRotation(engine::Quaternion::euler(rotation.toVector3()));
+    else
+        t.setLocalEulerAngles(rotation.toVector3());
+    return true;
 }
 
 NativeBool InterfaceObjectModify::ModifyNodeScale(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                   FloatVector3D scale, NativeBool scaleIsGlobal) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    const engine::Transform& t = node.transform();
-    return NWM::adjustTransformNative(&node, t.localPosition(), false, t.localEulerAngles(), false, scale.toVector3(),
-                                      bool(scaleIsGlobal));
+    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
+    t.setLocalScale(scaleIsGlobal ? NWM::localScaleForGlobal(t, scale.toVector3()) : scale.toVector3());
+    return true;
 }
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -250,6 +251,31 @@ TEST_F(NodeModifyTest, TransformPartsChangeAloneAndAGlobalScaleKeepsAxesOfAZeroP
     EXPECT_EQ(a1.transform().localScale(), Vector3(2, 2, 2)); // x kept, y and z 4 / 2
     EXPECT_TRUE(modify.ModifyNodeScale(text("A"), 1, 0, FloatVector3D{5, 5, 5}, NativeBool(true)));
     EXPECT_EQ(A->transform().localScale(), Vector3(5, 5, 5)); // a root takes it as given
+}
+
+TEST_F(NodeModifyTest, AMillionMovesKeepTheRotationAndScaleBitForBit) {
+    Node& a1 = A->child(1);
+    a1.transform().setLocalEulerAngles({17.3f, 241.9f, -63.7f});
+    a1.transform().setLocalScale({1.1f, 0.3f, 7.0f});
+    const engine::Quaternion rotation = a1.transform().localRotation();
+    const Vector3 scale = a1.transform().localScale();
+    auto bitsEqual = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < 1'000'000; ++i) {
+        const float f = float(i % 1000);
+        ASSERT_TRUE(modify.ModifyNodePosition(text("a1"), 1, 0, FloatVector3D{f, -f, 0.5f}, NativeBool(i % 2 == 0)));
+    }
+    EXPECT_TRUE(bitsEqual(a1.transform().localRotation(), rotation));
+    EXPECT_TRUE(bitsEqual(a1.transform().localScale(), scale));
+
+    // A rotation keeps the position and scale, a scale the position and rotation.
+    const Vector3 position = a1.transform().localPosition();
+    EXPECT_TRUE(modify.ModifyNodeRotation(text("a1"), 1, 0, FloatVector3D{10, 20, 30}, NativeBool(true)));
+    EXPECT_TRUE(bitsEqual(a1.transform().localPosition(), position));
+    EXPECT_TRUE(bitsEqual(a1.transform().localScale(), scale));
+    const engine::Quaternion turned = a1.transform().localRotation();
+    EXPECT_TRUE(modify.ModifyNodeScale(text("a1"), 1, 0, FloatVector3D{2, 2, 2}, NativeBool(true)));
+    EXPECT_TRUE(bitsEqual(a1.transform().localPosition(), position));
+    EXPECT_TRUE(bitsEqual(a1.transform().localRotation(), turned));
 }
 
 TEST_F(NodeModifyTest, NonFiniteValuesAreStoredAsGivenAndLaterFramesRunClean) {

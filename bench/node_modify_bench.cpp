@@ -1,15 +1,14 @@
-// Moving a node by its handle through the registered entry point "ModifyNodePosition", against a
-// bare std::unordered_map lookup of the same handle text followed by the same transform write.
+// Moving a node by its handle through the registered entry point "ModifyNodePosition", against what
+// a module could do alone: a bare std::unordered_map lookup of the same handle text to a plain
+// node record, then its 3 position floats written.
 
 #include "bench/support/indexed_nodes.h"
 #include "bench/support/ratio_main.h"
 #include "entry/widgets/interface_object_modify.h"
 #include "host/entry_point.h"
-#include "objects/native_widget_method.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
-#include "platform/engine/transform.h"
 #include "tests/support/boundary/boundary_harness.h"
 
 #include <benchmark/benchmark.h>
@@ -57,19 +56,32 @@ void BM_ModifyNodePositionEntry(benchmark::State& state) {
     float x = 0;
     for (auto _ : state)
         for (const std::string& key : s.keys)
-            benchmark::DoNotOptimize(move(StrZeroTrmt{key.c_str()}, 0, 0, FloatVector3D{x += 1, 2, 3}, NativeBool(false)));
+            benchmark::DoNotOptimize(
+                move(StrZeroTrmt{key.c_str()}, 0, 0, FloatVector3D{x += 1, 2, 3}, NativeBool(false)));
 }
 BENCHMARK(BM_ModifyNodePositionEntry)->Arg(0);
 
+// A module's own node record.
+struct PlainNode {
+    float position[3]{};
+    float rotation[4]{0, 0, 0, 1};
+    float scale[3]{1, 1, 1};
+};
+
 void BM_MapLookupAndWrite(benchmark::State& state) {
     const Scene& s = scene();
+    std::vector<PlainNode> nodes(s.keys.size());
+    std::unordered_map<std::string, PlainNode*> table;
+    for (size_t i = 0; i < s.keys.size(); ++i)
+        table.emplace(s.keys[i], &nodes[i]);
     float x = 0;
     for (auto _ : state)
         for (const std::string& key : s.keys) {
-            engine::Node* node = s.map.find(key.c_str())->second;
-            const engine::Transform& t = node->transform();
-            benchmark::DoNotOptimize(NativeWidgetMethod::adjustTransformNative(
-                node, {x += 1, 2, 3}, false, t.localEulerAngles(), false, t.localScale(), false));
+            PlainNode* node = table.find(key)->second;
+            node->position[0] = x += 1;
+            node->position[1] = 2;
+            node->position[2] = 3;
+            benchmark::DoNotOptimize(node);
         }
 }
 BENCHMARK(BM_MapLookupAndWrite)->Arg(0);
@@ -77,5 +89,6 @@ BENCHMARK(BM_MapLookupAndWrite)->Arg(0);
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_ModifyNodePositionEntry/0", "BM_MapLookupAndWrite/0", 3.0}});
+    return nh::bench::runWithRatios(argc, argv,
+                                    {{"BM_ModifyNodePositionEntry/0", "BM_MapLookupAndWrite/0", 10.0}});
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The host as the entry-point benchmarks call it: its main functions registered against a module
-// that answers every call (module_exports.h), calls open, the frame's host buffers running and the
-// UI manager made. And an entry point of a family looked up by its registered function name.
+// that answers every call (module_exports.h) or a given one, calls open, the frame's host buffers
+// running and the UI manager made. And an entry point of a family looked up by its registered function name.
 
 #include "bench/support/module_exports.h"
 #include "host/base_config.h"
@@ -13,6 +13,7 @@
 #include "objects/native_ui_manager.h"
 
 #include <memory>
+#include <utility>
 #include <string_view>
 
 namespace nh::bench {
@@ -21,9 +22,9 @@ struct OpenHost {
     std::shared_ptr<InstanceMainConfig> config;
     NativeImplement::FrameCacheList buffers;
 
-    OpenHost() {
-        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{},
-                                                      NativeModule::fromExports(moduleExports()));
+    // module: the answering module of module_exports.h unless another is given.
+    explicit OpenHost(NativeModule module = NativeModule::fromExports(moduleExports())) {
+        config = std::make_shared<InstanceMainConfig>(InstanceMainConfig::InitialConfig{}, std::move(module));
         NativeInterface::BaseConfig::RegisterMainFunctions(config);
         InterfaceRegister::InterfaceStatus::setMethodActive(true);
         NativeImplement::FrameCacheList::setRunning(&buffers);

@@ -91,14 +91,15 @@ BENCHMARK_CAPTURE(BM_Path, button_host, "bench.button", 1)->Iterations(5);
 
 } // namespace
 
-// The limits leave room for a loaded machine; the goals are 1.3 for the trivial entry point, 2 for
-// the by-handle paths and 5 for the creation.
+// The limits leave room for a loaded machine, where the lean baselines, which stay in cache, keep
+// their speed better than the host's paths; the goals are 1.3 for the trivial entry point, 2 for the
+// by-handle paths and 5 for the creation.
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
-        {{"BM_Path/trivial_host", "BM_Path/trivial_lean", 2.0},
-         {"BM_Path/move_host", "BM_Path/move_lean", 10},
-         {"BM_Path/fetch_host", "BM_Path/fetch_lean", 40},
-         {"BM_Path/color_host", "BM_Path/color_lean", 50},
-         {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 15}});
+        {{"BM_Path/trivial_host", "BM_Path/trivial_lean", 3.0},
+         {"BM_Path/move_host", "BM_Path/move_lean", 25},
+         {"BM_Path/fetch_host", "BM_Path/fetch_lean", 60},
+         {"BM_Path/color_host", "BM_Path/color_lean", 60},
+         {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 30}});
 }

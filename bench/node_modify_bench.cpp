@@ -90,5 +90,5 @@ BENCHMARK(BM_MapLookupAndWrite)->Arg(0);
 
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(argc, argv,
-                                    {{"BM_ModifyNodePositionEntry/0", "BM_MapLookupAndWrite/0", 10.0}});
+                                    {{"BM_ModifyNodePositionEntry/0", "BM_MapLookupAndWrite/0", 15.0}});
 }

@@ -1,7 +1,9 @@
 // The public header host/native_entry_points.h against the host: every function type it declares is,
 // at compile time, the C form of the signature the host registers under that name (a parameter type
 // changed in either place stops this file from compiling), and at run time its names stand in the
-// order of the registered-names list, under the families that register them.
+// order of the registered-names list, under the families that register them, the comment on each
+// optional input and output slot names the host's value type of the slot, and docs/entry-points.md
+// shows the same types and value sets.
 //
 // The list of what the header declares (native_entry_points_list.inc) is read from the header's
 // text by tests/launch/CMakeLists.txt: one NH_HEADER_ENTRY(family, group, function) per entry-point
@@ -23,6 +25,7 @@
 #include "entry/widgets/canvas_object_modify.h"
 #include "entry/widgets/extended_canvas_object_detail.h"
 #include "entry/widgets/extended_canvas_object_modify.h"
+#include "host/entry_signature.h"
 #include "host/gui_invoke.h"
 #include "host/native_callbacks.h"
 #include "services/interface_external.h"
@@ -37,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstddef>
 #include <fstream>
 #include <regex>
@@ -211,6 +215,80 @@ std::vector<std::string> enumValues(const std::string& text, const std::regex& p
         out.push_back((*it)[1].str() + " " + (*it)[2].str());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The one value behind an optional input or an output slot, as the comment before its name in the
+// header gives it ("int32_t NhMatchMode", "NhArrayPtr of NhStrZeroTrmt"), in the host's own words
+// ("Int32", "ArrayBuff<StrZeroTrmt>"); empty for a type it does not know.
+std::string describedValue(std::string_view commented) {
+    static const std::map<std::string, std::string, std::less<>> names = {
+        {"int16_t", "Int16"},           {"int32_t", "Int32"},         {"int64_t", "Int64"},
+        {"uint32_t", "UInt32"},         {"NhColor", "UInt32"},        {"float", "Single"},
+        {"double", "Double"},           {"NhBool", "Boolean"},        {"NhStrZeroTrmt", "StrZeroTrmt"},
+        {"NhStrBuff", "StrBuff"},       {"NhFloatPoint2D", "FloatPoint2D"}, {"NhFloatVector3D", "FloatVector3D"}};
+    constexpr std::string_view array = "NhArrayPtr of ";
+    if (commented.starts_with(array)) {
+        const std::string element = describedValue(commented.substr(array.size()));
+        return element.empty() ? element : "ArrayBuff<" + element + ">";
+    }
+    const auto known = names.find(commented.substr(0, commented.find(' ')));
+    return known == names.end() ? std::string() : known->second;
+}
+
+// Each parameter of each entry-point type in the header, as the host describes a boundary type:
+// "TypeRef<Single>" for "NhTypeRef /* float */ xOut", the C type itself for any other parameter.
+std::map<std::string, std::vector<std::string>> headerParameters(const std::string& header) {
+    static const std::regex typedefs(R"(typedef [^;]*?\(\*NhFn_([A-Za-z0-9]+)_([A-Za-z0-9]+)\)\(([^;]*)\);)");
+    static const std::regex generic(R"(^\s*(NhTypeRef|NhTypeFetcher)\s*/\*\s*(.*?)\s*\*/)");
+    std::map<std::string, std::vector<std::string>> out;
+    for (std::sregex_iterator it(header.begin(), header.end(), typedefs), end; it != end; ++it) {
+        std::vector<std::string>& parameters = out["NativeInterface." + (*it)[1].str() + "." + (*it)[2].str()];
+        if ((*it)[3] == "void")
+            continue;
+        std::istringstream list((*it)[3].str());
+        for (std::string parameter; std::getline(list, parameter, ',');) {
+            std::smatch match;
+            if (std::regex_search(parameter, match, generic))
+                parameters.push_back((match[1] == "NhTypeRef" ? "TypeRef<" : "TypeFetcher<") +
+                                     describedValue(match[2].str()) + ">");
+            else
+                parameters.push_back(parameter);
+        }
+    }
+    return out;
+}
+
+template <class Family>
+void addHostSignatures(std::map<std::string, const IR::EntrySignature*>& out) {
+    for (const IR::Entry& entry : Family::entries())
+        out["NativeInterface." + std::string(Family::group) + "." + std::string(entry.name)] = entry.signature;
+}
+
+// The C types cannot tell an output slot of a float from one of a text: the comment before the
+// slot's name says it, and that comment is the host's type of the slot, for every optional input
+// and output slot of every entry point.
+TEST(NativeEntryPointsHeaderTest, EachSlotsCommentNamesTheHostsValueType) {
+    std::map<std::string, const IR::EntrySignature*> host;
+#define NH_HEADER_FAMILY(family) addHostSignatures<IR::family>(host);
+#include "native_entry_points_families.inc"
+#undef NH_HEADER_FAMILY
+    const std::map<std::string, std::vector<std::string>> header = headerParameters(fileText(NH_ENTRY_POINTS_HEADER));
+    ASSERT_EQ(header.size(), host.size());
+    std::size_t slots = 0;
+    for (const auto& [name, parameters] : header) {
+        const auto found = host.find(name);
+        ASSERT_NE(found, host.end()) << name;
+        const std::span<const IR::ValueType* const> hostParameters = found->second->parameters;
+        ASSERT_EQ(parameters.size(), hostParameters.size()) << name;
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const IR::ValueKind kind = hostParameters[i]->kind;
+            if (kind != IR::ValueKind::Fetcher && kind != IR::ValueKind::Ref)
+                continue;
+            ++slots;
+            EXPECT_EQ(parameters[i], IR::describe(*hostParameters[i])) << name << ", parameter " << i;
+        }
+    }
+    EXPECT_GT(slots, 300u);
 }
 
 // docs/entry-points.md shows each entry point's and callback's type as the header writes it, once,

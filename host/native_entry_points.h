@@ -446,6 +446,32 @@ enum NhNetworkReachability {
     NH_REACHABILITY_REACHABLE_VIA_LOCAL_AREA_NETWORK = 2
 };
 
+/* How a URL request ended (resultType of OnNetworkUrlResponceTerminate): 0 on success, else the web
+ * failure; a negative number is a failure of another class, which resultName names. */
+enum NhWebStatus {
+    NH_WEB_SUCCESS = 0,
+    NH_WEB_NAME_RESOLUTION_FAILURE = 1,
+    NH_WEB_CONNECT_FAILURE = 2,
+    NH_WEB_RECEIVE_FAILURE = 3,
+    NH_WEB_SEND_FAILURE = 4,
+    NH_WEB_PIPELINE_FAILURE = 5,
+    NH_WEB_REQUEST_CANCELED = 6,
+    NH_WEB_PROTOCOL_ERROR = 7,
+    NH_WEB_CONNECTION_CLOSED = 8,
+    NH_WEB_TRUST_FAILURE = 9,
+    NH_WEB_SECURE_CHANNEL_FAILURE = 10,
+    NH_WEB_SERVER_PROTOCOL_VIOLATION = 11,
+    NH_WEB_KEEP_ALIVE_FAILURE = 12,
+    NH_WEB_PENDING = 13,
+    NH_WEB_TIMEOUT = 14,
+    NH_WEB_PROXY_NAME_RESOLUTION_FAILURE = 15,
+    NH_WEB_UNKNOWN_ERROR = 16,
+    NH_WEB_MESSAGE_LENGTH_LIMIT_EXCEEDED = 17,
+    NH_WEB_CACHE_ENTRY_NOT_FOUND = 18,
+    NH_WEB_REQUEST_PROHIBITED_BY_CACHE_POLICY = 19,
+    NH_WEB_REQUEST_PROHIBITED_BY_PROXY = 20
+};
+
 /* ---- Entry points, by family, in registration order. ---- */
 
 /* ExpAssetBundle (AssetsInvoke, 18): bundles by location and their entries by name. */
@@ -2170,8 +2196,9 @@ typedef void (*NhCb_SystemsInvoke_OnCriticalMessage)(NhStrZeroTrmt title, NhStrZ
  * length. Terminate comes once at the end; Confirm after the headers, where the module sets
  * *fetchContent to 0 to skip the content; Content once per block of the body, answering how many
  * bytes it consumed. */
-typedef void (*NhCb_SystemsInvoke_OnNetworkUrlResponceTerminate)(NhStrZeroTrmt urlHandle, int32_t resultType,
-    NhStrZeroTrmt resultName, NhStrZeroTrmt resultText, int32_t contentTotal, void* contextPtr);
+typedef void (*NhCb_SystemsInvoke_OnNetworkUrlResponceTerminate)(NhStrZeroTrmt urlHandle,
+    int32_t /* NhWebStatus */ resultType, NhStrZeroTrmt resultName, NhStrZeroTrmt resultText, int32_t contentTotal,
+    void* contextPtr);
 #define NH_NAME_SystemsInvoke_OnNetworkUrlResponceTerminate "NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate"
 typedef void (*NhCb_SystemsInvoke_OnNetworkUrlResponceHeader)(NhStrZeroTrmt urlHandle, NhStrZeroTrmt headerName,
     NhStrZeroTrmt headerValue, void* contextPtr);

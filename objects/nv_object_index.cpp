@@ -4,7 +4,11 @@
 
 #include "util/text_key_map.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,7 +19,79 @@ struct Entry {
     const NvObjectIndex* index = nullptr;
 };
 
-using HandleDict = SystemUtility::ShortTextKeyMap<Entry>;
+// Handle texts to entries, open addressing with linear probing: each slot keeps its key (short
+// handles stay inside the string) and the key's hash, so a lookup reads one slot. An erase shifts
+// the rest of its run back, so there are no tombstones. A slot pointer is the iterator; null is the
+// end. It stays valid until the next emplace or erase.
+class HandleDict {
+public:
+    struct Slot {
+        std::string first;
+        Entry second;
+        uint64_t hash = 0;
+        bool used = false;
+    };
+    using iterator = Slot*;
+
+    iterator end() { return nullptr; }
+    size_t size() const { return m_count; }
+
+    iterator find(std::string_view key) {
+        if (m_count == 0)
+            return end();
+        const uint64_t hash = SystemUtility::ShortTextHash{}(key);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used)
+                return end();
+            if (slot.hash == hash && slot.first == key)
+                return &slot;
+        }
+    }
+
+    // The key must not be in the table.
+    void emplace(std::string_view key, Entry entry) {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        place(SystemUtility::ShortTextHash{}(key), std::string(key), std::move(entry));
+        ++m_count;
+    }
+
+    void erase(iterator at) {
+        size_t hole = static_cast<size_t>(at - m_slots.data());
+        for (size_t i = (hole + 1) & m_mask; m_slots[i].used; i = (i + 1) & m_mask) {
+            // The slot at i may fill the hole when its home is not after the hole in its run.
+            const size_t home = m_slots[i].hash & m_mask;
+            if (((i - home) & m_mask) >= ((i - hole) & m_mask)) {
+                m_slots[hole] = std::move(m_slots[i]);
+                hole = i;
+            }
+        }
+        m_slots[hole] = Slot{};
+        --m_count;
+    }
+
+private:
+    void place(uint64_t hash, std::string key, Entry entry) {
+        size_t i = hash & m_mask;
+        while (m_slots[i].used)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{std::move(key), std::move(entry), hash, true};
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<size_t>(16, m_slots.size() * 2));
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (Slot& slot : old)
+            if (slot.used)
+                place(slot.hash, std::move(slot.first), std::move(slot.second));
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
 
 // Never destroyed: indexes torn down while the process exits still find it.
 HandleDict& handleDict() {

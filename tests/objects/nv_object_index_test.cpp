@@ -158,6 +158,38 @@ TEST_F(NvObjectIndexTest, EntriesLeaveWithTheirIndex) {
     EXPECT_EQ(NvObjectIndex::of(plain), plain.getComponent<NvObjectIndex>());
 }
 
+// Many entries leaving in a scattered order, with detaches among them: every other entry is still
+// found, none that left is, and the keys can be taken again.
+TEST_F(NvObjectIndexTest, EntriesStayFoundWhileManyOthersLeave) {
+    constexpr int kCount = 3000;
+    const size_t before = NvObjectIndex::registeredCount();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        nodes.push_back(&Node::create("n"));
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(nodes.back(), "k" + std::to_string(i)), nullptr);
+    }
+    std::vector<bool> gone(kCount, false);
+    for (int step = 0, i = 0; step < kCount / 2; ++step, i = (i + 7919) % kCount) {
+        if (gone[i])
+            continue;
+        gone[i] = true;
+        if (step % 3 == 0)
+            EXPECT_TRUE(NvObjectIndex::detachRegisteredHandle("k" + std::to_string(i)));
+        else
+            Object::destroyImmediate(nodes[i]);
+    }
+    size_t left = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        ASSERT_EQ(NvObjectIndex::findRegisteredHandle(key), gone[i] ? nullptr : nodes[i]) << key;
+        left += gone[i] ? 0 : 1;
+    }
+    EXPECT_EQ(NvObjectIndex::registeredCount(), before + left);
+    Node& again = Node::create("again");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, "k0"), nullptr);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("k0"), &again);
+}
+
 TEST_F(NvObjectIndexTest, AClonedNodeHasNoHandle) {
     Node& original = Node::create("original");
     ASSERT_NE(NvObjectIndex::specifyHandleCode(&original, "orig"), nullptr);

@@ -1278,14 +1278,18 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyToggleBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* int32_t NhToggleTransition */ toggleTransition);
 #define NH_NAME_ObjectsInvoke_ModifyToggleBasic "NativeInterface.ObjectsInvoke.ModifyToggleBasic"
+/* The checked and unchecked mark nodes, by node handle (an unknown handle clears the reference). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyToggleBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt checkedObjectHandle, NhStrZeroTrmt uncheckedObjectHandle, NhBool forceRefresh);
 #define NH_NAME_ObjectsInvoke_ModifyToggleBinding "NativeInterface.ObjectsInvoke.ModifyToggleBinding"
+/* The node's toggle group (added with autoGenerate): whether every toggle of it may be off. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyToggleGroup)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhBool allowSwitchOff);
 #define NH_NAME_ObjectsInvoke_ModifyToggleGroup "NativeInterface.ObjectsInvoke.ModifyToggleGroup"
+/* Puts the node's toggle into the group of the node groupObjectHandle names (an unknown handle clears
+ * it). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyToggleMutual)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt groupObjectHandle);
@@ -1304,6 +1308,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifySliderBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* float */ minValue, NhTypeFetcher /* float */ maxValue,
     NhTypeFetcher /* NhBool */ isWholeNumbers, NhTypeFetcher /* int32_t NhDirection */ directionMode);
 #define NH_NAME_ObjectsInvoke_ModifySliderBasic "NativeInterface.ObjectsInvoke.ModifySliderBasic"
+/* The slider's fill and handle nodes, by node handle (an unknown handle clears the reference). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifySliderBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt fillObjectHandle, NhStrZeroTrmt handleObjectHandle, NhBool forceRefresh);
@@ -1313,6 +1318,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollbarBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* float */ handleSizeRate, NhTypeFetcher /* int32_t NhDirection */ directionMode,
     NhTypeFetcher /* int32_t */ numberOfSteps);
 #define NH_NAME_ObjectsInvoke_ModifyScrollbarBasic "NativeInterface.ObjectsInvoke.ModifyScrollbarBasic"
+/* The scroll bar's handle node, by node handle (an unknown handle clears the reference). */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollbarBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt handleObjectHandle, NhBool forceRefresh);
@@ -1333,6 +1339,8 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectBasic)(NhStrZeroTrmt keyStr,
     NhTypeFetcher /* NhBool */ vertical, NhTypeFetcher /* float */ elasticity,
     NhTypeFetcher /* float */ inertiaKeep, NhTypeFetcher /* float */ scrollSensitivity);
 #define NH_NAME_ObjectsInvoke_ModifyScrollRectBasic "NativeInterface.ObjectsInvoke.ModifyScrollRectBasic"
+/* The scroll view's content, viewport and bars, by node handle (an unknown handle clears the
+ * reference); bar spacing in canvas units. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt contentObjectHandle, NhStrZeroTrmt viewportObjectHandle,
@@ -1350,6 +1358,8 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyScrollRectMessage)(NhStrZeroTrmt keySt
     NhStrZeroTrmt xValueChangeMessageCode, intptr_t xValueChangeContextPtr,
     NhStrZeroTrmt yValueChangeMessageCode, intptr_t yValueChangeContextPtr);
 #define NH_NAME_ObjectsInvoke_ModifyScrollRectMessage "NativeInterface.ObjectsInvoke.ModifyScrollRectMessage"
+/* The node's input field (added with autoGenerate); its content type is derived anew from the first
+ * five settings. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldBasic)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool autoGenerate,
     NhTypeFetcher /* int32_t */ characterLimit, NhTypeFetcher /* int32_t NhLineType */ lineType,
@@ -1364,6 +1374,8 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldBasic)(NhStrZeroTrmt keyStr,
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldContent)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhStrZeroTrmt text);
 #define NH_NAME_ObjectsInvoke_ModifyInputFieldContent "NativeInterface.ObjectsInvoke.ModifyInputFieldContent"
+/* The input field's text and placeholder nodes, by node handle (an unknown handle clears the
+ * reference); the text display is refreshed. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldBinding)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern,
     NhStrZeroTrmt textShowObjectHandle, NhStrZeroTrmt placeHolderObjectHandle);
@@ -1375,6 +1387,7 @@ typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputFieldMessage)(NhStrZeroTrmt keySt
     NhStrZeroTrmt textChangeMessageCode, intptr_t textChangeContextPtr, NhStrZeroTrmt endEditMessageCode,
     intptr_t endEditContextPtr);
 #define NH_NAME_ObjectsInvoke_ModifyInputFieldMessage "NativeInterface.ObjectsInvoke.ModifyInputFieldMessage"
+/* Whether the input field refuses typing. */
 typedef NhBool (*NhFn_ObjectsInvoke_ModifyInputableReadOnly)(NhStrZeroTrmt keyStr,
     int32_t /* NhMatchMode */ keyMatch, int32_t /* NhGropePattern */ gropePattern, NhBool isReadOnly);
 #define NH_NAME_ObjectsInvoke_ModifyInputableReadOnly "NativeInterface.ObjectsInvoke.ModifyInputableReadOnly"

@@ -123,6 +123,7 @@ TEST(NullableHelpers, ProjectionsAreLazyAndFollowTheSource) {
 TEST(NullableHelpers, NullableAtTable) {
     std::vector<std::string> list = {"a", "b", "c"};
     const std::vector<std::string>* none = nullptr;
+    EXPECT_EQ(SystemUtility::NullableAt(&list, 0), "a");
     EXPECT_EQ(SystemUtility::NullableAt(&list, 2), "c");
     EXPECT_EQ(SystemUtility::NullableAt(&list, 3), "");
     EXPECT_EQ(SystemUtility::NullableAt(none, 0), "");

@@ -189,6 +189,9 @@ TEST(SortedMutipleDictionary, WalksFailAfterAChange) {
         {"add under an existing key", [](Multimap& m) { m.Add(1, "z"); }},
         {"remove the current pair", [](Multimap& m) { m.Remove(1, "b"); }},
         {"remove a whole key", [](Multimap& m) { m.RemoveAllInKey(5); }},
+        {"remove a key's passing values", [](Multimap& m) {
+             m.RemoveWhereInKey(5, [](const std::string& v) { return v == "a"; });
+         }},
         {"clear", [](Multimap& m) { m.Clear(); }},
         {"assign a copy of itself", [](Multimap& m) {
              const Multimap copy = m;

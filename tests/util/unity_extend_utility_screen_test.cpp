@@ -162,6 +162,11 @@ TEST_F(ScreenTest, RectInterpolation) {
     Vector2 interpolation{-9, -9};
     EXPECT_FALSE(caculateRectInterpolationForLerp(canvas, nullptr, {0, 0}, nullptr, interpolation));
     EXPECT_EQ(interpolation, Vector2(0, 0));
+
+    // Turned edge-on to the overlay's straight rays, the panel's plane is never met: a miss.
+    panel.setEulerAngles({0, 90, 0});
+    interpolation = {-9, -9};
+    EXPECT_FALSE(caculateRectInterpolationForLerp(canvas, &panel, {960, 540}, nullptr, interpolation));
 }
 
 TEST_F(ScreenTest, RectInterpolationOfAnEmptyRectangleIsAMiss) {

@@ -74,6 +74,21 @@ TEST(JavaArguments, TypedReadsRefuseOtherTypes) {
     EXPECT_THROW(java::argInt("m", args, 3), java::JavaException);
     EXPECT_THROW(java::argString("m", args, 2), java::JavaException);
     EXPECT_THROW(java::argLong("m", args, 9), java::JavaException);
+    EXPECT_THROW(java::argLong("m", args, 2), java::JavaException);
+}
+
+TEST(JavaArguments, ReadableForms) {
+    const std::pair<java::Value, const char*> rows[] = {
+        {java::Value{}, "null"},
+        {true, "true"},
+        {int32_t{12}, "12"},
+        {int64_t{12}, "12L"},
+        {std::string("text"), "\"text\""},
+        {std::vector<std::string>{"a", "b"}, "[\"a\",\"b\"]"},
+        {std::vector<std::string>{}, "[]"},
+    };
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(java::toText(value), text);
 }
 
 } // namespace

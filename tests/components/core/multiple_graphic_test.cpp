@@ -130,13 +130,17 @@ TEST_F(MultipleGraphicTest, SubMeshesPassTheModifiersUnlessFlagged) {
 }
 
 TEST_F(MultipleGraphicTest, ANegativeRectangleEmptiesSubMeshZeroOnly) {
-    Triple& g = triple({-4, 4});
-    g.rebuild();
-    const Mesh& mesh = *g.canvasRenderer().mesh();
-    ASSERT_EQ(mesh.subMeshCount(), 3);
-    EXPECT_TRUE(mesh.getTriangles(0).empty());
-    EXPECT_EQ(mesh.getTriangles(1), (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(m_counter->calls, 2) << "the empty sub-mesh 0 still passes the modifiers";
+    for (Vector2 size : {Vector2{-4, 4}, Vector2{4, -4}}) {
+        SCOPED_TRACE(size.x);
+        triple().rebuild(); // Another graphic's last sub-mesh is left in the shared helper.
+        Triple& g = triple(size);
+        g.rebuild();
+        const Mesh& mesh = *g.canvasRenderer().mesh();
+        ASSERT_EQ(mesh.subMeshCount(), 3);
+        EXPECT_TRUE(mesh.getTriangles(0).empty());
+        EXPECT_EQ(mesh.getTriangles(1), (std::vector<int32_t>{0, 1, 2}));
+        EXPECT_EQ(m_counter->calls, 2) << "the empty sub-mesh 0 still passes the modifiers";
+    }
 }
 
 TEST_F(MultipleGraphicTest, MaterialsCarryMAndTOverAndCloneWithTheTexture) {

@@ -49,6 +49,15 @@ TEST_F(PerspectiveTransformerTest, FieldOfViewZeroIsAnOrthographicTurnWithoutSub
     EXPECT_NEAR(s[2].position.x, 50.0f, 1e-3) << "x times cos 60";
     EXPECT_NEAR(s[2].position.y, 100.0f, 1e-3) << "y scaled by 2";
     EXPECT_EQ(s[2].position.z, 0.0f) << "flattened";
+
+    // The shear moves x by y times deltaByY before the turn.
+    t.setRotation({0, 0, 0});
+    t.setScale({1, 1, 1});
+    t.setParallelogramShift({0.5f});
+    VertexHelper sheared = quad(200, 100);
+    t.modifyMesh(sheared);
+    EXPECT_NEAR(streamOf(sheared)[2].position.x, 125.0f, 1e-3) << "100 + 50 x 0.5";
+    EXPECT_NEAR(streamOf(sheared)[0].position.x, -125.0f, 1e-3) << "-100 + -50 x 0.5";
 }
 
 struct SplitRow {
@@ -81,6 +90,12 @@ TEST_F(PerspectiveTransformerTest, SplitLevelsFollowTheTiltAndTheBound) {
     VertexHelper vh = quad(200, 100);
     t.modifyMesh(vh);
     EXPECT_EQ(streamOf(vh).size(), 6u);
+    // A tilt about y counts as one about x.
+    t.setMeshSplitLevel(4);
+    t.setRotation({0, 30, 0});
+    VertexHelper turned = quad(200, 100);
+    t.modifyMesh(turned);
+    EXPECT_EQ(streamOf(turned).size(), 6u * 25);
 }
 
 TEST_F(PerspectiveTransformerTest, PerspectiveShrinksFarPointsTowardTheVanishingPoint) {
@@ -96,6 +111,19 @@ TEST_F(PerspectiveTransformerTest, PerspectiveShrinksFarPointsTowardTheVanishing
     EXPECT_NEAR(s[0].position.y, -25.0f, 1e-3);
     for (const UIVertex& v : s)
         EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+
+    // The vanishing point raised to y = 50: the far corner goes halfway to it.
+    t.setViewOffsetRatio({0, 0.5f});
+    VertexHelper raised = quad(200, 100);
+    t.modifyMesh(raised);
+    EXPECT_NEAR(streamOf(raised)[0].position.y, 0.0f, 1e-3);
+
+    // A negative field of view turns k negative: the nearer side (z = -100, w = 2) halves instead.
+    t.setViewOffsetRatio({0, 0});
+    t.setSimulateFOV(-90);
+    VertexHelper mirrored = quad(200, 100);
+    t.modifyMesh(mirrored);
+    EXPECT_NEAR(streamOf(mirrored)[2].position.y, 25.0f, 1e-3);
 }
 
 TEST_F(PerspectiveTransformerTest, ExtremeOrBadFieldsOfViewGiveFiniteVertices) {

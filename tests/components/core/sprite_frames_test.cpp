@@ -212,6 +212,7 @@ TEST_F(SpriteFrameControllerTest, StepsAnnounceOnlyRealChangesAndLoopOverOnlyUnd
     EXPECT_EQ(m_announced, (std::vector<Sprite*>{f.b.get()}));
 
     c.resetProgress(Progress::begin, false);
+    EXPECT_EQ(m_announced, (std::vector<Sprite*>{f.b.get()})) << "a reset without display shows nothing";
     EXPECT_FALSE(c.progressByDeltaTime(2.5f, rest, loops, 1, -1));
     EXPECT_EQ(m_image->sprite(), f.c);
     EXPECT_TRUE(c.progressByDeltaTime(1, rest, loops, 1, -1));
@@ -224,6 +225,10 @@ TEST_F(SpriteFrameControllerTest, StepsAnnounceOnlyRealChangesAndLoopOverOnlyUnd
     EXPECT_EQ(m_loopOvers, 1) << "a limit of 0 raises nothing";
     EXPECT_THROW(c.progressByDeltaTime(kNaN, rest, loops, 1, -1), std::invalid_argument);
     EXPECT_EQ(c.progress(), (Progress{2, 1}));
+
+    m_announced.clear();
+    c.resetProgress(Progress::begin, true);
+    EXPECT_EQ(m_announced, (std::vector<Sprite*>{f.a.get()})) << "a reset with display shows the first sprite";
 }
 
 TEST_F(SpriteFrameControllerTest, InvalidOrZeroDurationAssets) {

@@ -104,6 +104,8 @@ TEST(UIMeshBuilderTest, BadIndicesLeaveTheBuilderAsItWas) {
     EXPECT_THROW(builder.AddHelper(helperWith(1), -1, true), std::out_of_range);
     EXPECT_THROW(builder.SetMesh(*m, 5), std::out_of_range);
     EXPECT_EQ(builder.vertices().size(), 3u);
+    EXPECT_THROW(builder.triangles(1), std::out_of_range) << "past the lists";
+    EXPECT_THROW(builder.triangles(-1), std::out_of_range);
 }
 
 TEST(UIMeshBuilderTest, FillMeshWritesEverySubMesh) {
@@ -120,6 +122,13 @@ TEST(UIMeshBuilderTest, FillMeshWritesEverySubMesh) {
     EXPECT_EQ(out->vertices()[4].x, 10.0f);
     EXPECT_EQ(out->uvs(0)[5].x, 1.0f);
     EXPECT_EQ(out->colors32()[0], (Color32{9, 9, 9, 9}));
+    // Every attribute list is written, the ones the sources lacked with the default UI vertex's.
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(out->uvs(channel).size(), 7u) << "uv channel " << channel;
+    ASSERT_EQ(out->normals().size(), 7u);
+    ASSERT_EQ(out->tangents().size(), 7u);
+    EXPECT_EQ(out->normals()[6], UIVertex::simpleVert().normal);
+    EXPECT_EQ(out->tangents()[0], UIVertex::simpleVert().tangent);
 
     builder.setSubMeshCount(0);
     builder.FillMesh(*out);
@@ -141,7 +150,9 @@ TEST(UIMeshBuilderTest, ConverterRoundTripsAStream) {
     EXPECT_EQ(back[4].position, stream[4].position);
     EXPECT_EQ(back[4].uv0, stream[4].uv0);
     converter.Clear();
-    EXPECT_TRUE(converter.positions.empty() && converter.colors.empty() && converter.tangents.empty());
+    EXPECT_TRUE(converter.positions.empty() && converter.colors.empty() && converter.uv0S.empty() &&
+                converter.uv1S.empty() && converter.uv2S.empty() && converter.uv3S.empty() &&
+                converter.normals.empty() && converter.tangents.empty());
 }
 
 } // namespace

@@ -46,6 +46,7 @@ TEST(MeshGraphicPrinterTest, ResolutionMakesATextureOrNone) {
         {"one negative", {300, -200}, true, 0, 0, {}},
         {"not a number", {nan, 200}, false, 0, 0, {}},
         {"infinite", {inf, 200}, false, 0, 0, {}},
+        {"at the side limit", {16384, 10}, false, 16384, 10, {0, 0, 1, 1}},
         {"past the side limit", {20000, 10}, false, 0, 0, {}},
         {"past the pixel budget once raised", {9000, 5000}, true, 0, 0, {}},
         {"past the pixel budget", {10000, 10000}, false, 0, 0, {}},

@@ -117,6 +117,20 @@ TEST(ModelAssetTest, BasesMakeNoImplementAndNewAssetsHoldTheDefaultedContract) {
     EXPECT_EQ(mesh.createCanvasImplement(source), nullptr);
     TextureModelDataAsset texture;
     EXPECT_EQ(texture.baseContract(), Quad::defaulted);
+    EXPECT_EQ(texture.createRendererImplement(source), nullptr) << "no texture model in this program";
+
+    // The texture model's maker learns which of the two the asset was asked for.
+    static std::vector<bool> canvasModes;
+    canvasModes.clear();
+    TextureModelDataAsset::setImplementMaker(
+        [](TextureModelDataAsset&, std::shared_ptr<RuntimeModelImplement::ModelParameterSource>, bool isCanvasMode) {
+            canvasModes.push_back(isCanvasMode);
+            return std::shared_ptr<RuntimeModelImplement>();
+        });
+    texture.createRendererImplement(source);
+    texture.createCanvasImplement(source);
+    TextureModelDataAsset::setImplementMaker(nullptr);
+    EXPECT_EQ(canvasModes, (std::vector<bool>{false, true}));
 }
 
 TEST(ModelAssetTest, ClassesAreRegisteredUnderTheirShortNames) {

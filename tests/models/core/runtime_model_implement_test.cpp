@@ -64,6 +64,8 @@ TEST(RuntimeModelImplementTest, ChangeCheckCallsEachHookAtMostOnceInOrder) {
         {"nothing changed", [](Source&) {}, {}},
         {"colour step of 1e-6 is below the tolerance", [](Source& s) { s.setExpectColor({1, 1, 1, 1 - 1e-6f}); }, {}},
         {"colour step of 1e-4", [](Source& s) { s.setExpectColor({1, 1, 1 - 1e-4f, 1}); }, {"vertex"}},
+        {"flipX alone", [](Source& s) { s.setFlipX(true); }, {"flip"}},
+        {"flipY alone", [](Source& s) { s.setFlipY(true); }, {"flip"}},
         {"both flips in one frame", [](Source& s) { s.setFlipX(true), s.setFlipY(true); }, {"flip"}},
         {"renderer scale, exactly", [](Source& s) { s.setRendererScale(0.0100001f); }, {"vertex"}},
         {"colour and renderer scale together", [](Source& s) { s.setRendererScale(0.02f), s.setExpectColor({0, 0, 0, 1}); }, {"vertex"}},

@@ -378,6 +378,15 @@ TEST_F(PointHoldTest, OnceAtTheHoldTimeOrEveryLoopPeriod) {
         EXPECT_EQ(take(), expected);
         EXPECT_FALSE(hold->isPressing());
     }
+
+    // A hold time of 0 is due at once: the hold comes on the frame of the press.
+    hold->holdTimeLength = 0;
+    hold->loopPeriod = 0;
+    holdsThisFrame.clear();
+    driver.press(screen({0, 0}));
+    EXPECT_EQ(take(), holdTimes(1));
+    EXPECT_EQ(holdsThisFrame, (std::map<int64_t, int>{{Time::frameCount(), 1}}));
+    driver.release();
 }
 
 TEST_F(PointHoldTest, ATinyLoopPeriodFiresAtMostOnceAFrame) {

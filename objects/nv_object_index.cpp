@@ -76,11 +76,15 @@ private:
         size_t i = hash & m_mask;
         while (m_slots[i].used)
             i = (i + 1) & m_mask;
-        m_slots[i] = Slot{std::move(key), std::move(entry), hash, true};
+        Slot& slot = m_slots[i];
+        slot.first = std::move(key);
+        slot.second = std::move(entry);
+        slot.hash = hash;
+        slot.used = true;
     }
 
     void grow() {
-        std::vector<Slot> old(std::max<size_t>(16, m_slots.size() * 2));
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
         for (Slot& slot : old)

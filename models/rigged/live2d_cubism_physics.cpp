@@ -2,6 +2,7 @@
 
 #include "models/rigged/live2d_cubism_controler.h"
 #include "models/rigged/live2d_cubism_model.h"
+#include "platform/engine/json_number.h"
 #include "platform/engine/text_asset.h"
 
 #include <nlohmann/json.hpp>
@@ -32,12 +33,12 @@ struct Reader {
         const Json* value = field(object, key);
         if (value == nullptr || !value->is_number())
             return;
-        double number = value->get<double>();
-        if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        std::optional<float> number = engine::finiteJsonFloat(*value);
+        if (!number) {
             ok = false;
             return;
         }
-        out = static_cast<float>(number);
+        out = *number;
     }
     void read(const Json& object, const char* key, int32_t& out) {
         const Json* value = field(object, key);

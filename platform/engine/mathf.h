@@ -36,6 +36,19 @@ constexpr uint32_t checkedToUInt32(double value) {
     return static_cast<uint32_t>(value);
 }
 
+// A double as a float that is always finite: NaN gives 0, and a value beyond the float range
+// (infinities included) gives the nearest end of the range. Sums and products of accepted data are
+// taken in double and brought back through this, so they never overflow to an infinity.
+constexpr float saturatedFloat(double value) {
+    if (value != value)
+        return 0.0f;
+    if (value >= static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::max();
+    if (value <= -static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::lowest();
+    return static_cast<float>(value);
+}
+
 namespace Mathf {
 
 inline constexpr float PI = 3.14159265358979f;

@@ -1,7 +1,6 @@
 #include "platform/rigmesh/detail/json_read.h"
 
-#include <cmath>
-#include <limits>
+#include "platform/engine/json_number.h"
 
 namespace rigmesh::detail {
 
@@ -12,14 +11,7 @@ std::optional<Json> parseJson(std::string_view text) {
     return parsed;
 }
 
-std::optional<float> finiteFloat(const Json& value) {
-    if (!value.is_number())
-        return std::nullopt;
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return static_cast<float>(d);
-}
+std::optional<float> finiteFloat(const Json& value) { return engine::finiteJsonFloat(value); }
 
 bool readString(const Json& object, const char* key, std::string& out) {
     auto it = object.find(key);

@@ -1,7 +1,6 @@
 #include "platform/skeletal/detail/json_read.h"
 
-#include <cfloat>
-#include <cmath>
+#include "platform/engine/json_number.h"
 
 namespace skeletal::detail {
 
@@ -56,11 +55,10 @@ void requireObject(const Json& value, const std::string& where) {
 float finiteFloat(const Json& value, const std::string& where, float scale) {
     if (!value.is_number())
         throw DataError(where + " is not a number");
-    const double d = value.get<double>() * static_cast<double>(scale);
-    // Checked before the conversion: a double past the float range has no float value.
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
+    std::optional<float> number = engine::finiteJsonFloat(value, static_cast<double>(scale));
+    if (!number)
         throw DataError(where + " is not a finite float");
-    return static_cast<float>(d);
+    return *number;
 }
 
 float floatMember(const Json& object, std::string_view key, const std::string& where, float fallback, float scale) {

@@ -17,6 +17,30 @@ struct Int32Case {
     int32_t out;
 };
 
+TEST(Mathf, SaturatedFloatIsAlwaysFinite) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const struct {
+        const char* name;
+        double in;
+        float out;
+    } cases[] = {
+        {"not a number", kNaN, 0.0f},
+        {"plus infinity", kInf, kMax},
+        {"minus infinity", -kInf, -kMax},
+        {"the largest float", double(kMax), kMax},
+        {"just past the largest float", double(kMax) * (1 + 1e-12), kMax},
+        {"far past the range", 1e300, kMax},
+        {"far below the range", -1e300, -kMax},
+        {"an ordinary value", 2.5, 2.5f},
+        {"a value below the float precision", 1e-50, 0.0f},
+        {"minus zero", -0.0, -0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saturatedFloat(c.in), c.out);
+    }
+}
+
 TEST(Mathf, CheckedToInt32) {
     const Int32Case cases[] = {
         {"not a number", kNaN, 0},

@@ -3,6 +3,7 @@
 #include "models/rigged/live2d_cubism_controler.h"
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/live2d_value_blender.h"
+#include "platform/engine/mathf.h"
 #include "platform/rigmesh/blend.h"
 
 #include <algorithm>
@@ -110,9 +111,9 @@ void Live2dCubismActionControl::activeAnimationReadonlyForEach(
 
 void Live2dCubismActionControl::takeBackOffsets() {
     for (auto it = m_parameterOffsets.rbegin(); it != m_parameterOffsets.rend(); ++it)
-        it->parameter->setValue(it->parameter->value() - it->change);
+        it->parameter->setValue(engine::saturatedFloat(it->parameter->value() - it->change));
     for (auto it = m_partOffsets.rbegin(); it != m_partOffsets.rend(); ++it)
-        it->part->setOpacity(it->part->opacity() - it->change);
+        it->part->setOpacity(engine::saturatedFloat(it->part->opacity() - it->change));
     m_parameterOffsets.clear();
     m_partOffsets.clear();
 }
@@ -176,7 +177,7 @@ void Live2dCubismActionControl::updateFade(Live2dCubismParameterControl& paramet
                                channel.fadeInTime, channel.fadeOutTime, motionWeight, animation->actionLength, current);
         parameter->setValue(value);
         if (channel.blendMode == rigmesh::BlendMode::Additive || channel.blendMode == rigmesh::BlendMode::Multiply)
-            m_parameterOffsets.push_back({std::move(parameter), value - current});
+            m_parameterOffsets.push_back({std::move(parameter), double(value) - double(current)});
     }
     for (const auto& channel : animation->channels) {
         std::shared_ptr<Live2dCubismCorePart> part = parts.findPart(channel.parameterId);
@@ -187,7 +188,7 @@ void Live2dCubismActionControl::updateFade(Live2dCubismParameterControl& paramet
                                channel.fadeInTime, channel.fadeOutTime, motionWeight, animation->actionLength, current);
         part->setOpacity(value);
         if (channel.blendMode == rigmesh::BlendMode::Additive || channel.blendMode == rigmesh::BlendMode::Multiply)
-            m_partOffsets.push_back({std::move(part), value - current});
+            m_partOffsets.push_back({std::move(part), double(value) - double(current)});
     }
 }
 

@@ -120,13 +120,14 @@ public:
                                          float parameterFadeInTime, float parameterFadeOutTime, float motionWeight);
 
 private:
+    // The change in double: a change between two far floats may not fit a float.
     struct ParameterOffset {
         std::shared_ptr<Live2dCubismCoreParameter> parameter;
-        float change = 0.0f;
+        double change = 0.0;
     };
     struct PartOffset {
         std::shared_ptr<Live2dCubismCorePart> part;
-        float change = 0.0f;
+        double change = 0.0;
     };
     void updateFade(Live2dCubismParameterControl& parameters, Live2dCubismPartControl& parts,
                     const Live2dCubismAnimationUnified::Playing& entry, float baseWeight, float now);

@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "models/rigged/cubism_data_asset.h"
+#include "platform/engine/mathf.h"
 #include "platform/rigmesh/blend.h"
 
 #include <memory>
@@ -24,19 +25,21 @@ class Live2dCubismParameterControl;
 
 class Live2dValueBlender {
 public:
-    using BlendFunction = float (*)(float source, float value);
+    // In double, so that a blend of two floats never overflows; caculate brings the result back to
+    // the nearest finite float (a NaN gives 0), so a blend never writes inf or NaN.
+    using BlendFunction = double (*)(double source, double value);
 
-    static float Override(float source, float value) { return value; }
-    static float Additive(float source, float value) { return source + value; }
-    static float Multiply(float source, float value) { return source * value; }
+    static double Override(double source, double value) { return value; }
+    static double Additive(double source, double value) { return source + value; }
+    static double Multiply(double source, double value) { return source * value; }
 
     // The table entry for modes 0 to 2; any other mode blends as override.
     static BlendFunction function(rigmesh::BlendMode blendMode);
     static float caculate(rigmesh::BlendMode blendMode, float source, float value) {
-        return function(blendMode)(source, value);
+        return engine::saturatedFloat(function(blendMode)(source, value));
     }
     static float caculate(rigmesh::BlendMode blendMode, float source, float value, float weight) {
-        return (function(blendMode)(source, value) - source) * weight + source;
+        return engine::saturatedFloat((function(blendMode)(source, value) - source) * weight + source);
     }
     static void blendBy(CubismDataAsset::IParameterInterface& parameter, rigmesh::BlendMode blendMode, float value) {
         parameter.setValue(caculate(blendMode, parameter.value(), value));

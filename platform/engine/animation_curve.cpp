@@ -1,5 +1,7 @@
 #include "platform/engine/animation_curve.h"
 
+#include "platform/engine/mathf.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -17,13 +19,17 @@ void checkIndex(int index, size_t size) {
 
 } // namespace
 
+double AnimationCurve::slope(const Keyframe& from, const Keyframe& to) {
+    return (double(to.value) - double(from.value)) / (double(to.time) - double(from.time));
+}
+
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { setKeys(std::move(keys)); }
 
 AnimationCurve AnimationCurve::linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     if (timeStart == timeEnd)
         return AnimationCurve({Keyframe(timeStart, valueStart)});
-    float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
-    return AnimationCurve({Keyframe(timeStart, valueStart, 0, slope), Keyframe(timeEnd, valueEnd, slope, 0)});
+    const float tangent = saturatedFloat(slope(Keyframe(timeStart, valueStart), Keyframe(timeEnd, valueEnd)));
+    return AnimationCurve({Keyframe(timeStart, valueStart, 0, tangent), Keyframe(timeEnd, valueEnd, tangent, 0)});
 }
 
 AnimationCurve AnimationCurve::constant(float timeStart, float timeEnd, float value) {
@@ -82,17 +88,17 @@ void AnimationCurve::smoothTangents(int index, float weight) {
     Keyframe& k = m_keys[i];
     bool hasPrev = i > 0;
     bool hasNext = i + 1 < m_keys.size();
-    float incoming = hasPrev ? (k.value - m_keys[i - 1].value) / (k.time - m_keys[i - 1].time) : 0.0f;
-    float outgoing = hasNext ? (m_keys[i + 1].value - k.value) / (m_keys[i + 1].time - k.time) : 0.0f;
-    float tangent;
+    const double incoming = hasPrev ? slope(m_keys[i - 1], k) : 0.0;
+    const double outgoing = hasNext ? slope(k, m_keys[i + 1]) : 0.0;
+    double tangent;
     if (hasPrev && hasNext)
-        tangent = (1.0f + w) * 0.5f * incoming + (1.0f - w) * 0.5f * outgoing;
+        tangent = (1.0 + w) * 0.5 * incoming + (1.0 - w) * 0.5 * outgoing;
     else if (hasNext)
         tangent = outgoing;
     else
         tangent = incoming;
-    k.inTangent = tangent;
-    k.outTangent = tangent;
+    k.inTangent = saturatedFloat(tangent);
+    k.outTangent = k.inTangent;
 }
 
 float AnimationCurve::evaluate(float time) const {
@@ -110,15 +116,17 @@ float AnimationCurve::evaluate(float time) const {
     const Keyframe& a = *(next - 1);
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent))
         return a.value;
-    float d = b.time - a.time;
-    float s = (time - a.time) / d;
-    float s2 = s * s;
-    float s3 = s2 * s;
-    float h00 = 2 * s3 - 3 * s2 + 1;
-    float h10 = s3 - 2 * s2 + s;
-    float h01 = -2 * s3 + 3 * s2;
-    float h11 = s3 - s2;
-    return h00 * a.value + h10 * d * a.outTangent + h01 * b.value + h11 * d * b.inTangent;
+    // In double: with float keys no term can overflow, and the result is brought back to the
+    // nearest finite float.
+    const double d = double(b.time) - double(a.time);
+    const double s = (double(time) - double(a.time)) / d;
+    const double s2 = s * s;
+    const double s3 = s2 * s;
+    const double h00 = 2 * s3 - 3 * s2 + 1;
+    const double h10 = s3 - 2 * s2 + s;
+    const double h01 = -2 * s3 + 3 * s2;
+    const double h11 = s3 - s2;
+    return saturatedFloat(h00 * a.value + h10 * d * a.outTangent + h01 * b.value + h11 * d * b.inTangent);
 }
 
 } // namespace engine

@@ -10,6 +10,8 @@
 // with the Hermite basis h00 = 2s^3 - 3s^2 + 1, h10 = s^3 - 2s^2 + s, h01 = -2s^3 + 3s^2,
 // h11 = s^3 - s^2. An infinite out tangent of k or in tangent of k + 1 makes the segment a step that
 // holds value(k). A curve without keys evaluates to 0; a curve of one key to that key's value.
+// The sum is taken in double and brought back to the nearest finite float, so a curve of finite keys
+// never evaluates to inf or NaN, however steep its tangents.
 //
 // Keys are kept sorted by time; two keys never share a time.
 
@@ -63,7 +65,11 @@ public:
     // (clamped to [-1, 1]), tangent = (1 + w) / 2 * incoming slope + (1 - w) / 2 * outgoing slope;
     // w = 0 is their mean. The first key takes the outgoing slope, the last the incoming one, a lone
     // key 0. An index outside the keys changes nothing.
+    // A slope too steep for a float becomes the largest float of its sign.
     void smoothTangents(int index, float weight);
+
+    // The slope from one key to another, in double (finite for finite keys of different times).
+    static double slope(const Keyframe& from, const Keyframe& to);
 
     // Evaluation (see the header comment).
     float evaluate(float time) const;

@@ -2,6 +2,8 @@
 
 #include "platform/rigmesh/detail/json_read.h"
 
+#include "platform/engine/mathf.h"
+
 namespace rigmesh {
 
 namespace {
@@ -29,9 +31,9 @@ bool readKeys(const Json& keys, std::vector<engine::Keyframe>& out) {
         if (!linear[k])
             continue;
         if (k > 0)
-            out[k].inTangent = (out[k].value - out[k - 1].value) / (out[k].time - out[k - 1].time);
+            out[k].inTangent = engine::saturatedFloat(engine::AnimationCurve::slope(out[k - 1], out[k]));
         if (k + 1 < out.size())
-            out[k].outTangent = (out[k + 1].value - out[k].value) / (out[k + 1].time - out[k].time);
+            out[k].outTangent = engine::saturatedFloat(engine::AnimationCurve::slope(out[k], out[k + 1]));
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,41 @@ TEST_F(ActionControlTest, AnAdditiveChannelLeavesNothingBehindWhenItEndsOrTheAni
     model->controler()->reloadFromAsset();
     frame();
     EXPECT_FLOAT_EQ(param("ParamA"), 1.0f);
+}
+
+// A curve whose Hermite terms overflow a float (tangents of 3e38 over a 10 s span) on parameters of
+// the whole float range: every blend writes a finite value, and once the action ends the override
+// holds its last value and the offset blends leave their base value.
+TEST(ActionControlFiniteTest, SteepCurvesWriteFiniteValuesThatStayAfterTheEnd) {
+    const float max = std::numeric_limits<float>::max();
+    RigFolder f = folder();
+    f.spec.parameters = {{"Over", -max, max, 0}, {"Add", -max, max, 0}, {"Times", -max, max, 0}};
+    auto model = f.load();
+    ASSERT_NE(model, nullptr);
+    auto actions = model->controler()->animationControl()->actions();
+    const engine::AnimationCurve steep({{0, 0, 3e38f, 3e38f}, {10, 1, 3e38f, 3e38f}});
+    model->parameters()->findParameter("Add")->setValue(max);
+    model->parameters()->findParameter("Times")->setValue(-max);
+    actions->playAction(0,
+                        animation({channel("Over", BlendMode::Override, steep), channel("Add", BlendMode::Additive, steep),
+                                   channel("Times", BlendMode::Multiply, steep)},
+                                  10.0f),
+                        false, 1.0f, nullptr);
+    std::vector<float> last(3);
+    for (int step = 0; step < 24; ++step) {
+        advance(0.5f);
+        model->update(nullptr, nullptr);
+        const char* ids[] = {"Over", "Add", "Times"};
+        for (int k = 0; k < 3; ++k) {
+            const float value = model->parameters()->findParameter(ids[k])->value();
+            ASSERT_TRUE(std::isfinite(value)) << ids[k] << " at step " << step;
+            if (step <= 20) // the last write comes in the frame past the end
+                last[k] = value;
+            else // ended: the override stays, the offsets of the others are taken back
+                EXPECT_EQ(value, k == 0 ? last[0] : k == 1 ? max : -max) << ids[k] << " at step " << step;
+        }
+    }
+    EXPECT_TRUE(actions->layers()[0]->getPlayingActions().empty());
 }
 
 TEST_F(ActionControlTest, PerChannelFadeOutUsesTheTimeLeft) {

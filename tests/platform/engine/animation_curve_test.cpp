@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -96,6 +97,52 @@ TEST(AnimationCurveTest, SmoothedKeysShapeTheCurve) {
     curve.smoothTangents(1, 0.0f);
     // Segment 0..1: s = 0.5, out(0) = 0, in(1) = 1.25: 0.5 * 2 + (-0.125) * 1 * 1.25
     EXPECT_NEAR(curve.evaluate(0.5f), 1.0f - 0.15625f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnimationCurveTest, ExtremeFiniteKeysEvaluateFiniteEverywhere) {
+    const float max = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const struct {
+        const char* name;
+        std::vector<Keyframe> keys;
+    } curves[] = {
+        {"tangents of 3e38", {{0, 0, 3e38f, 3e38f}, {1, 1, 3e38f, 3e38f}}},
+        {"tangents of 3e38 over a long span", {{0, 0, 3e38f, 3e38f}, {100, 1, 3e38f, 3e38f}}},
+        {"opposite tangents at the limit", {{0, 0, 0, max}, {1, 0, -max, 0}}},
+        {"values at both ends of the range", {{0, -max, max, max}, {1, max, max, max}}},
+        {"times at both ends of the range", {{-max, -max, max, max}, {max, max, max, max}}},
+        {"a tiny span with limit tangents", {{0, max, -max, -max}, {tiny, -max, -max, -max}}},
+    };
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.name);
+        AnimationCurve curve(c.keys);
+        const double t0 = c.keys.front().time, t1 = c.keys.back().time;
+        for (int i = 0; i <= 100; ++i) {
+            const float t = float(t0 + (t1 - t0) * i / 100.0);
+            const float v = curve.evaluate(t);
+            ASSERT_TRUE(std::isfinite(v)) << "at sample " << i << ": " << v;
+        }
+    }
+    // Within the range the value is the plain Hermite sum: h10 = 1/8 and h11 = -1/8 at the middle.
+    AnimationCurve steep({{0, 0, 3e38f, 3e38f}, {1, 0, -3e38f, -3e38f}});
+    EXPECT_FLOAT_EQ(steep.evaluate(0.5f), 3e38f * 0.25f);
+    // Past the range it holds the nearest end.
+    AnimationCurve overflowing({{0, max, max, max}, {1, max, max, max}});
+    EXPECT_EQ(overflowing.evaluate(0.5f), max);
+}
+
+TEST(AnimationCurveTest, SlopesTooSteepForAFloatSaturate) {
+    const float max = std::numeric_limits<float>::max();
+    AnimationCurve curve({{0, -max}, {1e-30f, max}});
+    curve.smoothTangents(0, 0.0f);
+    EXPECT_EQ(curve.key(0).outTangent, max);
+    const AnimationCurve linear = AnimationCurve::linear(-max, max, max, -max);
+    EXPECT_EQ(linear.key(0).outTangent, -1.0f);
+    EXPECT_TRUE(std::isfinite(AnimationCurve::linear(0, -max, 1e-30f, max).evaluate(5e-31f)));
 }
 
 } // namespace

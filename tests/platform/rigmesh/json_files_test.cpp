@@ -1,9 +1,12 @@
 #include "platform/rigmesh/expression.h"
 #include "platform/rigmesh/motion.h"
 #include "platform/rigmesh/pose_file.h"
+#include "tests/support/finite_floats.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +166,51 @@ TEST(RigMeshUserDataFileTest, KeepsAnyObject) {
     EXPECT_NE(UserDataFile::read("{}"), nullptr);
     EXPECT_EQ(UserDataFile::read("[1]"), nullptr);
     EXPECT_EQ(UserDataFile::read("{"), nullptr);
+}
+
+} // namespace
+} // namespace rigmesh
+
+namespace rigmesh {
+namespace {
+
+// Random finite motion files the reader accepts: every curve is finite at 101 samples over its
+// keys and beyond them, however steep its keys.
+TEST(RigMeshMotionFileTest, RandomAcceptedFilesGiveFiniteCurves) {
+    nh::test::FiniteFloats random(56);
+    int accepted = 0;
+    for (int n = 0; n < 2000; ++n) {
+        nlohmann::json curves = nlohmann::json::array();
+        for (int c = 0; c < 2; ++c) {
+            nlohmann::json keys = nlohmann::json::array();
+            float time = random.next();
+            for (int k = 0, count = 1 + random.below(4); k < count; ++k) {
+                if (random.chance(0.5))
+                    keys.push_back({time, random.next()});
+                else
+                    keys.push_back({time, random.next(), random.next(), random.next()});
+                // Later keys mostly later; a key that is not is a refused file.
+                const float later = time + std::fabs(random.next());
+                time = random.chance(0.9) && later > time ? later : std::nextafter(time, INFINITY);
+            }
+            curves.push_back({{"Id", "P" + std::to_string(c)}, {"Keys", keys}});
+        }
+        std::shared_ptr<const MotionFile> file = MotionFile::read(nlohmann::json{{"Curves", curves}}.dump());
+        if (!file)
+            continue;
+        ++accepted;
+        for (const MotionFile::Curve& curve : file->curves) {
+            const auto& keys = curve.curve.keys();
+            const double first = keys.front().time, last = keys.back().time;
+            for (int i = -10; i <= 110; ++i) {
+                const float t = static_cast<float>(first + (last - first) * i / 100.0);
+                ASSERT_TRUE(std::isfinite(curve.curve.evaluate(t))) << "file " << n << " at " << t;
+            }
+            for (const engine::Keyframe& key : keys)
+                ASSERT_TRUE(std::isfinite(key.inTangent) && std::isfinite(key.outTangent)) << "file " << n;
+        }
+    }
+    EXPECT_GT(accepted, 1000);
 }
 
 } // namespace

@@ -153,15 +153,20 @@ bool CoreModel::update() {
         const float partOpacity = m_partOpacities[d.part];
 
         std::vector<float>& positions = m_positions[i];
-        std::vector<float>& next = m_scratch;
-        next.assign(d.positions.begin(), d.positions.end());
+        // In double, each term is at most FLT_MAX x 2 FLT_MAX: the sum of any accepted file is finite.
+        std::vector<double>& sums = m_sums;
+        sums.assign(d.positions.begin(), d.positions.end());
         for (const auto& deformer : d.deformers) {
-            const float weight = m_values[deformer.parameter] - m_defaultValues[deformer.parameter];
-            if (weight == 0.0f)
+            const double weight = double(m_values[deformer.parameter]) - double(m_defaultValues[deformer.parameter]);
+            if (weight == 0.0)
                 continue;
-            for (size_t k = 0; k < next.size(); ++k)
-                next[k] += weight * deformer.deltas[k];
+            for (size_t k = 0; k < sums.size(); ++k)
+                sums[k] += weight * double(deformer.deltas[k]);
         }
+        std::vector<float>& next = m_scratch;
+        next.resize(sums.size());
+        for (size_t k = 0; k < sums.size(); ++k)
+            next[k] = engine::saturatedFloat(sums[k]);
 
         float opacity = d.opacity * clamp01OrZero(partOpacity);
         if (d.opacityParameter >= 0)

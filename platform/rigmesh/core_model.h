@@ -12,7 +12,8 @@
 // update(), in this order:
 //   1. every parameter value is clamped into [minimum, maximum] and written back; NaN becomes the
 //      parameter's default;
-//   2. per drawable: positions = base + sum over its deformers of (value - default) x delta;
+//   2. per drawable: positions = base + sum over its deformers of (value - default) x delta, the
+//      sum taken in double and brought back to the nearest finite float (never inf or NaN);
 //      opacity = base x clamp01(part opacity) x clamp01(offset + slope x value) (the last factor
 //      only with an opacity parameter), where a NaN part opacity counts as 0;
 //      visible = the owning part's opacity is above 0;
@@ -134,7 +135,8 @@ private:
     std::vector<float> m_opacities;
     std::vector<std::vector<float>> m_positions;
     std::vector<std::span<const float>> m_positionViews;
-    std::vector<float> m_scratch; // update()'s positions under evaluation, reused
+    std::vector<float> m_scratch;  // update()'s positions under evaluation, reused
+    std::vector<double> m_sums;    // their sums in double, reused
     // Storage of the constant per-drawable lists the views above point into.
     std::vector<std::vector<std::int32_t>> m_maskStore;
     std::vector<std::vector<float>> m_uvStore;

@@ -1,10 +1,13 @@
 #include "platform/rigmesh/core_model.h"
 
+#include "tests/support/finite_floats.h"
 #include "tests/support/rigmesh_model_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace rigmesh {
@@ -85,6 +88,107 @@ TEST(RigMeshCoreModelTest, UpdateMovesADrawableByItsParameterAndClampsWrittenVal
         EXPECT_EQ(positionsOf(*l.model, 0), (std::vector<float>{r.shiftX, 0, 1 + r.shiftX, 0, r.shiftX, 1}));
         EXPECT_EQ(positionsOf(*l.model, 1), (std::vector<float>{0, 0, 1, 0, 0, 1})); // not deformed
     }
+}
+
+bool allFinite(const CoreModel& model) {
+    const DrawableArrays d = model.drawables();
+    for (int i = 0; i < d.count; ++i) {
+        for (float v : d.vertexPositions[i])
+            if (!std::isfinite(v))
+                return false;
+        if (!std::isfinite(d.opacities[i]))
+            return false;
+    }
+    return true;
+}
+
+// Extreme but accepted deformer values: the sum of the deformers is taken in double and held at the
+// nearest end of the float range, never inf or NaN.
+TEST(RigMeshCoreModelTest, ExtremeDeformersGiveFiniteVertices) {
+    const float max = std::numeric_limits<float>::max();
+    const struct {
+        const char* name;
+        std::function<void(RigMeshModelSpec&)> change;
+        float written;  // ParamX
+        float expected; // D0's first x
+    } rows[] = {
+        {"a whole-range parameter times the largest delta",
+         [&](RigMeshModelSpec& s) {
+             s.parameters[0] = {"ParamX", -max, max, -max};
+             s.drawables[0].deformers[0].deltas.assign(6, max);
+         },
+         max, max},
+        {"two deformers that overflow apart and cancel together",
+         [&](RigMeshModelSpec& s) {
+             s.parameters[0] = {"ParamX", -max, max, 0};
+             s.drawables[0].deformers[0].deltas.assign(6, max);
+             s.drawables[0].deformers.push_back({0, std::vector<float>(6, -max)});
+         },
+         max, 0.0f},
+        {"a base position at the limit pushed further",
+         [&](RigMeshModelSpec& s) {
+             s.parameters[0] = {"ParamX", -max, max, 0};
+             s.drawables[0].positions.assign(6, -max);
+             s.drawables[0].deformers[0].deltas.assign(6, -max);
+         },
+         max, -max},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RigMeshModelSpec spec = smallRigMeshModel();
+        row.change(spec);
+        Loaded l = load(spec);
+        ASSERT_NE(l.model, nullptr);
+        l.model->parameters().values[0] = row.written;
+        ASSERT_TRUE(l.model->update());
+        EXPECT_TRUE(allFinite(*l.model));
+        EXPECT_EQ(positionsOf(*l.model, 0)[0], row.expected);
+    }
+}
+
+// Random finite model files the reader accepts: finite vertices and opacities over 100 updates of
+// random parameter values.
+TEST(RigMeshCoreModelTest, RandomAcceptedModelsStayFinite) {
+    nh::test::FiniteFloats random(56);
+    int accepted = 0;
+    for (int n = 0; n < 2000; ++n) {
+        RigMeshModelSpec spec = smallRigMeshModel();
+        for (auto& p : spec.parameters) {
+            float a = random.next(), b = random.next();
+            p = {p.id, std::min(a, b), std::max(a, b), random.next()};
+        }
+        for (auto& part : spec.parts)
+            part.opacity = random.next();
+        for (auto& d : spec.drawables) {
+            for (float& v : d.positions)
+                v = random.next();
+            d.opacity = random.next();
+            d.deformers.clear();
+            for (int k = random.below(4); k > 0; --k) {
+                RigMeshModelSpec::Deformer deformer{uint32_t(random.below(int(spec.parameters.size()))), {}};
+                for (size_t v = 0; v < d.positions.size(); ++v)
+                    deformer.deltas.push_back(random.next());
+                d.deformers.push_back(std::move(deformer));
+            }
+            d.opacityParameter = random.below(int(spec.parameters.size()) + 1) - 1;
+            d.opacityOffset = random.next();
+            d.opacitySlope = random.next();
+            d.orderParameter = random.below(int(spec.parameters.size()) + 1) - 1;
+            d.orderSlope = random.next();
+        }
+        Loaded l = load(spec);
+        if (!l.model)
+            continue;
+        ++accepted;
+        for (int step = 0; step < 100; ++step) {
+            ParameterArrays p = l.model->parameters();
+            for (int i = 0; i < p.count; ++i)
+                p.values[i] = random.chance(0.05) ? std::numeric_limits<float>::quiet_NaN() : random.next();
+            ASSERT_TRUE(l.model->update());
+            ASSERT_TRUE(allFinite(*l.model)) << "model " << n << " step " << step;
+        }
+    }
+    EXPECT_GT(accepted, 500);
 }
 
 TEST(RigMeshCoreModelTest, OpacityVisibilityAndOrderTerms) {

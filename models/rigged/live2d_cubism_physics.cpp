@@ -3,6 +3,7 @@
 #include "models/rigged/live2d_cubism_controler.h"
 #include "models/rigged/live2d_cubism_model.h"
 #include "platform/engine/json_number.h"
+#include "platform/engine/mathf.h"
 #include "platform/engine/text_asset.h"
 
 #include <nlohmann/json.hpp>
@@ -108,32 +109,47 @@ Live2dCubismPhysicsSourceComponent componentOf(const std::string& type) {
     return Live2dCubismPhysicsSourceComponent::X;
 }
 
-float length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+// The particle step in double: with float data nothing in it overflows, and each result is brought
+// back to the nearest finite float when stored.
+struct Wide {
+    double x = 0.0;
+    double y = 0.0;
+    Wide operator+(Wide o) const { return {x + o.x, y + o.y}; }
+    Wide operator-(Wide o) const { return {x - o.x, y - o.y}; }
+    Wide operator*(double k) const { return {x * k, y * k}; }
+};
+Wide wide(Vector2 v) { return {v.x, v.y}; }
+Vector2 narrow(Wide v) { return {engine::saturatedFloat(v.x), engine::saturatedFloat(v.y)}; }
 
 // Turns v by r: x' = x cos r - y sin r, then y' = x' sin r + y cos r with the new x'.
-Vector2 turn(Vector2 v, float r) {
-    float c = std::cos(r);
-    float s = std::sin(r);
-    float x = v.x * c - v.y * s;
-    float y = x * s + v.y * c;
+Wide turn(Wide v, float r) {
+    double c = std::cos(r);
+    double s = std::sin(r);
+    double x = v.x * c - v.y * s;
+    double y = x * s + v.y * c;
     return {x, y};
 }
 
-float wrap(float angle) {
-    // Bounded: a non-finite angle is returned as it is.
+// Into [-Pi, Pi] by a remainder, so any angle returns at once; a non-finite angle gives 0.
+float wrap(double angle) {
     if (!std::isfinite(angle))
-        return angle;
-    while (angle < -Math::Pi)
-        angle += Math::TwoPi;
-    while (angle > Math::Pi)
-        angle -= Math::TwoPi;
-    return angle;
+        return 0.0f;
+    return static_cast<float>(std::remainder(angle, static_cast<double>(Math::TwoPi)));
 }
 
 // Input steps.
-void addToX(Vector2& translation, float&, float value) { translation.x += value; }
-void addToY(Vector2& translation, float&, float value) { translation.y += value; }
-void addToAngle(Vector2&, float& angle, float value) { angle += value; }
+void addToX(Vector2& translation, float&, float value) {
+    translation.x = engine::saturatedFloat(double(translation.x) + value);
+}
+void addToY(Vector2& translation, float&, float value) {
+    translation.y = engine::saturatedFloat(double(translation.y) + value);
+}
+void addToAngle(Vector2&, float& angle, float value) { angle = engine::saturatedFloat(double(angle) + value); }
+
+// A step delay the velocity may be divided by: normal, so its inverse is finite.
+bool isNormalStep(double delay) {
+    return std::isfinite(delay) && std::fabs(delay) >= double(std::numeric_limits<float>::min());
+}
 
 // Output steps.
 float valueX(Vector2 translation, const std::vector<Live2dCubismPhysicsParticle>&, int32_t, bool isInverted, Vector2) {
@@ -160,10 +176,10 @@ float scaleAngle(const Live2dCubismPhysicsOutput& output) { return output.AngleS
 // Maths.
 
 float Live2dCubismPhysicsMath::DirectionToRadian(Vector2 from, Vector2 to) {
-    return wrap(std::atan2(to.y, to.x) - std::atan2(from.y, from.x));
+    return wrap(double(std::atan2(to.y, to.x)) - std::atan2(from.y, from.x));
 }
 
-float Live2dCubismPhysicsMath::GetAngleDiff(float q1, float q2) { return wrap(q1 - q2); }
+float Live2dCubismPhysicsMath::GetAngleDiff(float q1, float q2) { return wrap(double(q1) - q2); }
 
 float Live2dCubismPhysicsMath::DirectionToDegrees(Vector2 from, Vector2 to) {
     float degrees = RadianToDegrees(DirectionToRadian(from, to));
@@ -186,20 +202,23 @@ float Live2dCubismPhysicsMath::Normalize(CubismDataAsset::IParameterInterface& p
     float min = std::min(parameter.maximumValue(), parameter.minimumValue());
     if (parameter.value() < min)
         parameter.setValue(min);
-    float value = parameter.value();
-    float middle = min + (max - min) / 2.0f;
-    float v = value - middle;
-    float result = 0.0f;
-    if (v >= 0.0f) {
-        float range = max - middle;
-        if (range != 0.0f)
-            result = (std::max(normalizedMinimum, normalizedMaximum) - normalizedDefault) / range * v + normalizedDefault;
+    // In double and saturated: a narrow range may scale a value past the float range.
+    const double value = parameter.value();
+    const double middle = min + (double(max) - min) / 2.0;
+    const double v = value - middle;
+    double result = 0.0;
+    if (v >= 0.0) {
+        const double range = max - middle;
+        if (range != 0.0)
+            result = (double(std::max(normalizedMinimum, normalizedMaximum)) - normalizedDefault) / range * v +
+                     normalizedDefault;
     } else {
-        float range = min - middle;
-        if (range != 0.0f)
-            result = (std::min(normalizedMinimum, normalizedMaximum) - normalizedDefault) / range * v + normalizedDefault;
+        const double range = min - middle;
+        if (range != 0.0)
+            result = (double(std::min(normalizedMinimum, normalizedMaximum)) - normalizedDefault) / range * v +
+                     normalizedDefault;
     }
-    return isInverted ? result : -result;
+    return engine::saturatedFloat(isInverted ? result : -result);
 }
 
 // Inputs and outputs.
@@ -247,7 +266,7 @@ void Live2dCubismPhysicsSubRig::Initialize() {
     }
     for (size_t i = 1; i < Particles.size(); ++i) {
         Live2dCubismPhysicsParticle& particle = Particles[i];
-        particle.InitialPosition = Particles[i - 1].InitialPosition + Vector2{0.0f, particle.Radius};
+        particle.InitialPosition = narrow(wide(Particles[i - 1].InitialPosition) + Wide{0.0, particle.Radius});
         particle.Position = particle.InitialPosition;
         particle.LastPosition = particle.InitialPosition;
         particle.LastGravity = {0.0f, 1.0f};
@@ -273,9 +292,9 @@ void Live2dCubismPhysicsSubRig::Evaluate(float deltaTime) {
             input.SourceComponent == Live2dCubismPhysicsSourceComponent::Angle ? Normalization.Angle
                                                                                  : Normalization.Position;
         float value = Math::Normalize(*input.Source, range.Minimum, range.Maximum, range.Default, input.IsInverted);
-        input.GetNormalizedParameterValue(totalTranslation, totalAngle, value * weight);
+        input.GetNormalizedParameterValue(totalTranslation, totalAngle, engine::saturatedFloat(double(value) * weight));
     }
-    totalTranslation = turn(totalTranslation, (totalAngle / -180.0f) * Math::Pi);
+    totalTranslation = narrow(turn(wide(totalTranslation), (totalAngle / -180.0f) * Math::Pi));
 
     UpdateParticles(Particles, totalTranslation, totalAngle, _rig->Wind,
                     Live2dCubismPhysics::MovementThreshold * Normalization.Position.Maximum, deltaTime);
@@ -288,7 +307,7 @@ void Live2dCubismPhysicsSubRig::Evaluate(float deltaTime) {
         if (!output.Destination || output.GetValue == nullptr || output.GetScale == nullptr)
             continue;
         auto index = static_cast<size_t>(output.ParticleIndex);
-        Vector2 offset = Particles[index].Position - Particles[index - 1].Position;
+        Vector2 offset = narrow(wide(Particles[index].Position) - wide(Particles[index - 1].Position));
         float value = output.GetValue(offset, Particles, output.ParticleIndex, output.IsInverted, _rig->Gravity);
         UpdateOutputParameterValue(*output.Destination, value, output);
     }
@@ -302,26 +321,28 @@ void Live2dCubismPhysicsSubRig::UpdateParticles(std::vector<Live2dCubismPhysicsP
     strand[0].Position = totalTranslation;
     float a = totalAngle / 180.0f * Math::Pi;
     Vector2 gravity{std::sin(a), std::cos(a)};
-    float gravityLength = length(gravity);
+    float gravityLength = std::sqrt(gravity.x * gravity.x + gravity.y * gravity.y);
     gravity = gravityLength > 1e-5f ? gravity * (1.0f / gravityLength) : Vector2{0.0f, 0.0f};
 
     for (size_t i = 1; i < strand.size(); ++i) {
         Live2dCubismPhysicsParticle& particle = strand[i];
-        const Vector2 parent = strand[i - 1].Position;
-        particle.Force = gravity * particle.Acceleration + wind;
+        const Wide parent = wide(strand[i - 1].Position);
+        const Wide force = wide(gravity) * particle.Acceleration + wide(wind);
+        particle.Force = narrow(force);
         particle.LastPosition = particle.Position;
         float b = Math::DirectionToRadian(particle.LastGravity, gravity) / Live2dCubismPhysics::AirResistance;
-        Vector2 direction = turn(particle.Position - parent, b);
-        float delay = particle.Delay * deltaTime * 30.0f;
-        particle.Position = parent + direction + particle.Velocity * delay + particle.Force * (delay * delay);
-        Vector2 n = particle.Position - parent;
-        float nLength = length(n);
-        n = nLength > 1e-5f ? n * (1.0f / nLength) : Vector2{0.0f, 0.0f};
-        particle.Position = parent + n * particle.Radius;
+        Wide direction = turn(wide(particle.Position) - parent, b);
+        const double delay = double(particle.Delay) * deltaTime * 30.0;
+        Wide position = parent + direction + wide(particle.Velocity) * delay + force * (delay * delay);
+        Wide n = position - parent;
+        const double nLength = std::hypot(n.x, n.y);
+        n = nLength > 1e-5 && std::isfinite(nLength) ? n * (1.0 / nLength) : Wide{};
+        particle.Position = narrow(parent + n * particle.Radius);
         if (std::fabs(particle.Position.x) < thresholdValue)
             particle.Position.x = 0.0f;
-        if (delay != 0.0f)
-            particle.Velocity = (particle.Position - particle.LastPosition) * (1.0f / delay) * particle.Mobility;
+        if (isNormalStep(delay))
+            particle.Velocity =
+                narrow((wide(particle.Position) - wide(particle.LastPosition)) * (particle.Mobility / delay));
         particle.Force = {0.0f, 0.0f};
         particle.LastGravity = gravity;
     }
@@ -329,7 +350,7 @@ void Live2dCubismPhysicsSubRig::UpdateParticles(std::vector<Live2dCubismPhysicsP
 
 void Live2dCubismPhysicsSubRig::UpdateOutputParameterValue(CubismDataAsset::IParameterInterface& parameter,
                                                            float translation, Live2dCubismPhysicsOutput& output) {
-    float value = translation * output.GetScale(output);
+    float value = engine::saturatedFloat(double(translation) * output.GetScale(output));
     if (value < parameter.minimumValue()) {
         if (value < output.ValueBelowMinimum)
             output.ValueBelowMinimum = value;
@@ -343,7 +364,7 @@ void Live2dCubismPhysicsSubRig::UpdateOutputParameterValue(CubismDataAsset::IPar
     if (weight >= 1.0f)
         parameter.setValue(value);
     else
-        parameter.setValue(value * weight + parameter.value() * (1.0f - weight));
+        parameter.setValue(engine::saturatedFloat(double(value) * weight + double(parameter.value()) * (1.0 - weight)));
 }
 
 // Rig.
@@ -379,6 +400,8 @@ std::shared_ptr<Live2dCubismPhysics3Json> Live2dCubismPhysics3Json::LoadFrom(std
     reader.vector2(reader.object(forces, "Wind"), file->Meta.EffectiveForces.Wind);
     bool typesKnown = true;
     bool verticesPresent = true;
+    // The step divides by the delay: a zero, negative or denormal delay is refused.
+    bool delaysNormal = true;
     reader.list(root, "PhysicsSettings", file->PhysicsSettings, [&](const Json& item, SerializablePhysicsSettings& setting) {
         reader.read(item, "Id", setting.Id);
         reader.list(item, "Input", setting.Input, [&](const Json& in, SerializableInput& input) {
@@ -401,6 +424,7 @@ std::shared_ptr<Live2dCubismPhysics3Json> Live2dCubismPhysics3Json::LoadFrom(std
             reader.vector2(reader.object(v, "Position"), vertex.Position);
             reader.read(v, "Mobility", vertex.Mobility);
             reader.read(v, "Delay", vertex.Delay);
+            delaysNormal = delaysNormal && std::isnormal(vertex.Delay) && vertex.Delay > 0.0f;
             reader.read(v, "Acceleration", vertex.Acceleration);
             reader.read(v, "Radius", vertex.Radius);
         });
@@ -409,7 +433,7 @@ std::shared_ptr<Live2dCubismPhysics3Json> Live2dCubismPhysics3Json::LoadFrom(std
         reader.normalizationValue(reader.object(normalization, "Position"), setting.Normalization.Position);
         reader.normalizationValue(reader.object(normalization, "Angle"), setting.Normalization.Angle);
     });
-    if (!reader.ok || !typesKnown || !verticesPresent || file->Meta.PhysicsSettingCount < 0 ||
+    if (!reader.ok || !typesKnown || !verticesPresent || !delaysNormal || file->Meta.PhysicsSettingCount < 0 ||
         static_cast<size_t>(file->Meta.PhysicsSettingCount) > file->PhysicsSettings.size())
         return nullptr;
     return file;

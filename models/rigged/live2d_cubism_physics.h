@@ -7,7 +7,13 @@
 // A file is refused (LoadFrom gives null, and the model runs without physics) when it is not a JSON
 // object, when Meta.PhysicsSettingCount is negative or exceeds the settings, when a setting has no
 // vertex, when an input's or output's "Type" is not "X", "Y" or "Angle", or when a number does not
-// fit its field (not a finite 32-bit float, an integer outside 32 bits).
+// fit its field (not a finite 32-bit float, an integer outside 32 bits), or when a vertex's "Delay"
+// is not a normal positive float (missing counts as 0).
+//
+// Every value the rig computes is finite: the sums and the particle step are taken in double and
+// stored as the nearest finite float, a NaN input counts as 0, and a particle's velocity changes only
+// over a step of at least the smallest normal float. Angles wrap by a remainder (a non-finite angle
+// wraps to 0).
 //
 // An input or output whose parameter the model lacks is skipped: the input adds nothing, the output
 // writes nothing. Evaluation allocates nothing.

@@ -4,11 +4,15 @@
 #include "models/rigged/live2d_cubism_model.h"
 #include "platform/rigmesh/core_model.h"
 #include "tests/models/rigged/rig_fixture.h"
+#include "tests/support/finite_floats.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -58,6 +62,26 @@ TEST(PhysicsMathTest, NormaliseAndDirections) {
     EXPECT_FLOAT_EQ(Math::GetRangeValue(4, -2), 6.0f);
     EXPECT_FLOAT_EQ(Math::GetDefaultValue(4, -2), 1.0f);
     EXPECT_NEAR(Math::RadianToDegrees(Math::DegreesToRadian(30.0f)), 30.0f, 1e-4f);
+}
+
+// Wrapping is a remainder: every float returns at once, in [-Pi, Pi], and a non-finite angle gives 0.
+TEST(PhysicsMathTest, AngleDifferencesOfAnySizeReturnAtOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float max = std::numeric_limits<float>::max();
+    const struct {
+        float q1, q2;
+    } rows[] = {{1e9f, 0}, {-1e9f, 0}, {1e30f, 0}, {max, -max}, {max, 0}, {0, -1e30f}, {1e9f, 1e9f}};
+    for (const auto& row : rows) {
+        const float diff = Math::GetAngleDiff(row.q1, row.q2);
+        SCOPED_TRACE(testing::Message() << row.q1 << " - " << row.q2 << " = " << diff);
+        EXPECT_LE(std::fabs(diff), Math::Pi);
+        EXPECT_FLOAT_EQ(diff, float(std::remainder(double(row.q1) - double(row.q2), double(Math::TwoPi))));
+    }
+    EXPECT_EQ(Math::GetAngleDiff(inf, 0), 0.0f);
+    EXPECT_EQ(Math::GetAngleDiff(0, -inf), 0.0f);
+    EXPECT_EQ(Math::GetAngleDiff(inf, inf), 0.0f);
+    EXPECT_EQ(Math::GetAngleDiff(std::numeric_limits<float>::quiet_NaN(), 1), 0.0f);
+    EXPECT_EQ(Math::DirectionToRadian({std::numeric_limits<float>::quiet_NaN(), 0}, {1, 0}), 0.0f);
 }
 
 // One setting over the given inputs and outputs, vertices of the given radii (mobility, delay and
@@ -211,15 +235,148 @@ TEST(PhysicsFileTest, RefusedFiles) {
         {"unknown output type", edited([](Json& j) { j["PhysicsSettings"][0]["Output"][0]["Type"] = "x"; })},
         {"overflowing number", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][0]["Radius"] = 1e39; })},
         {"overflowing integer", edited([](Json& j) { j["PhysicsSettings"][0]["Output"][0]["VertexIndex"] = 1LL << 40; })},
+        {"a denormal delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = 1e-40; })},
+        {"a zero delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = 0; })},
+        {"a negative delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = -1; })},
+        {"a missing delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][0].erase("Delay"); })},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Live2dCubismPhysics3Json::LoadFrom(row.text), nullptr) << row.what;
+    EXPECT_NE(Live2dCubismPhysics3Json::LoadFrom(edited([](Json& j) {
+                  j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = std::numeric_limits<float>::min();
+              })),
+              nullptr)
+        << "the smallest normal delay";
     // A wrong-typed field keeps its zero value.
     auto zero = Live2dCubismPhysics3Json::LoadFrom(
         edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][0]["Radius"] = "big"; }));
     ASSERT_NE(zero, nullptr);
     EXPECT_FLOAT_EQ(zero->PhysicsSettings[0].Vertices[0].Radius, 0.0f);
     EXPECT_EQ(zero->Meta.PhysicsSettingCount, 1);
+}
+
+// Hostile but accepted files: every particle and every written parameter stays finite over 100
+// steps, whatever the step length.
+bool finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+void expectFiniteOver100Steps(Live2dCubismPhysicsRig& rig, Parameters& parameters, nh::test::FiniteFloats* inputs) {
+    const float steps[] = {60.0f, 1.0f / 60.0f, 1e-40f, 0.0f, 3e38f, -1.0f, 1e-30f};
+    for (int step = 0; step < 100; ++step) {
+        if (inputs != nullptr)
+            for (auto& [id, parameter] : parameters.byId)
+                if (id.rfind("In", 0) == 0)
+                    parameter->setValue(inputs->chance(0.05) ? std::numeric_limits<float>::quiet_NaN() : inputs->next());
+        rig.Evaluate(steps[step % std::size(steps)]);
+        for (const auto& subRig : rig.SubRigs)
+            for (const auto& particle : subRig.Particles) {
+                ASSERT_TRUE(finite(particle.Position) && finite(particle.Velocity)) << "step " << step;
+                ASSERT_TRUE(finite(particle.LastPosition) && finite(particle.Force)) << "step " << step;
+            }
+        for (auto& [id, parameter] : parameters.byId)
+            if (id.rfind("Out", 0) == 0)
+                ASSERT_TRUE(std::isfinite(parameter->value())) << id << " at step " << step;
+    }
+}
+
+TEST(PhysicsRigTest, ExtremeFiniteFilesStayFinite) {
+    const float max = std::numeric_limits<float>::max();
+    const float smallestNormal = std::numeric_limits<float>::min();
+    Json base = Json::parse(file({setting(Json::array({input("In", "X"), input("Turn", "Angle")}),
+                                          Json::array({output("OutAngle", 1), output("OutX", 2, 1, 100, "X")}),
+                                          {0, 3, 2})}));
+    auto vertex = [](Json& j, int i) -> Json& { return j["PhysicsSettings"][0]["Vertices"][i]; };
+    const struct {
+        const char* name;
+        std::function<void(Json&)> edit;
+    } rows[] = {
+        {"the smallest normal delay", [&](Json& j) { vertex(j, 1)["Delay"] = smallestNormal; }},
+        {"the largest delay", [&](Json& j) { vertex(j, 1)["Delay"] = max; }},
+        {"the largest radius", [&](Json& j) { vertex(j, 1)["Radius"] = max; vertex(j, 2)["Radius"] = max; }},
+        {"the largest acceleration", [&](Json& j) { vertex(j, 2)["Acceleration"] = max; }},
+        {"the largest mobility", [&](Json& j) { vertex(j, 1)["Mobility"] = -max; }},
+        {"the largest input weights",
+         [&](Json& j) { for (auto& in : j["PhysicsSettings"][0]["Input"]) in["Weight"] = max; }},
+        {"the largest output scales and weights",
+         [&](Json& j) { for (auto& out : j["PhysicsSettings"][0]["Output"]) { out["Scale"] = max; out["Weight"] = -max; } }},
+        {"a normalisation of the whole range",
+         [&](Json& j) { j["PhysicsSettings"][0]["Normalization"]["Position"] = {{"Minimum", -max}, {"Default", max}, {"Maximum", max}}; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json edited = base;
+        row.edit(edited);
+        auto parsed = Live2dCubismPhysics3Json::LoadFrom(edited.dump());
+        ASSERT_NE(parsed, nullptr);
+        Parameters parameters;
+        // A narrow input range scales any value far past the float range.
+        parameters.byId["In"] = std::make_shared<TestParameter>(-1e-38f, 1e-38f, 1e-38f);
+        parameters.byId["Turn"] = std::make_shared<TestParameter>(-max, max, max);
+        parameters.byId["OutAngle"] = std::make_shared<TestParameter>(-max, max, 0);
+        parameters.byId["OutX"] = std::make_shared<TestParameter>(-max, max, 0);
+        auto rig = parsed->ToRig(parameters.fetcher());
+        expectFiniteOver100Steps(*rig, parameters, nullptr);
+    }
+}
+
+// Random finite files the reader accepts: finite particles and outputs over 100 steps.
+TEST(PhysicsRigTest, RandomAcceptedFilesStayFinite) {
+    nh::test::FiniteFloats random(56);
+    int accepted = 0;
+    for (int n = 0; n < 2000; ++n) {
+        Json settings = Json::array();
+        const int settingCount = 1 + random.below(2);
+        for (int s = 0; s < settingCount; ++s) {
+            Json vertices = Json::array();
+            const int vertexCount = 1 + random.below(4);
+            for (int v = 0; v < vertexCount; ++v)
+                vertices.push_back({{"Position", {{"X", random.next()}, {"Y", random.next()}}},
+                                    {"Mobility", random.next()},
+                                    {"Delay", random.chance(0.8) ? std::fabs(random.next()) : random.next()},
+                                    {"Acceleration", random.next()},
+                                    {"Radius", random.next()}});
+            const char* types[] = {"X", "Y", "Angle"};
+            Json inputs = Json::array(), outputs = Json::array();
+            for (int i = 0; i < 2; ++i) {
+                inputs.push_back({{"Source", {{"Target", "Parameter"}, {"Id", "In" + std::to_string(i)}}},
+                                  {"Weight", random.next()},
+                                  {"Type", types[random.below(3)]},
+                                  {"Reflect", random.chance(0.5)}});
+                outputs.push_back({{"Destination", {{"Target", "Parameter"}, {"Id", "Out" + std::to_string(i)}}},
+                                   {"VertexIndex", random.below(vertexCount + 1)},
+                                   {"Scale", random.next()},
+                                   {"Weight", random.next()},
+                                   {"Type", types[random.below(3)]},
+                                   {"Reflect", random.chance(0.5)}});
+            }
+            auto tuplet = [&] { return Json{{"Minimum", random.next()}, {"Default", random.next()}, {"Maximum", random.next()}}; };
+            settings.push_back({{"Id", "S"},
+                                {"Input", inputs},
+                                {"Output", outputs},
+                                {"Vertices", vertices},
+                                {"Normalization", {{"Position", tuplet()}, {"Angle", tuplet()}}}});
+        }
+        Json root = {{"Version", 3},
+                     {"Meta",
+                      {{"PhysicsSettingCount", settingCount},
+                       {"EffectiveForces", {{"Gravity", {{"X", random.next()}, {"Y", random.next()}}},
+                                            {"Wind", {{"X", random.next()}, {"Y", random.next()}}}}}}},
+                     {"PhysicsSettings", settings}};
+        auto parsed = Live2dCubismPhysics3Json::LoadFrom(root.dump());
+        if (!parsed)
+            continue;
+        ++accepted;
+        Parameters parameters;
+        for (const char* id : {"In0", "In1", "Out0", "Out1"}) {
+            float a = random.next(), b = random.next();
+            parameters.byId[id] = std::make_shared<TestParameter>(std::min(a, b), std::max(a, b), a);
+        }
+        auto rig = parsed->ToRig(parameters.fetcher());
+        SCOPED_TRACE(root.dump());
+        expectFiniteOver100Steps(*rig, parameters, &random);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(accepted, 300);
 }
 
 // The driver inside a model.

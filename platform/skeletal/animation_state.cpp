@@ -1,5 +1,6 @@
 #include "platform/skeletal/animation_state.h"
 
+#include "platform/engine/mathf.h"
 #include "platform/skeletal/skeleton.h"
 #include "platform/skeletal/skeleton_data.h"
 #include "platform/skeletal/skeleton_data_asset.h"
@@ -319,12 +320,13 @@ void AnimationState::applyEntry(Skeleton& skeleton, TrackEntry& entry) {
         const BoneData& setup = bone.data();
         if (mix.fromRotate || mix.toRotate) {
             const float a = mix.fromRotate ? mix.fromAngle : 0.0f, b = mix.toRotate ? mix.toAngle : 0.0f;
-            bone.setRotation(setup.rotation + a + (b - a) * alpha);
+            bone.setRotation(engine::saturatedFloat(double(setup.rotation) + a + (double(b) - a) * alpha));
         }
         if (mix.fromTranslate || mix.toTranslate) {
             const float ax = mix.fromTranslate ? mix.fromX : 0.0f, bx = mix.toTranslate ? mix.toX : 0.0f;
             const float ay = mix.fromTranslate ? mix.fromY : 0.0f, by = mix.toTranslate ? mix.toY : 0.0f;
-            bone.setPosition(setup.x + ax + (bx - ax) * alpha, setup.y + ay + (by - ay) * alpha);
+            bone.setPosition(engine::saturatedFloat(double(setup.x) + ax + (double(bx) - ax) * alpha),
+                             engine::saturatedFloat(double(setup.y) + ay + (double(by) - ay) * alpha));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "platform/skeletal/attachment.h"
 
+#include "platform/engine/mathf.h"
 #include "platform/engine/sprite.h"
 #include "platform/skeletal/skeleton.h"
 
@@ -12,9 +13,10 @@ namespace {
 constexpr int32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
+// In double, saturated: never inf or NaN for finite bones.
 engine::Vector2 toWorld(const Bone& bone, engine::Vector2 local) {
-    return {bone.a() * local.x + bone.b() * local.y + bone.worldX(),
-            bone.c() * local.x + bone.d() * local.y + bone.worldY()};
+    return {engine::saturatedFloat(double(bone.a()) * local.x + double(bone.b()) * local.y + bone.worldX()),
+            engine::saturatedFloat(double(bone.c()) * local.x + double(bone.d()) * local.y + bone.worldY())};
 }
 
 // (u, v) as fractions of rect, into rect's coordinates.
@@ -39,8 +41,8 @@ RegionAttachment::RegionAttachment(std::string name, std::string regionName, std
     const float cs = std::cos(r), sn = std::sin(r);
     const engine::Vector2 corners[4] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
     for (int i = 0; i < 4; ++i)
-        m_offsets[i] = {corners[i].x * cs - corners[i].y * sn + placement.x,
-                        corners[i].x * sn + corners[i].y * cs + placement.y};
+        m_offsets[i] = {engine::saturatedFloat(double(corners[i].x) * cs - double(corners[i].y) * sn + placement.x),
+                        engine::saturatedFloat(double(corners[i].x) * sn + double(corners[i].y) * cs + placement.y)};
     const engine::Vector2 fractions[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i)
         m_uvs[i] = into(uvRect, fractions[i]);

@@ -4,6 +4,8 @@
 #include "platform/skeletal/skeleton_data.h"
 #include "platform/skeletal/skin.h"
 
+#include "platform/engine/mathf.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -35,7 +37,7 @@ float Bone::worldRotationX() const {
 void Bone::updateWorldTransform(bool flipX, bool flipY) {
     const float r = m_rotation * kDegreesToRadians;
     const float cs = std::cos(r), sn = std::sin(r);
-    const float la = cs * m_scaleX, lb = -sn * m_scaleY, lc = sn * m_scaleX, ld = cs * m_scaleY;
+    const float la = cs * m_scaleX, lb = -sn * m_scaleY, lc = sn * m_scaleX, ld = cs * m_scaleY; // |cs|, |sn| <= 1
     if (m_parent == nullptr) {
         m_a = la, m_b = lb, m_c = lc, m_d = ld;
         m_worldX = m_x, m_worldY = m_y;
@@ -45,13 +47,15 @@ void Bone::updateWorldTransform(bool flipX, bool flipY) {
             m_c = -m_c, m_d = -m_d, m_worldY = -m_worldY;
         return;
     }
+    // In double, saturated: a chain of large scales or offsets never overflows to inf or NaN.
     const Bone& p = *m_parent;
-    m_worldX = p.m_a * m_x + p.m_b * m_y + p.m_worldX;
-    m_worldY = p.m_c * m_x + p.m_d * m_y + p.m_worldY;
-    m_a = p.m_a * la + p.m_b * lc;
-    m_b = p.m_a * lb + p.m_b * ld;
-    m_c = p.m_c * la + p.m_d * lc;
-    m_d = p.m_c * lb + p.m_d * ld;
+    const double pa = p.m_a, pb = p.m_b, pc = p.m_c, pd = p.m_d;
+    m_worldX = engine::saturatedFloat(pa * m_x + pb * m_y + p.m_worldX);
+    m_worldY = engine::saturatedFloat(pc * m_x + pd * m_y + p.m_worldY);
+    m_a = engine::saturatedFloat(pa * la + pb * lc);
+    m_b = engine::saturatedFloat(pa * lb + pb * ld);
+    m_c = engine::saturatedFloat(pc * la + pd * lc);
+    m_d = engine::saturatedFloat(pc * lb + pd * ld);
 }
 
 // Slot.

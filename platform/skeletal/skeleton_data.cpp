@@ -1,5 +1,6 @@
 #include "platform/skeletal/skeleton_data.h"
 
+#include "platform/engine/mathf.h"
 #include "platform/skeletal/atlas.h"
 #include "platform/skeletal/attachment.h"
 #include "platform/skeletal/detail/json_read.h"
@@ -34,8 +35,8 @@ template <class Key>
 float fractionAt(const std::vector<Key>& keys, size_t i, float time) {
     if (i + 1 >= keys.size() || !(time > keys[i].time))
         return 0.0f;
-    const float span = keys[i + 1].time - keys[i].time;
-    return std::clamp((time - keys[i].time) / span, 0.0f, 1.0f);
+    const double span = double(keys[i + 1].time) - keys[i].time;
+    return static_cast<float>(std::clamp((double(time) - keys[i].time) / span, 0.0, 1.0));
 }
 
 } // namespace
@@ -48,7 +49,7 @@ float Animation::rotationAt(const BoneTimeline& timeline, float time) {
     const float f = fractionAt(keys, i, time);
     if (f == 0.0f)
         return keys[i].angle;
-    return keys[i].angle + (keys[i + 1].angle - keys[i].angle) * f;
+    return engine::saturatedFloat(keys[i].angle + (double(keys[i + 1].angle) - keys[i].angle) * f);
 }
 
 engine::Vector2 Animation::translationAt(const BoneTimeline& timeline, float time) {
@@ -59,7 +60,8 @@ engine::Vector2 Animation::translationAt(const BoneTimeline& timeline, float tim
     const float f = fractionAt(keys, i, time);
     if (f == 0.0f)
         return {keys[i].x, keys[i].y};
-    return {keys[i].x + (keys[i + 1].x - keys[i].x) * f, keys[i].y + (keys[i + 1].y - keys[i].y) * f};
+    return {engine::saturatedFloat(keys[i].x + (double(keys[i + 1].x) - keys[i].x) * f),
+            engine::saturatedFloat(keys[i].y + (double(keys[i + 1].y) - keys[i].y) * f)};
 }
 
 const AttachmentKey* Animation::attachmentAt(const SlotTimeline& timeline, float time) {

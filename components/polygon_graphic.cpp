@@ -256,7 +256,11 @@ bool PolygonGraphic::isRaycastLocationValid(Vector2 screenPoint, const Camera* e
             const double ex = vertex.radius * std::cos(ar), ey = vertex.radius * std::sin(ar);
             const double qx = v.radius * std::cos(br), qy = v.radius * std::sin(br);
             const double rp = prev->radius;
-            if ((ex - rp) * (qx - rp) >= 0.0 && std::fabs((ex - rp) * qy) <= std::fabs(ey * (qx - rp)))
+            // Inside the fan triangle (pivot, prev, vertex) when the point lies on the pivot's side
+            // of the edge from prev = (rp, 0) to E, the pivot's side having the sign of E.y. An edge
+            // along one ray (E.y = 0) holds the points of that ray up to its far end.
+            const double cross = (ex - rp) * qy - ey * (qx - rp);
+            if (ey != 0.0 ? cross * ey >= 0.0 : qx <= std::max(ex, rp))
                 return true;
         }
         prev = &vertex;

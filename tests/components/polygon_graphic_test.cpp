@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -221,6 +222,38 @@ TEST_F(PolygonGraphicTest, RaycastFilter) {
     // ...and an unmappable point (a rectangle of width 0) misses rather than testing the corner.
     g.rectTransform().setSizeDelta({0, 100});
     EXPECT_FALSE(g.isRaycastLocationValid({400, 300}, nullptr));
+}
+
+// Points just inside and just outside every edge of a star and of an uneven triangle: each edge's
+// points at a quarter, half and three quarters, moved 2% of their distance toward or away from the
+// pivot. Regular shapes hid a side test that held only where the next vertex lay nearer the pivot.
+TEST_F(PolygonGraphicTest, RaycastFilterFollowsEveryEdgeOfIrregularShapes) {
+    std::vector<Polar> star;
+    for (int i = 0; i < 10; ++i)
+        star.push_back({i % 2 == 0 ? 0.45f : 0.1f, 90.0f + 36.0f * float(i)});
+    const std::vector<Polar> triangle = {{0.4f, 10}, {0.2f, 130}, {0.3f, 250}};
+    for (const auto& [name, shape] : {std::pair{"star", star}, std::pair{"triangle", triangle}}) {
+        SCOPED_TRACE(name);
+        for (bool reversed : {false, true}) {
+            auto& g = polygon(); // screen rectangle (350, 250) to (450, 350), pivot in the middle
+            std::vector<Polar> vertices = shape;
+            if (reversed)
+                std::reverse(vertices.begin(), vertices.end());
+            g.resetPolarVectors(vertices);
+            for (size_t i = 0; i < vertices.size(); ++i) {
+                const Vector2 a = vertices[i].toVector(), b = vertices[(i + 1) % vertices.size()].toVector();
+                for (float t : {0.25f, 0.5f, 0.75f}) {
+                    const Vector2 onEdge = a + (b - a) * t;
+                    for (auto [scale, hits] : {std::pair{0.98f, true}, std::pair{1.02f, false}}) {
+                        const Vector2 q = onEdge * scale;
+                        SCOPED_TRACE(testing::Message() << "edge " << i << " at " << t << " scaled " << scale
+                                                        << (reversed ? " reversed" : ""));
+                        EXPECT_EQ(g.isRaycastLocationValid({400 + 100 * q.x, 300 + 100 * q.y}, nullptr), hits);
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

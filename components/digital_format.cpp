@@ -90,10 +90,49 @@ bool appendNonFinite(double value, std::string& out) {
     return true;
 }
 
+// Every pattern rounds a half away from zero. A value is a half when its exact binary value lies
+// midway between two multiples of 10^-decimals (decimals may be negative); fmt's rounding of the
+// exact value already decides every other case, so only a half is moved, by one step away from
+// zero, past the midpoint.
+bool isHalf(double magnitude, int decimals) {
+    if (decimals >= 0) {
+        // A half has exactly decimals + 1 fractional digits, so at most that many fractional bits.
+        const double scaled = std::ldexp(magnitude, decimals + 1);
+        if (magnitude == std::floor(magnitude) || !std::isfinite(scaled) || scaled != std::floor(scaled))
+            return false;
+        // Now the expansion to decimals + 1 digits is exact. A value with a fraction is below 2^52:
+        // at most 16 digits before the point and 100 after it, written without allocating.
+        char digits[128];
+        const auto written = fmt::format_to_n(digits, sizeof digits, "{:.{}f}", magnitude, decimals + 1);
+        return written.size <= sizeof digits && digits[written.size - 1] == '5';
+    }
+    // A multiple of 5 x 10^(k-1) with k above 22 needs a factor 5^k that no double holds.
+    const int k = -decimals;
+    if (k > 22)
+        return false;
+    double unit = 1;
+    for (int i = 0; i < k; ++i)
+        unit *= 10; // exact up to 10^22
+    return std::fmod(magnitude, unit) == unit / 2;
+}
+
+double halvesAwayFromZero(double value, int decimals) {
+    if (!std::isfinite(value) || !isHalf(std::fabs(value), decimals))
+        return value;
+    return std::nextafter(value, value > 0 ? INFINITY : -INFINITY);
+}
+
+constexpr int kGeneralDigits = 15;
+
 // Up to 15 significant digits, trailing zeros dropped; an exponent below 1e-5 and from 1e15.
 void appendGeneral(double value, std::string& out) {
-    if (!appendNonFinite(value, out))
-        fmt::format_to(std::back_inserter(out), "{:.15G}", value);
+    if (appendNonFinite(value, out))
+        return;
+    if (value != 0) {
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        value = halvesAwayFromZero(value, kGeneralDigits - 1 - exponent);
+    }
+    fmt::format_to(std::back_inserter(out), "{:.15G}", value);
 }
 
 // A count of 1 or 2 digits, at most kMaxSpecDigits.
@@ -119,14 +158,14 @@ bool appendPlaceholder(std::string_view spec, double value, std::string& out) {
         if (!decimals)
             return false;
         if (!appendNonFinite(value, out))
-            fmt::format_to(std::back_inserter(out), "{:.{}f}", value, *decimals);
+            fmt::format_to(std::back_inserter(out), "{:.{}f}", halvesAwayFromZero(value, *decimals), *decimals);
         return true;
     }
     if (spec.size() > static_cast<size_t>(kMaxSpecDigits) || spec.find_first_not_of('0') != std::string_view::npos)
         return false;
     if (appendNonFinite(value, out))
         return true;
-    double whole = std::round(value); // half away from zero
+    double whole = std::round(value); // half away from zero, as halvesAwayFromZero(value, 0)
     if (whole == 0)
         whole = 0; // no "-0"
     const int width = static_cast<int>(spec.size()) + (whole < 0 ? 1 : 0);

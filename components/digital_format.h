@@ -11,6 +11,9 @@
 //   "{0:<zeros>}"  a whole number (rounded half away from zero) padded with leading zeros to that
 //                  many digits (up to 99)
 //   "{{" "}}"      one brace
+// Every form rounds an exact half away from zero ("{0:F0}" of 2.5 is "3", of -2.5 "-3"; "{0:F1}" of
+// 0.25 is "0.3"); a value that only looks like a half in decimal (0.15 is 0.1499...) rounds by its
+// exact value.
 // Anything else cannot be formatted and the section yields its pattern as it stands (a null
 // pattern: empty text). Numbers use the "C" conventions (a full stop as the decimal point); NaN and
 // the infinities read "NaN", "Infinity" and "-Infinity" in every form. All arithmetic is in 64-bit

@@ -73,7 +73,7 @@ TEST(DigitalFormatTest, Patterns) {
         {"{0}", 0.0001, "0.0001"},
         {"{0:}", 2, "2"},
         {"{0:F2}", 3.14159, "3.14"},
-        {"{0:F0}", 2.5, "2"},
+        {"{0:F0}", 2.5, "3"},
         {"{0:F4}", 0, "0.0000"},
         {"{0:F99}", 1, "1." + std::string(99, '0')},
         {"{0:F100}", 1, "{0:F100}"},                      // above 99: cannot be formatted
@@ -105,6 +105,44 @@ TEST(DigitalFormatTest, Patterns) {
         EXPECT_EQ(out, expected);
         EXPECT_EQ(Fmt::display(Entry::direct, value), "");
     }
+}
+
+// One rounding rule: an exact half goes away from zero in every form, whatever pattern a template
+// picked; anything else rounds by its exact binary value.
+TEST(DigitalFormatTest, HalvesRoundAwayFromZeroInEveryPattern) {
+    const struct {
+        double value;
+        const char* expected; // "{0:F0}|{0:00}|{0:F1}|{0}"
+    } rows[] = {
+        {0.5, "1|01|0.5|0.5"},
+        {1.5, "2|02|1.5|1.5"},
+        {2.5, "3|03|2.5|2.5"},
+        {-2.5, "-3|-03|-2.5|-2.5"},
+        {-0.5, "-1|-01|-0.5|-0.5"},
+        {0.25, "0|00|0.3|0.25"},
+        {0.15, "0|00|0.1|0.15"},            // 0.1499999... in binary: no half
+        {2.4999999999999996, "2|02|2.5|2.5"}, // just below the half
+    };
+    for (const auto& r : rows) {
+        std::string out;
+        EXPECT_TRUE(Fmt::formatPattern("{0:F0}|{0:00}|{0:F1}|{0}", r.value, out));
+        EXPECT_EQ(out, r.expected) << r.value;
+    }
+    // Halves at the fifteenth significant digit of the general form, above and below the point.
+    const std::pair<double, const char*> general[] = {
+        {1000000000000002.5, "1E+15"}, // below the half at 10^1
+        {1000000000000005.0, "1.00000000000001E+15"},
+        {-1000000000000005.0, "-1.00000000000001E+15"},
+        {10000000000000.25, "10000000000000.3"},
+    };
+    for (const auto& [value, expected] : general) {
+        std::string out;
+        EXPECT_TRUE(Fmt::formatPattern("{0}", value, out));
+        EXPECT_EQ(out, expected) << value;
+    }
+    std::string big;
+    EXPECT_TRUE(Fmt::formatPattern("{0:F2}", 1e300, big));
+    EXPECT_EQ(big.substr(big.size() - 3), ".00");
 }
 
 TEST(DigitalFormatTest, FiltersOnSourceOrCast) {

@@ -209,9 +209,18 @@ std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* no
     return std::string_view(handle);
 }
 
+// findLive, with the node read once.
 engine::Node* NvObjectIndex::findRegisteredHandle(std::optional<std::string_view> keyname) {
-    auto it = findLive(keyname);
-    return it == handleDict().end() ? nullptr : it->second.node.get();
+    if (!keyname)
+        return nullptr;
+    HandleDict& dict = handleDict();
+    auto it = dict.find(*keyname);
+    if (it == dict.end())
+        return nullptr;
+    if (engine::Node* node = it->second.node.get())
+        return node;
+    dict.erase(it);
+    return nullptr;
 }
 
 bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyname) {

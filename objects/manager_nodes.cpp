@@ -2,6 +2,9 @@
 
 #include "assets/native_asset_manager.h"
 #include "host/native_manage_behaviour.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/scene.h"
+#include "services/interface_system.h"
 
 #include <string>
 
@@ -11,11 +14,26 @@ bool isHostManagerNode(const engine::Node& node) {
     return node.parent() == nullptr && node.getComponent<NativeManageBehaviour>() != nullptr;
 }
 
-bool refuseHostManagerNode(const engine::Node& node) {
-    if (!isHostManagerNode(node))
+bool isHostProtectedNode(const engine::Node& node) {
+    return node.parent() == nullptr &&
+           (node.getComponent<NativeManageBehaviour>() != nullptr || node.getComponent<engine::EventSystem>() != nullptr ||
+            node.getComponent<SystemInvoke::ApplicationExiter>() != nullptr);
+}
+
+bool refuseHostProtectedNode(const engine::Node& node) {
+    if (!isHostProtectedNode(node))
         return false;
     NativeAssetManager::setLastError("Manager Node Can Not Be Changed:" + node.name());
     return true;
+}
+
+engine::Node* findHostProtectedNodeNamed(std::string_view name) {
+    for (engine::Scene* scene : engine::SceneManager::loadedScenes())
+        for (engine::Node* root : scene->roots())
+            if (!engine::Object::isMissing(root) && root->activeInHierarchy() && root->name() == name &&
+                isHostProtectedNode(*root))
+                return root;
+    return nullptr;
 }
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -1,7 +1,9 @@
 #include "objects/widget_create.h"
 
 #include "assets/native_asset_manager.h"
+#include "host/failure_report.h"
 #include "host/interface_register_utility.h"
+#include "objects/manager_nodes.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 
@@ -45,6 +47,15 @@ bool canImposeHandle(const engine::Node* node, std::string_view key) {
     return !key.starts_with(kDefaultHandlePrefix) || NvObjectIndex::caculateHandleCode(node) == key;
 }
 
+// Overwrite would destroy one of the host's protected nodes, by its name or as the holder of the
+// expected handle (except, the node being made, aside): the refusal in the last-error slot, true.
+bool refuseOverwriteOfHostNode(std::string_view name, KeyText expected, const engine::Node* except) {
+    if (const engine::Node* named = findHostProtectedNodeNamed(name); named != nullptr && named != except)
+        return refuseHostProtectedNode(*named);
+    const engine::Node* holder = NvObjectIndex::findRegisteredHandle(expected);
+    return holder != nullptr && holder != except && refuseHostProtectedNode(*holder);
+}
+
 } // namespace
 
 bool validateWidgetCreateName(KeyText objectname, bool checkDuplicate, std::optional<std::string>& errorOutput,
@@ -79,6 +90,8 @@ bool checkBeforeWidgetCreate(KeyText objectname, KeyText expectHandle, int32_t r
     }
     const KeyText expected = expectedHandleOf(expectHandle);
     if (mode == Config::WidgetReconcileMode::Overwrite) {
+        if (refuseOverwriteOfHostNode(*objectname, expected, nullptr))
+            return false;
         resultFunction = &resultUnduplicatedWidgetCreateObject;
         return true;
     }
@@ -125,6 +138,9 @@ InterfaceRegister::StrBuff resultUnduplicatedWidgetCreateObject(engine::Node* ma
     // Decided before anything is destroyed: a handle the node cannot take replaces nothing.
     if (expected.has_value() && !canImposeHandle(mainObject, *expected))
         throwHandleMismatch(*expected, currentHandle(mainObject));
+    // Checked again here: a build step may have called into the native module.
+    if (refuseOverwriteOfHostNode(mainObject->name(), expected, mainObject))
+        throw InterfaceRegisterUtility::SilentException(NativeAssetManager::lastError().value_or(std::string()));
     if (!mainObject->name().empty()) {
         std::string name = mainObject->name();
         mainObject->setName(std::string());
@@ -140,7 +156,10 @@ void tryDeleteAllGameObjectOfName(KeyText objectname) {
     if (!objectname.has_value() || objectname->empty() || NativeUIManager::findObject(*objectname) == nullptr)
         return;
     while (engine::Node* node = engine::Node::find(*objectname)) {
+        if (isHostProtectedNode(*node))
+            throw InterfaceRegisterUtility::SilentException("Manager Node Can Not Be Changed:" + node->name());
         node->setName(std::string());
+        clearWidgetRegisteredHandle(node);
         engine::Object::destroy(node);
     }
 }

@@ -18,6 +18,13 @@
 //
 // An empty expected handle counts as none: the default handle "[u]Go<n>" is issued.
 //
+// Overwrite never destroys one of the host's protected nodes (objects/manager_nodes.h): when a
+// node of the name, or the holder of the expected handle, is one, the creation is refused with
+// "Manager Node Can Not Be Changed:{name}" before anything is made (checked again by the result
+// function, which then raises it as a silent failure, the new node destroyed by its guard). The
+// nodes replaced by name lose their handles at once, so the old handles find nothing even before
+// the nodes go at the end of the frame.
+//
 // A creator:
 //   return buildWidgetCreate(name, expectHandle, reconcileMode, [&](engine::Node& node) {
 //       node.setParent(parent, engine::WorldPositionStays::No);
@@ -75,7 +82,9 @@ InterfaceRegister::StrBuff resultUnduplicatedWidgetCreateObject(engine::Node* ma
 // handle. Raises "Created Object Missing NvObjectIndex" or
 // "Created Object({1}) Not Match Expect Handle:{0}" (ordinary failures).
 std::string ensureCreatedObjectHandle(engine::Node* mainObject, KeyText expectHandle);
-// Destroys (end of frame) every active node of the name, each renamed to "" first.
+// Destroys (end of frame) every active node of the name, each renamed to "" and detached from its
+// handle first. Meeting a protected node raises the refusal as a silent failure (callers check
+// before: see resultUnduplicatedWidgetCreateObject).
 void tryDeleteAllGameObjectOfName(KeyText objectname);
 // A live holder of the handle loses it and is destroyed: true; else false.
 bool tryDeleteGameObjectOfHandle(KeyText expectHandle);

@@ -65,7 +65,7 @@ NativeBool InterfaceObjectModify::ModifyNodeParent(StrZeroTrmt keyStr, int32_t k
         (patternOf(parentGropePattern) != NodeGropePattern::Self || !InterfaceRegisterUtility::isEmpty(parentStr)))
         throwForGropePattern(patternOf(parentGropePattern));
     Node& node = locate(keyStr, keyMatch, int32_t(NodeGropePattern::Self));
-    if (refuseHostManagerNode(node))
+    if (refuseHostProtectedNode(node))
         return false;
     NvObjectIndex::ensureHandleCode(&node);
 
@@ -100,7 +100,7 @@ NativeBool InterfaceObjectModify::ModifyNodeSiblingIndex(StrZeroTrmt keyStr, int
 NativeBool InterfaceObjectModify::ModifyNodeDelete(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                    NativeBool deleteChildrenOnly) {
     Node& node = locate(keyStr, keyMatch, gropePattern);
-    if (refuseHostManagerNode(node))
+    if (refuseHostProtectedNode(node))
         return false;
     if (!deleteChildrenOnly) {
         emptyNameAndDestroy(node);
@@ -116,7 +116,7 @@ NativeBool InterfaceObjectModify::ModifyNodeDelete(StrZeroTrmt keyStr, int32_t k
 NativeBool InterfaceObjectModify::ModifyNodeRemoveComponent(StrZeroTrmt keyStr, int32_t keyMatch,
                                                             int32_t gropePattern, StrZeroTrmt componentCode) {
     Node& node = locate(keyStr, keyMatch, gropePattern);
-    if (refuseHostManagerNode(node))
+    if (refuseHostProtectedNode(node))
         return false;
     if (InterfaceRegisterUtility::isEmpty(componentCode))
         return true;
@@ -140,7 +140,7 @@ NativeBool InterfaceObjectModify::ModifyNodeRemoveComponent(StrZeroTrmt keyStr, 
 NativeBool InterfaceObjectModify::ModifyNodeActiveStatus(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                          NativeBool isSelfActive) {
     Node& node = locate(keyStr, keyMatch, gropePattern);
-    if (refuseHostManagerNode(node))
+    if (refuseHostProtectedNode(node))
         return false;
     node.setActive(bool(isSelfActive));
     return true;

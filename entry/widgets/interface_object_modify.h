@@ -5,9 +5,9 @@
 // nothing raises the silent failure "can not find pattern of {0}", and the entry point answers
 // false) and answers true once done.
 //
-// The host's manager nodes (roots carrying a NativeManageBehaviour) are refused by the operations
-// that would delete, deactivate, move or strip them (objects/manager_nodes.h): false, the refusal
-// naming the node in the last-error slot, nothing changed.
+// The host's protected nodes (the manager roots, the pointer-input root, an exiter; see
+// objects/manager_nodes.h) are refused by the operations that would delete, deactivate, move or
+// strip them: false, the refusal naming the node in the last-error slot, nothing changed.
 //
 // Each group of operations lives in its own source file; the hierarchy, activity, message and
 // transform operations in entry/nodes/interface_object_modify_nodes.cpp, the node-component

@@ -1,9 +1,11 @@
 #include "objects/widget_create.h"
 
 #include "assets/native_asset_manager.h"
+#include "host/failure_report.h"
 #include "objects/native_ui_manager.h"
 #include "objects/nv_object_index.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/event_system.h"
 
 #include "tests/support/boundary/boundary_harness.h"
 
@@ -224,6 +226,48 @@ TEST_F(WidgetCreateTest, AFailedStepOrARaisedFailureLeavesNothing) {
                  std::runtime_error);
     EXPECT_EQ(thrown.created.get(), nullptr);
     EXPECT_EQ(Node::allLoaded().size(), before);
+}
+
+// The replaced nodes lose their handles at once: until the end of the frame, when they go, their
+// handles find nothing.
+TEST_F(WidgetCreateTest, NodesReplacedByNameLoseTheirHandlesAtOnce) {
+    Node& first = Node::create("w");
+    Node& second = Node::create("w");
+    NvObjectIndex::specifyHandleCode(&first, "one");
+    NvObjectIndex::specifyHandleCode(&second, "two");
+    const Outcome out = create("w", std::nullopt, 1);
+    ASSERT_FALSE(out.answer.empty());
+    for (const char* old : {"one", "two"}) {
+        SCOPED_TRACE(old);
+        EXPECT_EQ(NvObjectIndex::findRegisteredHandle(old), nullptr);
+    }
+    EXPECT_TRUE(first.isDestroyRequested());
+    EXPECT_FALSE(first.getComponent<NvObjectIndex>()->handleCode().has_value());
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(std::string_view(out.answer)), out.created.get());
+}
+
+// A protected node that appears while the new node is built (a build step may call into the native
+// module) is still refused when the result would replace it: raised silently, the new node gone.
+TEST_F(WidgetCreateTest, OverwriteRefusesAProtectedNodeThatAppearsDuringTheBuild) {
+    WeakRef<Node> input;
+    Outcome out;
+    try {
+        out.answer = textOf(buildWidgetCreate("w", std::nullopt, 1, [&](Node& node) {
+            out.created = &node;
+            Node& root = Node::create("w");
+            root.addComponent<engine::EventSystem>();
+            input = &root;
+            return true;
+        }));
+    } catch (const InterfaceRegisterUtility::SilentException& e) {
+        out.failure = e.what();
+    }
+    EXPECT_EQ(out.failure, "Manager Node Can Not Be Changed:w");
+    EXPECT_EQ(lastError(), "Manager Node Can Not Be Changed:w");
+    EXPECT_EQ(out.created.get(), nullptr);
+    ASSERT_NE(input.get(), nullptr);
+    EXPECT_FALSE(input->isDestroyRequested());
+    EXPECT_EQ(input->name(), "w");
 }
 
 TEST_F(WidgetCreateTest, HandleHelpers) {

@@ -3,8 +3,10 @@
 #include "entry/widgets/interface_object_modify.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/message.h"
 #include "platform/engine/type.h"
+#include "services/interface_system.h"
 #include "tests/entry/nodes/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -311,6 +314,35 @@ TEST_F(NodeModifyTest, ManagerNodesAreRefusedWithNothingChanged) {
     EXPECT_EQ(Mgr->components().size(), components);
     EXPECT_EQ(Mgr->getComponent<NvObjectIndex>(), nullptr);
     EXPECT_TRUE(reports.empty());
+}
+
+// The pointer-input root and the root of an exit under way are the host's own like the managers.
+TEST_F(NodeModifyTest, ThePointerInputRootAndAnExiterAreRefusedLikeManagerNodes) {
+    Node& input = Node::create("Input");
+    input.addComponent<engine::EventSystem>();
+    Node& exiter = Node::create("Exiter");
+    exiter.addComponent<NativeImplement::SystemInvoke::ApplicationExiter>()->setEnabled(false);
+    for (const char* name : {"Input", "Exiter"}) {
+        SCOPED_TRACE(name);
+        const std::string refusal = std::string("Manager Node Can Not Be Changed:") + name;
+        const std::size_t components = byName(name)->components().size();
+        const std::function<bool()> operations[] = {
+            [&] { return bool(modify.ModifyNodeDelete(text(name), 1, 0, NativeBool(false))); },
+            [&] { return bool(modify.ModifyNodeActiveStatus(text(name), 1, 0, NativeBool(false))); },
+            [&] { return bool(modify.ModifyNodeRemoveComponent(text(name), 1, 0, text("engine.EventSystem"))); },
+            [&] { return parent(name, "A") != "false"; },
+        };
+        for (const auto& operation : operations) {
+            NativeAssetManager::setLastError(std::nullopt);
+            EXPECT_FALSE(operation());
+            EXPECT_EQ(lastError(), refusal);
+        }
+        engine::Engine::step(0.016f);
+        ASSERT_NE(byName(name), nullptr);
+        EXPECT_TRUE(byName(name)->activeSelf());
+        EXPECT_EQ(byName(name)->parent(), nullptr);
+        EXPECT_EQ(byName(name)->components().size(), components);
+    }
 }
 
 } // namespace

@@ -15,6 +15,13 @@ ENGINE_DEFINE_TYPE(AssetBundle, {.fullName = "engine.AssetBundle", .base = &Obje
 
 namespace {
 
+// A load that comes back to an object being made, or nests too deep: it ends every load of the
+// chain.
+class BundleCycleError : public BundleFormatError {
+public:
+    using BundleFormatError::BundleFormatError;
+};
+
 std::vector<std::shared_ptr<AssetBundle>>& loadedBundles() {
     static auto* s_loaded = new std::vector<std::shared_ptr<AssetBundle>>(); // lives for the process
     return *s_loaded;
@@ -26,19 +33,46 @@ const std::vector<std::string> kNoDependencies;
 
 // One load from a bundle: makes objects on demand (what they need first), then links every object
 // it made, including those that linking itself made. A failure undoes everything it made.
+//
+// An outside reference starts a nested load of the bundle it names (the same bundle too). The
+// objects being made are marked on their bundle, not on the load, so a nested load that comes back
+// to an object still being made (a bundle that refers to itself, or bundles that refer to each
+// other) fails with the load's defined error; that failure, and one for nested loads deeper than
+// kMaxNestedLoads, ends every load of the chain. A nested load that succeeds hands what it made to
+// the load that started it, so a failure further out undoes it too.
 class BundleLoad final : public BundleLinker {
 public:
-    explicit BundleLoad(AssetBundle& bundle) : m_bundle(bundle), m_making(bundle.m_made.size(), false) {}
+    static constexpr int kMaxNestedLoads = 16;
+
+    explicit BundleLoad(AssetBundle& bundle) : m_bundle(bundle), m_outer(s_current) {
+        m_depth = m_outer != nullptr ? m_outer->m_depth + 1 : 0;
+        s_current = this;
+    }
+    ~BundleLoad() { s_current = m_outer; }
+    BundleLoad(const BundleLoad&) = delete;
+    BundleLoad& operator=(const BundleLoad&) = delete;
+
+    bool nested() const { return m_outer != nullptr; }
 
     std::shared_ptr<Object> ensure(size_t index) {
         if (std::shared_ptr<Object> made = m_bundle.m_made[index].lock(); made && m_bundle.m_madeRefs[index].get())
             return made;
         const BundleObjectRecord& record = contents().objects[index];
-        if (m_making[index])
-            throw BundleFormatError(fmt::format("object {0} needs itself to be made", record.id));
-        m_making[index] = true;
-        std::shared_ptr<Object> made = findBundleClass(*record.type)->make(record, *this);
-        m_making[index] = false;
+        if (m_depth >= kMaxNestedLoads)
+            throw BundleCycleError(fmt::format("object {0} is reached through more than {1} nested loads", record.id,
+                                               kMaxNestedLoads));
+        std::vector<bool>& making = m_bundle.m_making;
+        if (making[index])
+            throw BundleCycleError(fmt::format("object {0} needs itself to be made", record.id));
+        making[index] = true;
+        std::shared_ptr<Object> made;
+        try {
+            made = findBundleClass(*record.type)->make(record, *this);
+        } catch (...) {
+            making[index] = false;
+            throw;
+        }
+        making[index] = false;
         if (made == nullptr)
             throw BundleFormatError(fmt::format("object {0} ({1}) could not be made", record.id, record.className));
         made->setName(record.name);
@@ -59,16 +93,25 @@ public:
         }
     }
 
-    void abandon() {
-        for (size_t index : m_fresh) {
-            if (Object* made = m_bundle.m_madeRefs[index].get()) {
-                Object::destroyImmediate(made); // before the pool lets go: that may free it
-                AssetPool::remove(made);
-            }
-            m_bundle.m_made[index].reset();
-            m_bundle.m_madeRefs[index].reset();
-        }
+    // After success: a nested load's objects become the outer load's to undo.
+    void handOver() {
+        if (m_outer == nullptr)
+            return;
+        for (size_t index : m_fresh)
+            m_outer->m_handed.push_back({m_bundle.weak_from_this(), index});
+        m_outer->m_handed.insert(m_outer->m_handed.end(), m_handed.begin(), m_handed.end());
         m_fresh.clear();
+        m_handed.clear();
+    }
+
+    void abandon() {
+        for (size_t index : m_fresh)
+            forget(m_bundle, index);
+        for (const auto& [bundle, index] : m_handed)
+            if (std::shared_ptr<AssetBundle> owner = bundle.lock(); owner != nullptr && owner->isLoaded())
+                forget(*owner, index);
+        m_fresh.clear();
+        m_handed.clear();
     }
 
     std::shared_ptr<Object> resolve(const nlohmann::json& reference) override {
@@ -104,9 +147,21 @@ public:
     const BundleContents& contents() const override { return *m_bundle.m_contents; }
 
 private:
+    static void forget(AssetBundle& bundle, size_t index) {
+        if (Object* made = bundle.m_madeRefs[index].get()) {
+            Object::destroyImmediate(made); // before the pool lets go: that may free it
+            AssetPool::remove(made);
+        }
+        bundle.m_made[index].reset();
+        bundle.m_madeRefs[index].reset();
+    }
+
+    static inline thread_local BundleLoad* s_current = nullptr;
     AssetBundle& m_bundle;
-    std::vector<bool> m_making;
+    BundleLoad* m_outer;
+    int m_depth = 0;
     std::vector<size_t> m_fresh;
+    std::vector<std::pair<std::weak_ptr<AssetBundle>, size_t>> m_handed;
 };
 
 // Requests.
@@ -139,7 +194,8 @@ void AssetBundleRequest::complete(bool empty) {
 // Loading.
 
 AssetBundle::AssetBundle(Key, std::unique_ptr<BundleContents> contents)
-    : m_contents(std::move(contents)), m_made(m_contents->objects.size()), m_madeRefs(m_contents->objects.size()) {
+    : m_contents(std::move(contents)), m_made(m_contents->objects.size()), m_madeRefs(m_contents->objects.size()),
+      m_making(m_contents->objects.size(), false) {
     setName(m_contents->name);
 }
 
@@ -234,6 +290,13 @@ std::vector<std::shared_ptr<Object>> AssetBundle::load(const std::vector<size_t>
                 break;
         }
         load.linkFresh();
+        load.handOver();
+    } catch (const BundleCycleError& e) {
+        load.abandon();
+        if (load.nested())
+            throw; // ends the outer loads too
+        Log::error(fmt::format("asset bundle '{0}': loading failed: {1}", name(), e.what()));
+        out.clear();
     } catch (const std::exception& e) {
         load.abandon();
         Log::error(fmt::format("asset bundle '{0}': loading failed: {1}", name(), e.what()));

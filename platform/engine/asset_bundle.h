@@ -10,8 +10,12 @@
 // Entries. loadAsset(path, type) gives the first object at the path whose class is type or derived
 // from it (the same object on every load while it lives); the objects of the entry and the inside
 // objects they refer to are made first and linked second, so references may form any graph. An
-// outside reference resolves against the bundles loaded at that moment, or is null with a warning.
-// Objects that fail to make leave nothing behind (the load answers null with an error).
+// outside reference resolves against the bundles loaded at that moment (a nested load), or is null
+// with a warning. Objects that fail to make leave nothing behind (the load answers null with an
+// error). A load that needs an object that is still being made, through an outside reference to
+// its own bundle or to bundles that refer back, or that nests deeper than 16 loads, fails whole
+// with "object {id} needs itself to be made" (or the depth), and nothing that any load of the chain
+// made stays loaded.
 //
 // Ownership. Loaded objects are shared assets kept in the asset pool (asset_pool.h); node
 // templates (Node::createTemplate) are owned by the engine, and their shared pointer only tells the
@@ -131,6 +135,8 @@ private:
     // Per object: what was made from it (empty until loaded).
     std::vector<std::weak_ptr<Object>> m_made;
     std::vector<WeakRef<Object>> m_madeRefs;
+    // Per object: being made by a load now (nested loads of this bundle see it too).
+    std::vector<bool> m_making;
 };
 
 } // namespace engine

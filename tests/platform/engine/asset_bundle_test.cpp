@@ -497,3 +497,83 @@ TEST_F(AssetBundleTest, AWrapModeNumberOutsideTheRangeIsIgnoredWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+// A sprite whose texture comes through an outside reference: the sprite at the path of the bundle
+// named (the texture being a sprite fails the load, but only once it is made).
+std::vector<uint8_t> spriteThrough(const std::string& name, const std::string& target) {
+    BundleBuilder b(name);
+    b.entry("Assets/s");
+    b.object("engine.Sprite", "s",
+             {{"texture", bundleOutsideRef(target, "Assets/s", "engine.Sprite")}, {"rect", {0, 0, 1, 1}}});
+    return b.build();
+}
+
+// Bundles that refer to themselves, directly or through another loaded bundle, fail their load
+// through every load path with the defined error, leave nothing loaded, and the engine goes on.
+TEST_F(AssetBundleTest, ABundleThatRefersBackToAnObjectBeingMadeFailsItsLoad) {
+    struct Row {
+        const char* what;
+        std::vector<std::vector<uint8_t>> bundles; // the first is loaded from
+    };
+    BundleBuilder mixer("mixer");
+    mixer.entry("Assets/group");
+    mixer.object("engine.Audio.AudioMixerGroup", "group",
+                 {{"mixer", bundleOutsideRef("mixer", "Assets/group", "engine.Audio.AudioMixerGroup")}});
+    const Row rows[] = {
+        {"a sprite whose texture is itself", {spriteThrough("self", "self")}},
+        {"a mixer group whose mixer is itself", {mixer.build()}},
+        {"two bundles referring to each other", {spriteThrough("a", "b"), spriteThrough("b", "a")}},
+    };
+    using Load = std::function<bool(AssetBundle&, const std::string& path)>;
+    const std::pair<const char*, Load> loads[] = {
+        {"loadAsset", [](AssetBundle& b, const std::string& path) { return b.loadAsset(path, Object::staticType()) != nullptr; }},
+        {"loadAssetWithSubAssets",
+         [](AssetBundle& b, const std::string& path) { return !b.loadAssetWithSubAssets(path, Object::staticType()).empty(); }},
+        {"loadAllAssets", [](AssetBundle& b, const std::string&) { return !b.loadAllAssets(Object::staticType()).empty(); }},
+        {"loadAssetAsync",
+         [](AssetBundle& b, const std::string& path) {
+             auto request = b.loadAssetAsync(path, Object::staticType());
+             step(3);
+             return request->isDone() && request->asset() != nullptr;
+         }},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [how, load] : loads) {
+            SCOPED_TRACE(testing::Message() << row.what << ", " << how);
+            std::vector<std::shared_ptr<AssetBundle>> bundles;
+            for (const auto& bytes : row.bundles)
+                bundles.push_back(AssetBundle::loadFromMemory(bytes));
+            ASSERT_NE(bundles.front(), nullptr);
+            const std::string path = bundles.front()->getAllAssetNames().front();
+            LogCapture log;
+            EXPECT_FALSE(load(*bundles.front(), path));
+            EXPECT_EQ(log.count(LogLevel::Error, "needs itself to be made"), 1u);
+            EXPECT_EQ(log.count(LogLevel::Error), 1u);
+            EXPECT_EQ(AssetPool::count(), 0u);
+            // Nothing is left marked as being made: the same load fails the same way again.
+            EXPECT_FALSE(load(*bundles.front(), path));
+            EXPECT_EQ(log.count(LogLevel::Error, "needs itself to be made"), 2u);
+            AssetBundle::unloadAllAssetBundles(true);
+        }
+    }
+    // The engine goes on.
+    auto sample = loadSample();
+    EXPECT_NE(sample->loadAsset<Sprite>("Assets/sprites"), nullptr);
+}
+
+// A chain of bundles, each referring to the next, deeper than the nesting bound ends the same way.
+TEST_F(AssetBundleTest, NestedLoadsDeeperThanTheBoundFailTheWholeChain) {
+    constexpr int kBundles = 40;
+    for (int i = 0; i < kBundles; ++i)
+        ASSERT_NE(AssetBundle::loadFromMemory(spriteThrough("c" + std::to_string(i), "c" + std::to_string(i + 1))),
+                  nullptr);
+    LogCapture log;
+    EXPECT_EQ(AssetBundle::findLoaded("c0")->loadAsset<Sprite>("Assets/s"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "nested loads"), 1u);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(AssetPool::count(), 0u);
+}
+
+} // namespace

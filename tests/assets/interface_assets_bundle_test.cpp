@@ -7,7 +7,9 @@
 #include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
 #include "host/launcher.h"
+#include "platform/engine/asset_pool.h"
 #include "platform/engine/bundle_format.h"
+#include "platform/engine/log.h"
 #include "platform/engine/texture.h"
 #include "tests/assets/assets_host.h"
 #include "tests/assets/bundle_fixture.h"
@@ -221,6 +223,58 @@ TEST_P(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousT
         bundle_fixture::frame();
     EXPECT_FALSE(working(missing));
     EXPECT_EQ(lastError(), "Can Not Create Or Load Font As: Fnt:[bundle:ui.bundle]<ui/none>");
+}
+
+// Bundles without a manifest name take their location as their name, so a module's bundle can
+// refer to itself: a sprite whose texture is the sprite itself, a mixer group whose mixer is the
+// group itself, and two bundles whose sprites need each other. Every load path fails with the
+// loader's error, nothing of the failed loads stays, and the host goes on.
+TEST_P(InterfaceAssetsBundleTest, BundlesThatReferBackToThemselvesFailEveryLoadPath) {
+    auto spriteThrough = [](const char* target) {
+        engine::BundleBuilder b("");
+        b.entry("Assets/ArtResources/s");
+        b.object("engine.Sprite", "s",
+                 {{"texture", engine::bundleOutsideRef(target, "Assets/ArtResources/s", "engine.Sprite")},
+                  {"rect", {0, 0, 1, 1}}});
+        return b.build();
+    };
+    engine::BundleBuilder mixer("");
+    mixer.entry("Assets/ArtResources/s");
+    mixer.object("engine.Audio.AudioMixerGroup", "s",
+                 {{"mixer", engine::bundleOutsideRef("mixer.bundle", "Assets/ArtResources/s",
+                                                     "engine.Audio.AudioMixerGroup")}});
+    FakeResolver& resolver = FakeResolver::instance();
+    const std::pair<const char*, std::vector<uint8_t>> served[] = {
+        {"self.bundle", spriteThrough("self.bundle")},
+        {"mixer.bundle", mixer.build()},
+        {"a.bundle", spriteThrough("b.bundle")},
+        {"b.bundle", spriteThrough("a.bundle")},
+    };
+    for (const auto& [location, bytes] : served) {
+        resolver.files[location] = {.bytes = bytes, .blockSize = 0};
+        resolver.dependences[location] = std::vector<std::string>{};
+    }
+    ASSERT_TRUE(preload("b.bundle")); // a.bundle's sprite finds it loaded
+    struct Row {
+        const char* location;
+        const char* kind;
+    };
+    const Row rows[] = {{"self.bundle", "Sprite"}, {"mixer.bundle", "MixerGroupForAudio"}, {"a.bundle", "Sprite"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.location);
+        engine::LogCapture log;
+        EXPECT_TRUE(preload(row.location));
+        EXPECT_EQ(fetch(row.kind, row.location, "s"), "<zero>");
+        const int32_t course = startAsync(row.kind, row.location, "s");
+        for (int i = 0; i < 60 && working(course); ++i)
+            bundle_fixture::frame();
+        EXPECT_FALSE(working(course));
+        EXPECT_EQ(fetch(row.kind, row.location, "s"), "<zero>");
+        EXPECT_GE(log.count(engine::LogLevel::Error, "needs itself to be made"), 3u);
+        EXPECT_EQ(engine::AssetPool::count(), 0u);
+    }
+    // The host goes on: an ordinary bundle still loads and serves its entries.
+    EXPECT_NE(fetch("Sprite", "ui.bundle", "ui/star"), "<zero>") << lastError().value_or("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, InterfaceAssetsBundleTest, nh::test::kAssetsBindings, nh::test::bindingName);

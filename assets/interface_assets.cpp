@@ -51,12 +51,12 @@ InterfaceRegister::StrBuff fetchEntry(InterfaceRegister::StrZeroTrmt bundleLocat
                                       InterfaceRegister::StrZeroTrmt entryName, bool autoCreate,
                                       InterfaceRegister::StrZeroTrmt reappointHandle, std::string_view signPrefix,
                                       const engine::Type& type) {
-    std::string locationStorage, entryStorage, handleStorage;
-    const std::optional<std::string_view> location =
-        InterfaceRegisterUtility::ToStringView(bundleLocation, locationStorage);
-    const std::string_view entry = InterfaceRegisterUtility::ToStringView(entryName, entryStorage).value_or("");
-    const std::optional<std::string_view> expected =
-        InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText location =
+        InterfaceRegisterUtility::ToText(bundleLocation);
+    const InterfaceRegisterUtility::NativeText entryText = InterfaceRegisterUtility::ToText(entryName);
+    const std::string_view entry = entryText.value_or("");
+    const InterfaceRegisterUtility::NativeText expected =
+        InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> handle;
     ObjectPtr asset = FetchBundleEntry(location, entry, signPrefix, autoCreate, expected, handle, type);
     return resultNativeHandle(asset, handle);
@@ -66,10 +66,10 @@ InterfaceRegister::StrBuff fetchEntry(InterfaceRegister::StrZeroTrmt bundleLocat
 // the sign, -1 for one of another class, else the started course's number.
 int32_t startEntryCourse(InterfaceRegister::StrZeroTrmt bundleLocation, InterfaceRegister::StrZeroTrmt entryName,
                          float timeoutSec, std::string_view signPrefix, const engine::Type& type) {
-    std::string locationStorage, entryStorage;
-    const std::optional<std::string_view> location =
-        InterfaceRegisterUtility::ToStringView(bundleLocation, locationStorage);
-    const std::string_view entry = InterfaceRegisterUtility::ToStringView(entryName, entryStorage).value_or("");
+    const InterfaceRegisterUtility::NativeText location =
+        InterfaceRegisterUtility::ToText(bundleLocation);
+    const InterfaceRegisterUtility::NativeText entryText = InterfaceRegisterUtility::ToText(entryName);
+    const std::string_view entry = entryText.value_or("");
     NativeAssets* assets = NativeAssetManager::Assets();
     if (assets == nullptr)
         throw std::logic_error("NativeAssetManager Is Not Running");

@@ -34,8 +34,7 @@ void clearLastError() { NativeAssetManager::setLastError(std::nullopt); }
 // The texture of a loose image file with its settings file, made or reused under its sign.
 std::shared_ptr<engine::Texture2D> textureWithMeta(StrZeroTrmt reappointHandle, const std::string& location,
                                                    const std::string& metaPath, std::optional<std::string>& outHandle) {
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     return CreateUnityNative<engine::Texture2D>(
         Texture2DSoureMetaSign(location, metaPath),
         [&]() -> ObjectPtr {
@@ -66,8 +65,7 @@ StrBuff loadModel(ModelKind kind, StrZeroTrmt reappointHandle, StrZeroTrmt asset
         sign = TextureModelSourceBundleSign(baseHandle, animatorText);
         break;
     }
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> stringParamsText = InterfaceRegisterUtility::ToString(stringParams);
     auto create = [&]() -> ObjectPtr {
         ObjectPtr baseModel = prepareUnityAsset<engine::Object>(baseHandle);
@@ -139,8 +137,7 @@ InterfaceAssets::StrBuff InterfaceAssets::LoadNativeOSFont(StrZeroTrmt reappoint
                                                            int32_t defaultSize) {
     clearLastError();
     const std::string name = textOf(fontName);
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> handle;
     std::shared_ptr<engine::Font> font = CreateUnityNative<engine::Font>(
         FontSystemNameSign(name, defaultSize),
@@ -152,8 +149,7 @@ InterfaceAssets::StrBuff InterfaceAssets::LoadNativeTexture(StrZeroTrmt reappoin
                                                             int32_t useMipMap, int32_t wrapMode) {
     clearLastError();
     const std::string location = textOf(resourceLocation);
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> handle;
     std::shared_ptr<engine::Texture2D> texture = CreateUnityNative<engine::Texture2D>(
         Texture2DSourceParamSign(location, useMipMap != 0, wrapMode),
@@ -185,8 +181,7 @@ InterfaceAssets::StrBuff InterfaceAssets::LoadNativeSprite(StrZeroTrmt reappoint
         return StrBuff::Zero;
     const engine::Rect rect{xMin, yMin, width, heigth};
     const engine::Vector4 border(borderLeft, borderBottom, borderRight, borderTop);
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> handle;
     std::shared_ptr<engine::Sprite> sprite = CreateUnityNative<engine::Sprite>(
         SpriteWithHandleParamSign(*textureText, rect, border),
@@ -221,8 +216,7 @@ InterfaceAssets::StrBuff InterfaceAssets::LoadNativeSpriteWithMeta(StrZeroTrmt r
 InterfaceAssets::StrBuff InterfaceAssets::CreateNativeSpriteFrames(StrZeroTrmt reappointHandle,
                                                                    StrZeroTrmt resourceLocation) {
     clearLastError();
-    std::string handleStorage;
-    const std::optional<std::string_view> expected = InterfaceRegisterUtility::ToStringView(reappointHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText expected = InterfaceRegisterUtility::ToText(reappointHandle);
     std::optional<std::string> handle;
     std::shared_ptr<SpriteFrames> frames = CreateUnityNative<SpriteFrames>(
         SpriteFramesSourceParamSign(textOf(resourceLocation)), []() -> ObjectPtr { return SpriteFrames::create(); },

@@ -116,20 +116,51 @@ std::optional<std::string> ToString(StrZeroTrmt o) {
     return detail::decodeUtf8(std::string_view(o.ptr));
 }
 
-std::optional<std::string_view> ToStringView(StrZeroTrmt o, std::string& storage) {
+NativeText::NativeText(StrZeroTrmt o) {
     if (o.ptr == nullptr)
-        return std::nullopt;
+        return;
     // Most texts are plain ASCII: one pass finds their end and that they need no check.
     const char* end = o.ptr;
     while (static_cast<unsigned char>(*end) - 1u < 0x7Fu)
         ++end;
-    if (*end == '\0')
-        return std::string_view(o.ptr, static_cast<size_t>(end - o.ptr));
+    if (*end == '\0') {
+        m_view = std::string_view(o.ptr, static_cast<size_t>(end - o.ptr));
+        return;
+    }
     const std::string_view bytes(o.ptr);
-    if (detail::isWellFormedUtf8(bytes))
-        return bytes;
-    storage = detail::decodeUtf8(bytes);
-    return std::string_view(storage);
+    if (detail::isWellFormedUtf8(bytes)) {
+        m_view = bytes;
+        return;
+    }
+    m_decoded = detail::decodeUtf8(bytes);
+    m_view = std::string_view(m_decoded);
+    m_viewsDecoded = true;
+}
+
+NativeText& NativeText::operator=(const NativeText& other) {
+    if (this == &other)
+        return *this;
+    m_viewsDecoded = other.m_viewsDecoded;
+    if (m_viewsDecoded) {
+        m_decoded = other.m_decoded;
+        m_view = std::string_view(m_decoded);
+    } else {
+        m_decoded.clear();
+        m_view = other.m_view;
+    }
+    return *this;
+}
+
+NativeText& NativeText::operator=(NativeText&& other) noexcept {
+    if (this == &other)
+        return *this;
+    m_viewsDecoded = other.m_viewsDecoded;
+    m_decoded = std::move(other.m_decoded); // a short text moves by copy: the view is made anew
+    m_view = m_viewsDecoded ? std::optional<std::string_view>(std::string_view(m_decoded)) : other.m_view;
+    other.m_view.reset();
+    other.m_decoded.clear();
+    other.m_viewsDecoded = false;
+    return *this;
 }
 
 std::optional<std::string> ToString(StrBuff o) {

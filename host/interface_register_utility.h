@@ -37,9 +37,37 @@ using InterfaceRegister::TypeRef;
 bool isEmpty(StrZeroTrmt o);
 // The bytes up to the first 0 byte as UTF-8; nothing for a null pointer.
 std::optional<std::string> ToString(StrZeroTrmt o);
-// The same text without a copy: a view of the bytes themselves when they are well-formed UTF-8,
-// else of storage, into which they are decoded. Valid while both the native text and storage are.
-std::optional<std::string_view> ToStringView(StrZeroTrmt o, std::string& storage);
+// The same text without a copy where it can be: a view of the native bytes when they are
+// well-formed UTF-8 (valid for the call), else of its own decoded copy, which it owns and carries
+// along when copied or moved, so no view of a decoded text outlives the text. It converts to the
+// optional view the host's routines take; clang warns when such a view is kept past a temporary.
+class NativeText {
+public:
+    NativeText() = default; // nothing, as for a null pointer
+    explicit NativeText(StrZeroTrmt o);
+    NativeText(const NativeText& other) { *this = other; }
+    NativeText(NativeText&& other) noexcept { *this = std::move(other); }
+    NativeText& operator=(const NativeText& other);
+    NativeText& operator=(NativeText&& other) noexcept;
+
+    bool has_value() const { return m_view.has_value(); }
+    explicit operator bool() const { return m_view.has_value(); }
+    std::string_view operator*() const [[clang::lifetimebound]] { return *m_view; }
+    const std::string_view* operator->() const [[clang::lifetimebound]] { return &*m_view; }
+    std::string_view value_or(std::string_view fallback) const [[clang::lifetimebound]] {
+        return m_view.value_or(fallback);
+    }
+    const std::optional<std::string_view>& view() const [[clang::lifetimebound]] { return m_view; }
+    operator std::optional<std::string_view>() const [[clang::lifetimebound]] { return m_view; }
+    // A copy of the text, nothing for none.
+    std::optional<std::string> owned() const { return m_view ? std::optional<std::string>(*m_view) : std::nullopt; }
+
+private:
+    std::optional<std::string_view> m_view;
+    std::string m_decoded;
+    bool m_viewsDecoded = false;
+};
+inline NativeText ToText(StrZeroTrmt o) { return NativeText(o); }
 // The text of a buffer: the bytes up to the first 0 byte, never more than len; nothing when len is
 // 0 or the pointer is null. A negative len fails.
 std::optional<std::string> ToString(StrBuff o);

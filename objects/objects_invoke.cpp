@@ -114,21 +114,18 @@ engine::Node& throwOrPrepareObjectLocate(KeyText objectStr, NodeStringMatchMode 
 
 engine::Node* prepareObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                                   NodeGropePattern gropePattern) {
-    std::string storage;
-    return prepareObjectLocate(InterfaceRegisterUtility::ToStringView(objectStr, storage), objectMatch, gropePattern);
+    return prepareObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch, gropePattern);
 }
 
 bool exactObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                        NodeGropePattern gropePattern, engine::Node*& result) {
-    std::string storage;
-    return exactObjectLocate(InterfaceRegisterUtility::ToStringView(objectStr, storage), objectMatch, gropePattern,
+    return exactObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch, gropePattern,
                              result);
 }
 
 engine::Node& throwOrPrepareObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                                          NodeGropePattern gropePattern) {
-    std::string storage;
-    return throwOrPrepareObjectLocate(InterfaceRegisterUtility::ToStringView(objectStr, storage), objectMatch,
+    return throwOrPrepareObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch,
                                       gropePattern);
 }
 

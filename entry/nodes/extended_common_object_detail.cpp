@@ -34,9 +34,8 @@ engine::Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern)
 // The shortcut's class, the native module asked once when it is not registered; null for a null
 // shortcut (nothing asked) or one that stays unregistered.
 const engine::Type* shortcutClass(StrZeroTrmt shortcutType) {
-    std::string storage;
-    const std::optional<std::string_view> name =
-        InterfaceRegisterUtility::ToStringView(shortcutType, storage);
+    const InterfaceRegisterUtility::NativeText name =
+        InterfaceRegisterUtility::ToText(shortcutType);
     return name ? NativeAssembly::tryGetTypeOfShotcut(*name) : nullptr;
 }
 

@@ -32,7 +32,8 @@ namespace {
 using engine::Node;
 using InterfaceRegister::NativeBool;
 using InterfaceRegister::StrZeroTrmt;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
     return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
@@ -42,7 +43,7 @@ Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
 // The three frame-player settings, each applied when given. A frame list handle that resolves to
 // nothing clears the list and leaves the shown sprite; a different list restarts at its first frame.
 void applyFramingSettings(SpriteFrameController& controller, std::optional<float> speedScale,
-                          std::optional<bool> useRealtime, std::optional<KeyText> frameHandle) {
+                          std::optional<bool> useRealtime, const std::optional<NativeText>& frameHandle) {
     if (speedScale)
         controller.setAutoPlaySpeedScale(*speedScale);
     if (useRealtime)
@@ -67,8 +68,7 @@ ObjectValueSynchronizer* resetSynchronizer(Node& node, bool appendOrReset) {
     return synchronizer;
 }
 Node* registeredSource(StrZeroTrmt sourceHandle) {
-    std::string storage;
-    return findRegisteredNode(ToStringView(sourceHandle, storage));
+    return findRegisteredNode(ToText(sourceHandle));
 }
 
 } // namespace
@@ -78,8 +78,7 @@ NativeBool InterfaceExtendedObject::ModifyBehaviorEnable(StrZeroTrmt keyStr, int
                                                          NativeBool isEnabled,
                                                          TypeRef<int32_t> specifiedIndex) {
     Node& node = locate(keyStr, keyMatch, gropePattern);
-    std::string storage;
-    const std::optional<std::string_view> shortcut = ToStringView(shortcutType, storage);
+    const NativeText shortcut = ToText(shortcutType);
     if (!shortcut)
         return false;
     const engine::Type* type = NativeAssembly::tryGetTypeOfShotcut(*shortcut);
@@ -134,8 +133,7 @@ NativeBool InterfaceExtendedObject::ModifySpriteFramingBasic(StrZeroTrmt keyStr,
     auto& player = throwErrorOrGetComponent<SpriteFramesForSprite>(
         &locate(keyStr, keyMatch, gropePattern), bool(autoGenerate),
         [](SpriteFramesForSprite& added) { added.setAutoPlaySpeedScale(0.0f); });
-    std::optional<KeyText> frames;
-    whenGivenText(spriteFrameHandle, [&](KeyText handle) { frames = handle; });
+    const std::optional<NativeText> frames = givenText(spriteFrameHandle);
     const std::optional<NativeBool> realtime = given(autoPlayUseRealtime);
     applyFramingSettings(player, given(autoPlaySpeedScale),
                          realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
@@ -149,8 +147,7 @@ NativeBool InterfaceExtendedObject::ModifyFramedSpriterContent(StrZeroTrmt keySt
                                                                TypeFetcher<StrZeroTrmt> spriteFrameHandle) {
     auto& player =
         throwErrorOrGetComponent<SpriteFrameController>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::optional<KeyText> frames;
-    whenGivenText(spriteFrameHandle, [&](KeyText handle) { frames = handle; });
+    const std::optional<NativeText> frames = givenText(spriteFrameHandle);
     const std::optional<NativeBool> realtime = given(autoPlayUseRealtime);
     applyFramingSettings(player, given(autoPlaySpeedScale),
                          realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
@@ -163,9 +160,8 @@ NativeBool InterfaceExtendedObject::ModifyFramedSpriterCourse(StrZeroTrmt keyStr
                                                               StrZeroTrmt spriteFrameHandle) {
     auto& player =
         throwErrorOrGetComponent<SpriteFrameController>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
     applyFramingSettings(player, autoPlaySpeedScale, bool(autoPlayUseRealtime),
-                         ToStringView(spriteFrameHandle, storage));
+                         ToText(spriteFrameHandle));
     return true;
 }
 
@@ -177,8 +173,7 @@ NativeBool InterfaceExtendedObject::ModifyFramedSpriterEntry(StrZeroTrmt keyStr,
     // A player without a frame list reads as an empty one, so appending starts from nothing.
     SpriteFrames::FrameList frames = appendOrReset ? player.frameOrders() : SpriteFrames::FrameList{};
     if (durationScale > 0) {
-        std::string storage;
-        frames.emplace_back(AssetsInvoke::prepareSpriteAsset(ToStringView(assetSprite, storage)),
+        frames.emplace_back(AssetsInvoke::prepareSpriteAsset(ToText(assetSprite)),
                             durationScale);
     }
     player.setFrameOrders(frames);
@@ -239,8 +234,8 @@ NativeBool InterfaceExtendedObject::ModifyModelRendererBasic(StrZeroTrmt keyStr,
                                                              TypeFetcher<StrZeroTrmt> modelAssetHandle) {
     auto& host =
         throwErrorOrGetComponent<ModelRenderer>(&locate(keyStr, keyMatch, gropePattern), bool(autoGenerate));
-    whenGivenText(modelAssetHandle,
-                  [&](KeyText handle) { host.setModelAsset(AssetsInvoke::prepareModelObjectAsset(handle)); });
+    if (const auto handle = givenText(modelAssetHandle))
+        host.setModelAsset(AssetsInvoke::prepareModelObjectAsset(*handle));
     return true;
 }
 
@@ -270,8 +265,7 @@ NativeBool InterfaceExtendedObject::ModifyModelerAnimationState(StrZeroTrmt keyS
     std::shared_ptr<engine::RuntimeAnimatorController> controller = asset->getAnimatorController();
     if (animator->runtimeAnimatorController() != controller)
         animator->setRuntimeAnimatorController(std::move(controller));
-    std::string storage;
-    const std::optional<std::string_view> state = ToStringView(stateName, storage);
+    const NativeText state = ToText(stateName);
     if (state && !state->empty())
         animator->play(*state);
     return true;

@@ -28,7 +28,8 @@ namespace {
 using engine::Node;
 using InterfaceRegister::NativeBool;
 using InterfaceRegister::StrZeroTrmt;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
     return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
@@ -54,10 +55,10 @@ engine::Bounds boxOf(InterfaceRegister::FloatPoint2D center, InterfaceRegister::
 bool bindPair(Node& node, bool appendOrReset, Config::WidgetEventType firstType, StrZeroTrmt firstCode,
               intptr_t firstContext, Config::WidgetEventType secondType, StrZeroTrmt secondCode,
               intptr_t secondContext) {
-    std::string firstStorage, secondStorage;
+    const NativeText first = ToText(firstCode), second = ToText(secondCode);
     const std::array<NativeWidgetMethod::WidgetEventBinding, 2> bindings{{
-        {firstType, ToStringView(firstCode, firstStorage), firstContext},
-        {secondType, ToStringView(secondCode, secondStorage), secondContext},
+        {firstType, first, firstContext},
+        {secondType, second, secondContext},
     }};
     return NativeWidgetMethod::adjustWidgetEventHandlers(node, appendOrReset, bindings);
 }
@@ -71,8 +72,7 @@ NativeBool InterfaceExtendedObject::ModifyFocusRailAppendExpection(
     float depthRangeMax, float depthRangeMin, float speedScale, NativeBool attentionOutOfView,
     float lengthSec, int32_t matchTag) {
     auto& rail = throwErrorOrGetComponent<FocusRailSlider>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
-    Node& main = strictHandle(ToStringView(mainObjectHandle, storage));
+    Node& main = strictHandle(ToText(mainObjectHandle));
     const auto mainObject =
         FocusRailSlider::FocusObject::make(&main.transform(), boxOf(boundMainCenter, boundMainSize));
     // A negative length fails inside the reader; a null pointer gives no list at all.
@@ -101,9 +101,8 @@ NativeBool InterfaceExtendedObject::ModifyFocusRailSetSynchronizeTarget(
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, FloatVector3D offsetBase,
     StrZeroTrmt targetHandle, FloatVector3D offsetScale, StrZeroTrmt relativeHandle) {
     auto& rail = throwErrorOrGetComponent<FocusRailSlider>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string targetStorage, relativeStorage;
-    Node& target = strictHandle(ToStringView(targetHandle, targetStorage));
-    Node* relative = softHandle(ToStringView(relativeHandle, relativeStorage));
+    Node& target = strictHandle(ToText(targetHandle));
+    Node* relative = softHandle(ToText(relativeHandle));
     return rail.setSynchronizeTarget(&target.transform(), offsetBase.toVector3(), offsetScale.toVector3(),
                                      relative != nullptr ? &relative->transform() : nullptr);
 }
@@ -113,8 +112,7 @@ NativeBool InterfaceExtendedObject::ModifyFocusRailRemoveSynchronizeTarget(StrZe
                                                                            int32_t gropePattern,
                                                                            StrZeroTrmt targetHandle) {
     auto& rail = throwErrorOrGetComponent<FocusRailSlider>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
-    Node* target = softHandle(ToStringView(targetHandle, storage));
+    Node* target = softHandle(ToText(targetHandle));
     // No node: the entries whose follower is gone go instead.
     rail.removeSynchronizeTarget(target != nullptr ? &target->transform() : nullptr);
     return true;
@@ -157,8 +155,7 @@ NativeBool InterfaceExtendedObject::ModifyAssetPathApplierPath(StrZeroTrmt keySt
                                                                int32_t gropePattern, StrZeroTrmt assetPath) {
     auto& applier =
         throwErrorOrGetComponent<AssetPathApplier>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
-    const std::optional<std::string_view> path = ToStringView(assetPath, storage);
+    const NativeText path = ToText(assetPath);
     if (!path || path->empty())
         applier.setAssetPath("");
     else

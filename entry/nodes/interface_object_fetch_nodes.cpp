@@ -78,8 +78,7 @@ StrBuff InterfaceObjectFetch::FindObjectInNameOfPrefab(StrZeroTrmt prefabStr, in
     NvObjectIndex* index = node != nullptr ? node->getComponent<NvObjectIndex>() : nullptr;
     if (index == nullptr || index->tracingStatus() != NvObjectIndex::TracingStatus::Trunk)
         return StrBuff::Zero;
-    std::string storage;
-    const std::optional<std::string_view> name = InterfaceRegisterUtility::ToStringView(objectName, storage);
+    const InterfaceRegisterUtility::NativeText name = InterfaceRegisterUtility::ToText(objectName);
     for (Node* part : index->affiliatedChildren())
         if (part->name() == *name)
             return handleOf(part);

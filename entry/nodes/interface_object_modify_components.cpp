@@ -31,7 +31,8 @@ namespace NativeImplement::ObjectsInvoke {
 
 using engine::Node;
 using InterfaceRegisterUtility::readPtr;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 namespace {
 
@@ -44,8 +45,7 @@ engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(col
 
 // The transform of the node registered under the handle (the handle table only); null when none.
 engine::Transform* registeredTransform(InterfaceRegister::StrZeroTrmt handle) {
-    std::string storage;
-    Node* node = findRegisteredNode(ToStringView(handle, storage));
+    Node* node = findRegisteredNode(ToText(handle));
     return node != nullptr ? &node->transform() : nullptr;
 }
 
@@ -62,11 +62,11 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifySpriteRendererBasic(
     TypeFetcher<int32_t> spriteSortPoint) {
     auto& renderer = throwErrorOrGetComponent<engine::SpriteRenderer>(&locate(keyStr, keyMatch, gropePattern),
                                                                         autoGenerate);
-    whenGivenText(assetSprite, [&](KeyText handle) { renderer.setSprite(AssetsInvoke::prepareSpriteAsset(handle)); });
+    if (const auto handle = givenText(assetSprite))
+        renderer.setSprite(AssetsInvoke::prepareSpriteAsset(*handle));
     whenGiven(color32, [&](uint32_t color) { renderer.setColor(colorOf(color)); });
-    whenGivenText(assetMaterial, [&](KeyText handle) {
-        renderer.setSharedMaterial(AssetsInvoke::prepareUnityAsset<engine::Material>(handle));
-    });
+    if (const auto handle = givenText(assetMaterial))
+        renderer.setSharedMaterial(AssetsInvoke::prepareUnityAsset<engine::Material>(*handle));
     whenGiven(orderInLayer, [&](int32_t order) { renderer.setSortingOrder(order); });
     whenGiven(isFlipX, [&](NativeBool flip) { renderer.setFlipX(flip); });
     whenGiven(isFlipY, [&](NativeBool flip) { renderer.setFlipY(flip); });
@@ -93,8 +93,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAudioSourceBasic(StrZ
     auto& source =
         throwErrorOrGetComponent<engine::AudioSource>(&locate(keyStr, keyMatch, gropePattern), autoGenerate);
     source.setPlayOnAwake(false);
-    whenGivenText(assetAudio,
-                  [&](KeyText handle) { source.setClip(AssetsInvoke::prepareUnityAsset<engine::AudioClip>(handle)); });
+    if (const auto handle = givenText(assetAudio))
+        source.setClip(AssetsInvoke::prepareUnityAsset<engine::AudioClip>(*handle));
     whenGiven(timePosition, [&](float seconds) { source.setTime(seconds); });
     whenGiven(isLoop, [&](NativeBool loop) { source.setLoop(loop); });
     return true;
@@ -119,9 +119,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAudioSourceAdvanceSet
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, StrZeroTrmt assetMixerGroup, float spatialBlend,
     float dopplerLevel, float spread, int32_t rolloffMode, float minDistance, float maxDistance, int32_t priority) {
     auto& source = throwErrorOrGetComponent<engine::AudioSource>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string groupStorage;
     source.setOutputAudioMixerGroup(
-        AssetsInvoke::prepareUnityAsset<engine::AudioMixerGroup>(ToStringView(assetMixerGroup, groupStorage)));
+        AssetsInvoke::prepareUnityAsset<engine::AudioMixerGroup>(ToText(assetMixerGroup)));
     source.setSpatialBlend(spatialBlend);
     source.setDopplerLevel(dopplerLevel);
     source.setSpread(spread);
@@ -151,8 +150,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAudioSourcePlayOneSho
                                                                                   StrZeroTrmt assetAudio,
                                                                                   float volumeScale) {
     auto& source = throwErrorOrGetComponent<engine::AudioSource>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string clipStorage;
-    auto clip = AssetsInvoke::prepareUnityAsset<engine::AudioClip>(ToStringView(assetAudio, clipStorage));
+    auto clip = AssetsInvoke::prepareUnityAsset<engine::AudioClip>(ToText(assetAudio));
     if (clip == nullptr)
         return false;
     source.playOneShot(std::move(clip), volumeScale);
@@ -207,9 +205,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAnimatorBasic(
     TypeFetcher<StrZeroTrmt> assetController, TypeFetcher<NativeBool> applyRootMotion,
     TypeFetcher<int32_t> updateMode, TypeFetcher<int32_t> cullingMode, TypeFetcher<NativeBool> keepStateOnDisable) {
     auto& animator = throwErrorOrGetComponent<engine::Animator>(&locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    whenGivenText(assetController, [&](KeyText handle) {
-        animator.setRuntimeAnimatorController(AssetsInvoke::prepareUnityAsset<engine::RuntimeAnimatorController>(handle));
-    });
+    if (const auto handle = givenText(assetController))
+        animator.setRuntimeAnimatorController(AssetsInvoke::prepareUnityAsset<engine::RuntimeAnimatorController>(*handle));
     whenGiven(applyRootMotion, [&](NativeBool apply) { animator.setApplyRootMotion(apply); });
     whenGiven(updateMode, [&](int32_t mode) { animator.setUpdateMode(static_cast<engine::AnimatorUpdateMode>(mode)); });
     whenGiven(cullingMode,
@@ -223,8 +220,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAnimatorSetTrigger(St
                                                                               StrZeroTrmt triggerName,
                                                                               NativeBool setOrClear) {
     auto& animator = throwErrorOrGetComponent<engine::Animator>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
-    const std::string_view name = ToStringView(triggerName, storage).value_or(std::string_view());
+    const NativeText nameText = ToText(triggerName);
+    const std::string_view name = nameText.value_or(std::string_view());
     setOrClear ? animator.setTrigger(name) : animator.resetTrigger(name);
     return true;
 }
@@ -233,8 +230,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAnimatorSetValue(StrZ
                                                                             int32_t gropePattern, StrZeroTrmt keyName,
                                                                             int32_t value) {
     auto& animator = throwErrorOrGetComponent<engine::Animator>(&locate(keyStr, keyMatch, gropePattern), false);
-    std::string storage;
-    animator.setInteger(ToStringView(keyName, storage).value_or(std::string_view()), value);
+    animator.setInteger(ToText(keyName).value_or(std::string_view()), value);
     return true;
 }
 
@@ -243,9 +239,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAnimatorPlayStateInFi
     TypeFetcher<int32_t> stateLayer, TypeFetcher<float> fixedTime) {
     auto& animator = throwErrorOrGetComponent<engine::Animator>(&locate(keyStr, keyMatch, gropePattern), false);
     const std::optional<StrZeroTrmt> name = readPtr(stateName);
-    std::string storage;
-    const std::string_view nameText =
-        name ? ToStringView(*name, storage).value_or(std::string_view()) : std::string_view();
+    const NativeText nameStored = name ? ToText(*name) : NativeText();
+    const std::string_view nameText = nameStored.value_or(std::string_view());
     const float seconds = readPtr(fixedTime).value_or(0.0f);
     auto playOn = [&](int layer) {
         if (name)
@@ -274,9 +269,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyRendererGeneral(
         const std::vector<StrZeroTrmt> handles = NativeUtility::array(assetMaterials);
         std::vector<std::shared_ptr<engine::Material>> materials;
         materials.reserve(handles.size());
-        std::string storage;
         for (StrZeroTrmt handle : handles)
-            materials.push_back(AssetsInvoke::prepareUnityAsset<engine::Material>(ToStringView(handle, storage)));
+            materials.push_back(AssetsInvoke::prepareUnityAsset<engine::Material>(ToText(handle)));
         renderer.setSharedMaterials(std::move(materials));
     }
     whenGiven(rendererPriority, [&](int32_t priority) { renderer.setRendererPriority(priority); });
@@ -292,8 +286,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifySortingGroupOfRenderi
     TypeFetcher<StrZeroTrmt> sortingLayerName, TypeFetcher<int32_t> sortingOrder) {
     auto& group =
         throwErrorOrGetComponent<engine::SortingGroup>(&locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    whenGivenText(sortingLayerName,
-                  [&](KeyText name) { group.setSortingLayerName(std::string(name.value_or(std::string_view()))); });
+    if (const auto name = givenText(sortingLayerName))
+        group.setSortingLayerName(std::string(name->value_or(std::string_view())));
     whenGiven(sortingOrder, [&](int32_t order) { group.setSortingOrder(order); });
     return true;
 }
@@ -306,7 +300,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyTextMeshBasic(
     TypeFetcher<int32_t> alignment, TypeFetcher<uint32_t> color32, TypeFetcher<float> lineSpacing,
     TypeFetcher<NativeBool> enableRichMode) {
     auto& mesh = throwErrorOrGetComponent<engine::TextMesh>(&locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    whenGivenText(assetFont, [&](KeyText handle) { mesh.setFont(AssetsInvoke::prepareFontAsset(handle, mesh.font())); });
+    if (const auto handle = givenText(assetFont))
+        mesh.setFont(AssetsInvoke::prepareFontAsset(*handle, mesh.font()));
     whenGiven(color32, [&](uint32_t color) { mesh.setColor(colorOf(color)); });
     whenGiven(fontStyle, [&](int32_t style) { mesh.setFontStyle(static_cast<engine::FontStyle>(style)); });
     whenGiven(fontSize, [&](int32_t size) { mesh.setFontSize(size); });

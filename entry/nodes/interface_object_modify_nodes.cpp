@@ -23,7 +23,8 @@ using Config::NodeGropePattern;
 using Config::NodeStringMatchMode;
 using engine::Node;
 using InterfaceRegister::NativeBool;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 namespace {
 
@@ -120,8 +121,8 @@ NativeBool InterfaceObjectModify::ModifyNodeRemoveComponent(StrZeroTrmt keyStr, 
         return false;
     if (InterfaceRegisterUtility::isEmpty(componentCode))
         return true;
-    std::string storage;
-    const std::string_view code = *ToStringView(componentCode, storage);
+    const NativeText codeText = ToText(componentCode);
+    const std::string_view code = *codeText;
     const std::vector<engine::Component*> components = node.components();
     for (engine::Component* component : components) {
         if (engine::Object::isMissing(component) || component->type().name() != code)
@@ -150,8 +151,8 @@ NativeBool InterfaceObjectModify::ModifyNodeSendMessage(StrZeroTrmt keyStr, int3
                                                         StrZeroTrmt functionName, StrBuff functionArguments,
                                                         int32_t sendOptions) {
     Node& node = locate(keyStr, keyMatch, gropePattern);
-    std::string storage;
-    const std::string_view name = ToStringView(functionName, storage).value_or(std::string_view());
+    const NativeText nameText = ToText(functionName);
+    const std::string_view name = nameText.value_or(std::string_view());
     const std::optional<std::vector<std::string>> arguments = InterfaceRegisterUtility::ToZeroTrmtList(functionArguments);
     const auto options = sendOptions == 1 ? engine::SendMessageOptions::DontRequireReceiver
                                           : engine::SendMessageOptions::RequireReceiver;

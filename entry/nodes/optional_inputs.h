@@ -20,14 +20,13 @@ void whenGiven(InterfaceRegister::TypeFetcher<T> input, F&& f) {
         f(*value);
 }
 
-// The same for a text input: f receives the text (nothing for a given null text), read in place
-// when it is well-formed UTF-8.
-template <class F>
-void whenGivenText(InterfaceRegister::TypeFetcher<InterfaceRegister::StrZeroTrmt> input, F&& f) {
-    if (std::optional<InterfaceRegister::StrZeroTrmt> value = InterfaceRegisterUtility::readPtr(input)) {
-        std::string storage;
-        f(InterfaceRegisterUtility::ToStringView(*value, storage));
-    }
+// The text behind a given text input (a text without a value for a given null text); nothing when
+// the input is not given. The text owns what it decoded, so it may be kept as long as needed.
+inline std::optional<InterfaceRegisterUtility::NativeText>
+givenText(InterfaceRegister::TypeFetcher<InterfaceRegister::StrZeroTrmt> input) {
+    if (std::optional<InterfaceRegister::StrZeroTrmt> value = InterfaceRegisterUtility::readPtr(input))
+        return InterfaceRegisterUtility::ToText(*value);
+    return std::nullopt;
 }
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -63,23 +63,21 @@ engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(col
 
 // The node a handle names in the handle table (never a name); null for none.
 Node* registeredNode(StrZeroTrmt handle) {
-    std::string storage;
-    return findRegisteredNode(IRU::ToStringView(handle, storage));
+    return findRegisteredNode(IRU::ToText(handle));
 }
 
 template <class T>
 std::shared_ptr<T> assetOf(StrZeroTrmt handle) {
-    std::string storage;
-    return AssetsInvoke::prepareUnityAsset<T>(IRU::ToStringView(handle, storage));
+    return AssetsInvoke::prepareUnityAsset<T>(IRU::ToText(handle));
 }
 
 // The message operations' two bindings on the node, after the component check.
 bool bindPair(Node& node, bool appendOrReset, WidgetEventType firstType, StrZeroTrmt firstCode,
               intptr_t firstContext, WidgetEventType secondType, StrZeroTrmt secondCode, intptr_t secondContext) {
-    std::string firstStorage, secondStorage;
+    const IRU::NativeText first = IRU::ToText(firstCode), second = IRU::ToText(secondCode);
     const NativeWidgetMethod::WidgetEventBinding bindings[] = {
-        {firstType, IRU::ToStringView(firstCode, firstStorage), firstContext},
-        {secondType, IRU::ToStringView(secondCode, secondStorage), secondContext},
+        {firstType, first, firstContext},
+        {secondType, second, secondContext},
     };
     return NativeWidgetMethod::adjustWidgetEventHandlers(node, appendOrReset, bindings);
 }
@@ -324,8 +322,7 @@ NativeBool InterfaceExtendedObject::ModifyPolygonGraphicBasic(StrZeroTrmt keyStr
                                                               TypeFetcher<uint32_t> borderColor32) {
     auto& polygon = component<PolygonGraphic>(keyStr, keyMatch, gropePattern, bool(autoGenerate));
     whenGiven(assetSprite, [&](StrZeroTrmt handle) {
-        std::string storage;
-        polygon.setSprite(AssetsInvoke::prepareSpriteAsset(IRU::ToStringView(handle, storage)));
+        polygon.setSprite(AssetsInvoke::prepareSpriteAsset(IRU::ToText(handle)));
     });
     whenGiven(assetMaterial, [&](StrZeroTrmt handle) { polygon.setMaterial(assetOf<engine::Material>(handle)); });
     whenGiven(radialPivot, [&](InterfaceRegister::FloatPoint2D pivot) { polygon.setRadialPivot(pivot.toVector2()); });

@@ -25,7 +25,8 @@ using namespace WidgetParts;
 using Config::NodeGropePattern;
 using engine::Node;
 using engine::Vector2;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 InterfaceRegister::StrBuff InterfaceObjectCreate::CreateRootCanvas(StrZeroTrmt expectHandle, StrZeroTrmt name,
                                                                    int32_t reconcileMode, FloatPoint2D resolution,
@@ -36,9 +37,8 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateRootCanvas(StrZeroTrmt e
         NativeAssetManager::setLastError("CreateRootCanvas: Lost Main Camera");
         return StrBuff::Zero;
     }
-    std::string nameStorage, handleStorage;
-    const KeyText nameText = ToStringView(name, nameStorage);
-    const KeyText handleText = ToStringView(expectHandle, handleStorage);
+    const NativeText nameText = ToText(name);
+    const NativeText handleText = ToText(expectHandle);
     return buildWidgetCreate(nameText, handleText, reconcileMode, [&](Node& node) {
         if (!NWM::adjustForCanvasScreenSpace(node.addComponent<engine::Canvas>(), bool(isOverlay),
                                              resolution.toVector2(),
@@ -57,9 +57,8 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageLable(
         parentStr, parentMatch, gropePattern, expectHandle, localPosition, name, reconcileMode, size, pivot,
         [&](Node& node) {
             engine::Image* image = node.addComponent<engine::Image>();
-            std::string spriteStorage, materialStorage;
-            auto sprite = AssetsInvoke::prepareSpriteAsset(ToStringView(assetSprite, spriteStorage));
-            auto material = AssetsInvoke::prepareUnityAsset<engine::Material>(ToStringView(assetMaterial, materialStorage));
+            auto sprite = AssetsInvoke::prepareSpriteAsset(ToText(assetSprite));
+            auto material = AssetsInvoke::prepareUnityAsset<engine::Material>(ToText(assetMaterial));
             return NWM::adjustForImageBasic(image, std::move(sprite), colorOf(color32), std::move(material),
                                             static_cast<Config::ImageTypeMode>(imageTypeMode), bool(preserveAspect),
                                             bool(fillSliceCenter), filledOriginPattern) &&
@@ -77,9 +76,8 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateTextLable(
         parentStr, parentMatch, gropePattern, expectHandle, localPosition, name, reconcileMode, size, pivot,
         [&](Node& node) {
             engine::Text* label = node.addComponent<engine::Text>();
-            std::string fontStorage, textStorage;
-            auto font = AssetsInvoke::prepareUnityAsset<engine::Font>(ToStringView(assetFont, fontStorage));
-            const KeyText content = ToStringView(text, textStorage);
+            auto font = AssetsInvoke::prepareUnityAsset<engine::Font>(ToText(assetFont));
+            const NativeText content = ToText(text);
             return NWM::adjustForTextBasic(label, std::move(font), fontStyle, fontSize, colorOf(color32), lineSpacing) &&
                    NWM::adjustForTextArrangement(label, alignment, static_cast<Config::LayoutWrapMode>(wrapMode),
                                                  sizeFitShrinkOffset) &&
@@ -101,8 +99,7 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageButton(
             if (!NWM::adjustForButtonBasic(button))
                 return false;
             engine::Image* image = node.addComponent<engine::Image>();
-            std::string spriteStorage;
-            auto sprite = AssetsInvoke::prepareSpriteAsset(ToStringView(assetSprite, spriteStorage));
+            auto sprite = AssetsInvoke::prepareSpriteAsset(ToText(assetSprite));
             return NWM::adjustForImageBasic(image, std::move(sprite), colorOf(color32), nullptr,
                                             static_cast<Config::ImageTypeMode>(imageTypeMode), false, true, 0) &&
                    NWM::adjustForSelectableTransition(button, 1, image);
@@ -136,9 +133,8 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateEmptyObject(StrZeroTrmt 
     Node* parent = locateParent(parentStr, parentMatch, gropePattern);
     if (parent == nullptr && !isEmptyKey(parentStr))
         return StrBuff::Zero;
-    std::string nameStorage, handleStorage;
-    const KeyText nameText = ToStringView(name, nameStorage);
-    const KeyText handleText = ToStringView(expectHandle, handleStorage);
+    const NativeText nameText = ToText(name);
+    const NativeText handleText = ToText(expectHandle);
     return buildWidgetCreate(nameText, handleText, reconcileMode, [&](Node& node) {
         const bool global = parent == nullptr;
         if (!global)
@@ -161,12 +157,11 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateBundleObject(StrZeroTrmt
     Node* parent = locateParent(parentStr, parentMatch, gropePattern);
     if (parent == nullptr && !isEmptyKey(parentStr))
         return StrBuff::Zero;
-    std::string prefabStorage, nameStorage, handleStorage;
-    const auto prefab = AssetsInvoke::prepareUnityAsset<engine::Node>(ToStringView(assetPrefab, prefabStorage));
+    const auto prefab = AssetsInvoke::prepareUnityAsset<engine::Node>(ToText(assetPrefab));
     if (prefab == nullptr)
         return StrBuff::Zero;
-    const KeyText nameText = ToStringView(name, nameStorage);
-    const KeyText handleText = ToStringView(expectHandle, handleStorage);
+    const NativeText nameText = ToText(name);
+    const NativeText handleText = ToText(expectHandle);
     WidgetCreateResultFunction result = nullptr;
     if (!checkBeforeWidgetCreate(nameText, handleText, reconcileMode, result))
         return StrBuff::Zero;
@@ -194,8 +189,7 @@ InterfaceRegister::NativeBool InterfaceObjectCreate::CreateOneShotAudio(StrZeroT
         return false;
     const engine::Vector3 point =
         parent != nullptr ? parent->transform().transformPoint(position.toVector3()) : position.toVector3();
-    std::string clipStorage;
-    auto clip = AssetsInvoke::prepareUnityAsset<engine::AudioClip>(ToStringView(assetAudio, clipStorage));
+    auto clip = AssetsInvoke::prepareUnityAsset<engine::AudioClip>(ToText(assetAudio));
     if (clip == nullptr)
         return false;
     return engine::AudioSource::playClipAtPoint(std::move(clip), point, volume) != nullptr;

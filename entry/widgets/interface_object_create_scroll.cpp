@@ -49,7 +49,8 @@ using Config::NodeGropePattern;
 using Config::WidgetEventType;
 using engine::Node;
 using engine::Vector2;
-using InterfaceRegisterUtility::ToStringView;
+using InterfaceRegisterUtility::NativeText;
+using InterfaceRegisterUtility::ToText;
 
 namespace {
 
@@ -121,8 +122,7 @@ bool buildScrollBar(Node& widget, const BarLayout& layout, InterfaceRegister::St
 engine::Text* buildFieldText(Node& part, InterfaceRegister::StrZeroTrmt font, int32_t fontStyle, int32_t fontSize,
                              uint32_t color32, int32_t alignment, const std::optional<std::string>& content) {
     engine::Text* text = part.addComponent<engine::Text>();
-    std::string fontStorage;
-    auto fontAsset = AssetsInvoke::prepareUnityAsset<engine::Font>(ToStringView(font, fontStorage));
+    auto fontAsset = AssetsInvoke::prepareUnityAsset<engine::Font>(ToText(font));
     if (!NWM::adjustForTextBasic(text, std::move(fontAsset), fontStyle, fontSize, colorOf(color32), 1.0f) ||
         !NWM::adjustForTextArrangement(text, alignment, Config::LayoutWrapMode::ClippedMultiLine, 0) ||
         !NWM::adjustForTextContent(text, content, false))
@@ -223,8 +223,7 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageInputField(
             const Vector2 offsetMin = contentOffset.toVector2();
             const Vector2 offsetMax = contentOffset.toVector2() + contentSize.toVector2() - size.toVector2();
             engine::Text* placeHolder = nullptr;
-            std::string placeHolderStorage;
-            if (const auto content = ToStringView(placeHolderContent, placeHolderStorage)) {
+            if (const auto content = ToText(placeHolderContent)) {
                 Node& part = anchoredPart(node, "<PlaceHolder>", Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), offsetMin,
                                           offsetMax);
                 placeHolder = buildFieldText(part, placeHolderAssetFont, placeHolderFontStyle, placeHolderFontSize,
@@ -240,8 +239,7 @@ InterfaceRegister::StrBuff InterfaceObjectCreate::CreateImageInputField(
             if (display == nullptr)
                 return false;
             registerPart(node, NodeGropePattern::MainText, textPart);
-            std::string textStorage;
-            const auto initial = ToStringView(text, textStorage);
+            const auto initial = ToText(text);
             if (!NWM::adjustForInputFieldBinding(field, display, placeHolder, false) ||
                 !NWM::adjustForInputFieldContent(field, initial ? std::optional<std::string>(*initial) : std::nullopt))
                 return false;

@@ -33,7 +33,7 @@ template <class Resolve>
 void givenAsset(InterfaceRegister::TypeFetcher<InterfaceRegister::StrZeroTrmt> input, Resolve&& resolve) {
     given(input, [&](InterfaceRegister::StrZeroTrmt handle) {
         TextArgument text(handle);
-        resolve(text.view);
+        resolve(text);
     });
 }
 
@@ -185,7 +185,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyTextContent(StrZeroTr
                                                                        TypeFetcher<NativeBool> enableRichMode) {
     engine::Text& label = strict<engine::Text>(locate(keyStr, keyMatch, gropePattern), false);
     TextArgument content(text);
-    label.setText(content.view ? std::string(*content.view) : std::string());
+    label.setText(content ? std::string(*content) : std::string());
     given(enableRichMode, [&](NativeBool v) { label.setSupportRichText(v); });
     return true;
 }
@@ -197,7 +197,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicMaterial(StrZe
                                                                            StrZeroTrmt assetMaterial) {
     engine::Graphic& graphic = strict<engine::Graphic>(locate(keyStr, keyMatch, gropePattern), false);
     TextArgument handle(assetMaterial);
-    graphic.setMaterial(AssetsInvoke::prepareUnityAsset<engine::Material>(handle.view));
+    graphic.setMaterial(AssetsInvoke::prepareUnityAsset<engine::Material>(handle));
     return true;
 }
 

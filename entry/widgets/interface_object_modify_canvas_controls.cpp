@@ -39,10 +39,12 @@ template <size_t N>
 bool bindMessages(Node& node, bool appendOrReset, const std::array<WidgetEventType, N>& types,
                   const std::array<InterfaceRegister::StrZeroTrmt, N>& codes,
                   const std::array<intptr_t, N>& contexts) {
-    std::array<std::string, N> storage;
+    std::array<InterfaceRegisterUtility::NativeText, N> texts;
     std::array<NWM::WidgetEventBinding, N> bindings;
-    for (size_t i = 0; i < N; ++i)
-        bindings[i] = {types[i], InterfaceRegisterUtility::ToStringView(codes[i], storage[i]), contexts[i]};
+    for (size_t i = 0; i < N; ++i) {
+        texts[i] = InterfaceRegisterUtility::ToText(codes[i]);
+        bindings[i] = {types[i], texts[i], contexts[i]};
+    }
     return NWM::adjustWidgetEventHandlers(node, appendOrReset, bindings);
 }
 
@@ -52,8 +54,7 @@ bool bindMessage(Node& node, bool appendOrReset, WidgetEventType type, Interface
 }
 
 engine::RectTransform* referencedRect(InterfaceRegister::StrZeroTrmt nodeHandle) {
-    std::string storage;
-    Node* node = findRegisteredNode(InterfaceRegisterUtility::ToStringView(nodeHandle, storage));
+    Node* node = findRegisteredNode(InterfaceRegisterUtility::ToText(nodeHandle));
     return node != nullptr ? node->transform().asRectTransform() : nullptr;
 }
 

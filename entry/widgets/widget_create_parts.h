@@ -32,8 +32,7 @@ inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPac
 
 // The sprite a handle names; null for a null handle and one that resolves to nothing.
 inline std::shared_ptr<engine::Sprite> spriteOf(InterfaceRegister::StrZeroTrmt handle) {
-    std::string storage;
-    return AssetsInvoke::prepareSpriteAsset(InterfaceRegisterUtility::ToStringView(handle, storage));
+    return AssetsInvoke::prepareSpriteAsset(InterfaceRegisterUtility::ToText(handle));
 }
 
 inline const engine::Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -44,9 +43,8 @@ inline engine::RectTransform* rectOf(engine::Node& node) { return node.transform
 // false when the widget has no such event.
 inline bool bindEvent(engine::Node& widget, Config::WidgetEventType type, InterfaceRegister::StrZeroTrmt code,
                       intptr_t context) {
-    std::string storage;
     return NativeWidgetMethod::adjustWidgetEventHandlerAppend(
-        widget, type, InterfaceRegisterUtility::ToStringView(code, storage), context);
+        widget, type, InterfaceRegisterUtility::ToText(code), context);
 }
 
 // A new child of under, named name, keeping its local values; no rectangle yet.
@@ -92,9 +90,8 @@ InterfaceRegister::StrBuff createUnderParent(InterfaceRegister::StrZeroTrmt pare
                                                static_cast<Config::NodeGropePattern>(gropePattern));
     if (parent == nullptr)
         return InterfaceRegister::StrBuff::Zero;
-    std::string nameStorage, handleStorage;
-    const KeyText nameText = InterfaceRegisterUtility::ToStringView(name, nameStorage);
-    const KeyText handleText = InterfaceRegisterUtility::ToStringView(expectHandle, handleStorage);
+    const InterfaceRegisterUtility::NativeText nameText = InterfaceRegisterUtility::ToText(name);
+    const InterfaceRegisterUtility::NativeText handleText = InterfaceRegisterUtility::ToText(expectHandle);
     return buildWidgetCreate(nameText, handleText, reconcileMode, [&](engine::Node& node) {
         node.setParent(parent, engine::WorldPositionStays::No);
         return components(node) && NWM::adjustPivotNative(&node, pivot.toVector2()) &&

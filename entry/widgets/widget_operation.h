@@ -49,21 +49,12 @@ void given(InterfaceRegister::TypeFetcher<T> input, Apply&& apply) {
 
 template <class T>
 T* referenced(InterfaceRegister::StrZeroTrmt nodeHandle) {
-    std::string storage;
-    return findRegisteredHandleFirstComponent<T>(InterfaceRegisterUtility::ToStringView(nodeHandle, storage));
+    return findRegisteredHandleFirstComponent<T>(InterfaceRegisterUtility::ToText(nodeHandle));
 }
 
 inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
 
 // The text of a native argument, read in place when it is well-formed; nothing for null.
-struct TextArgument {
-    explicit TextArgument(InterfaceRegister::StrZeroTrmt text)
-        : view(InterfaceRegisterUtility::ToStringView(text, storage)) {}
-    TextArgument(const TextArgument&) = delete;
-    TextArgument& operator=(const TextArgument&) = delete;
-    std::string storage;
-    std::optional<std::string_view> view;
-    std::optional<std::string> owned() const { return view ? std::optional<std::string>(*view) : std::nullopt; }
-};
+using TextArgument = InterfaceRegisterUtility::NativeText;
 
 } // namespace NativeImplement::ObjectsInvoke::WidgetOperation

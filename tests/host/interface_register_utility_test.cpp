@@ -107,16 +107,29 @@ TEST(InterfaceRegisterUtilityReaders, InvalidUtf8IsReplaced) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToString(StrZeroTrmt{row.bytes.c_str()}), row.text);
         EXPECT_EQ(ToString(buffOf(row.bytes, static_cast<int32_t>(row.bytes.size()))), row.text);
-        // The view form reads the same text, and points at the native bytes when nothing is replaced.
-        std::string storage;
-        const std::optional<std::string_view> view = ToStringView(StrZeroTrmt{row.bytes.c_str()}, storage);
-        ASSERT_TRUE(view.has_value());
-        EXPECT_EQ(*view, row.text);
-        EXPECT_EQ(view->data() == row.bytes.c_str(), row.bytes == row.text);
+        // The text form reads the same text, and points at the native bytes when nothing is replaced.
+        const NativeText text = ToText(StrZeroTrmt{row.bytes.c_str()});
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, row.text);
+        EXPECT_EQ(text->data() == row.bytes.c_str(), row.bytes == row.text);
+        // A decoded text carries its bytes along: copies and moves outlive the text they came from.
+        std::optional<NativeText> copied, moved;
+        {
+            NativeText local = ToText(StrZeroTrmt{row.bytes.c_str()});
+            copied = local;
+            NativeText middle = std::move(local);
+            moved = std::move(middle);
+            EXPECT_FALSE(local.has_value());
+        }
+        for (const std::optional<NativeText>* kept : {&copied, &moved}) {
+            ASSERT_TRUE(kept->has_value());
+            EXPECT_EQ(***kept, row.text);
+            EXPECT_EQ((*kept)->view()->data() == row.bytes.c_str(), row.bytes == row.text);
+        }
     }
-    std::string storage;
-    EXPECT_EQ(ToStringView(StrZeroTrmt::Zero, storage), std::nullopt);
-    EXPECT_EQ(ToStringView(StrZeroTrmt{""}, storage), std::string_view());
+    EXPECT_FALSE(ToText(StrZeroTrmt::Zero).has_value());
+    EXPECT_FALSE(NativeText().has_value());
+    EXPECT_EQ(ToText(StrZeroTrmt{""}).view(), std::string_view());
 }
 
 TEST(InterfaceRegisterUtilityReaders, ZeroTerminatedLists) {

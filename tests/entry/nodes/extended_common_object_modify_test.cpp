@@ -262,6 +262,29 @@ TEST_F(ExtendedCommonObjectModifyTest, FrameListsRestartOnAChangeAndClearOnAHand
     EXPECT_EQ(bare.getComponent<SpriteFrameController>(), nullptr);
 }
 
+// An optional frame-list handle that is not valid UTF-8 is decoded, and the decoded text is what
+// both entry points look up after reading their other inputs.
+TEST_F(ExtendedCommonObjectModifyTest, AnIllFormedOptionalFrameHandleIsDecodedAndKept) {
+    Node& node = Node::create("frames");
+    node.addComponent<engine::SpriteRenderer>();
+    const std::string handle = handleOf(node);
+    const auto sprite = makeSprite();
+    const auto frames = SpriteFrames::create(SpriteFrames::FrameList{{sprite, 0.5f}});
+    attach(frames, "list\xEF\xBF\xBD-cut\xEF\xBF\xBD"); // as decoded
+    const std::string raw = "list\xC0-cut\xE2\x82";       // an overlong lead byte, a cut sequence
+    const StrZeroTrmt rawText{raw.c_str()};
+    const float speed = 1;
+    EXPECT_TRUE(call<FramingFn>("ModifySpriteFramingBasic", handle, NativeBool(true), given(speed),
+                                none<NativeBool>(), given(rawText)));
+    auto* player = node.getComponent<SpriteFramesForSprite>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->spriteFrames(), frames);
+    player->setSpriteFrames(nullptr);
+    EXPECT_TRUE(call<ContentFn>("ModifyFramedSpriterContent", handle, given(speed), none<NativeBool>(),
+                                given(rawText)));
+    EXPECT_EQ(player->spriteFrames(), frames);
+}
+
 TEST_F(ExtendedCommonObjectModifyTest, FrameEntriesBuildOrExtendTheFrameList) {
     Node& node = Node::create("frames");
     auto* player = node.addComponent<SpriteFramesForSprite>();

@@ -28,6 +28,10 @@ constexpr std::string_view kInvalidUtf8[] = {
     "\xE2\x82",         // a cut sequence at the end
     "\xF4\x90\x80\x80", // past U+10FFFF
 };
+// The host's own root nodes, which creations and node operations must never replace or change.
+constexpr std::string_view kHostNodeNames[] = {"NativeInterface", "NativeUIManager", "NativeAssetManager",
+                                               "NativeIOManager", "GUIManager",      "EventSystem",
+                                               "ApplicationExiter"};
 constexpr std::string_view kSlashed[] = {"a/b", "/", "Canvas/Button", "//"};
 constexpr std::string_view kAngled[] = {"<Mount>", "<Text>", "<", "<Background>"};
 
@@ -57,9 +61,9 @@ std::optional<std::string> decodeTextBytes(FuzzReader& input, const ValuePools& 
         return longText();
     case TextForm::Pool: {
         const uint32_t at = input.pick(ValuePools::kTextLimit);
-        if (pools.texts.empty())
-            return std::string();
-        return pools.texts[at % pools.texts.size()];
+        if (at < pools.texts.size())
+            return pools.texts[at];
+        return std::string(kHostNodeNames[(at - pools.texts.size()) % std::size(kHostNodeNames)]);
     }
     case TextForm::ForgedHandle:
         return "[u]Go" + std::to_string(input.raw32() % 100000);

@@ -12,7 +12,8 @@
 // Forms, per kind (the form is the first choice read for a value):
 //   Text      null; empty; short printable; invalid UTF-8 (lone continuation bytes, overlong
 //             forms, surrogates, a cut sequence); 64 KiB; a text from the pool (handles and names
-//             seen in results); a forged handle "[u]Go" + number; "[u]"; a name with "/"; a name
+//             seen in results; a choice past what the pool holds gives one of the host's own
+//             node names, "NativeInterface", "EventSystem" and the like); a forged handle "[u]Go" + number; "[u]"; a name with "/"; a name
 //             starting with "<"; raw bytes of the input.
 //   Buffer    zero; null with len above 0; negative len; len 0 with a pointer; raw bytes; a
 //             zero-separated list with empty entries and no closing 0; a text form as its bytes;
@@ -27,7 +28,7 @@
 // input decodes the same way however full the pools are.
 //   Array     count -1; the smallest integer; 0 with a null pointer; 0 with a pointer; a positive
 //             count with a null pointer; exactly n generated records (n from 1 to 8).
-//   Fetcher   null, or a pointer at one generated record.
+//   Fetcher   null, or a pointer at one generated record (an optional text takes every text form).
 //   Ref       null, or an out-slot of exactly the record's size between guards.
 
 #include "host/entry_signature.h"

@@ -88,12 +88,29 @@ TEST(ArgumentDecoder, TextsLiveInExactlyTheirLengthPlusTheZero) {
     EXPECT_EQ(std::strlen(longText.ptr), kLongTextBytes);
     EXPECT_EQ(d.storageOf(longText.ptr), kLongTextBytes + 1);
 
-    // A pool choice reads a fixed range, whatever the pool holds.
+    // A pool choice reads a fixed range, whatever the pool holds; past its texts it gives the host's
+    // own node names.
     ValuePools pools;
     pools.addText("[u]Go1");
     pools.addText("[u]Go2");
     Decoded fromPool;
-    EXPECT_STREQ(fromPool.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::poolText(w, 3); }, pools).ptr, "[u]Go2");
+    EXPECT_STREQ(fromPool.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::poolText(w, 1); }, pools).ptr, "[u]Go2");
+    EXPECT_STREQ(fromPool.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::poolText(w, 2); }, pools).ptr, "NativeInterface");
+    EXPECT_STREQ(fromPool.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::poolText(w, 7); }, pools).ptr, "EventSystem");
+    EXPECT_STREQ(fromPool.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::poolText(w, 0); }).ptr, "NativeInterface");
+
+    // An optional text takes the same forms as a text argument.
+    for (const Case& c : cases) {
+        Decoded optional;
+        const auto given = optional.decode<InterfaceRegister::TypeFetcher<StrZeroTrmt>>([&](FuzzWriter& w) {
+            encode::present(w);
+            c.write(w);
+        });
+        ASSERT_NE(given.ptr, nullptr) << c.form;
+        ASSERT_EQ(given.ptr->ptr != nullptr, c.expected.has_value()) << c.form;
+        if (c.expected)
+            EXPECT_EQ(std::string(given.ptr->ptr), *c.expected) << c.form;
+    }
     // Raw bytes never hold a 0 before the end.
     Decoded raw;
     EXPECT_STREQ(raw.decode<StrZeroTrmt>([](FuzzWriter& w) { encode::text(w, std::string("a\0b", 3)); }).ptr, "a\x01" "b");

@@ -79,8 +79,15 @@ void encodeValue(FuzzWriter& out, const ValueType& type, const Hints& hints, siz
     case ValueKind::Ref:
         encode::present(out);
         return;
-    case ValueKind::Array:
     case ValueKind::Fetcher:
+        if (hints.optionalInputs) {
+            encode::present(out);
+            encodeValue(out, *type.element, hints, text, number, pointer, pool);
+            return;
+        }
+        encode::zero(out, type);
+        return;
+    case ValueKind::Array:
     case ValueKind::Void:
         encode::zero(out, type);
         return;

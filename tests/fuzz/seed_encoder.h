@@ -25,6 +25,8 @@ struct Hints {
     bool contextPointers = false;
     // Text parameters beyond `texts` take the pool's texts from this index on (handles seen).
     std::optional<uint32_t> poolTexts;
+    // Optional inputs are given, their records taking hints as parameters of their kind would.
+    bool optionalInputs = false;
 };
 
 class SeedEncoder {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -34,6 +35,30 @@ void outsideBundles(const json& value, std::set<std::string>& names) {
             outsideBundles(item, names);
 }
 
+// The payload file of a recipe entry: a relative name that stays inside the recipe's folder, also
+// through links.
+fs::path payloadFile(const fs::path& recipe, const std::string& name, const std::string& entry) {
+    const fs::path relative(name);
+    auto refuse = [&] {
+        return BundleFormatError(
+            fmt::format("entry {0}: the payload file '{1}' is outside the recipe's folder", entry, name));
+    };
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name())
+        throw refuse();
+    for (const fs::path& part : relative)
+        if (part == "..")
+            throw refuse();
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(recipe).parent_path(), error);
+    const fs::path file = error ? fs::path() : fs::weakly_canonical(folder / relative, error);
+    if (error)
+        throw BundleFormatError(fmt::format("entry {0}: cannot read '{1}'", entry, name));
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (end != folder.end())
+        throw refuse();
+    return file;
+}
+
 const char* usage = "usage: nhbundle pack RECIPE -o OUT | list FILE | verify FILE";
 
 } // namespace
@@ -54,12 +79,13 @@ std::vector<uint8_t> packRecipe(const fs::path& recipe) {
                 if (!payload.is_object() || !payload.contains("file") || !payload["file"].is_string())
                     throw BundleFormatError(fmt::format("entry {0}: a payload without a \"file\" text",
                                                         entry.value("path", json()).dump()));
-                const fs::path file = recipe.parent_path() / payload["file"].get<std::string>();
+                const std::string entryName = entry.value("path", json()).dump();
+                const fs::path file = payloadFile(recipe, payload["file"].get<std::string>(), entryName);
                 std::vector<uint8_t> bytes;
                 try {
                     bytes = readFile(file);
                 } catch (const BundleFormatError& e) {
-                    throw BundleFormatError(fmt::format("entry {0}: {1}", entry.value("path", json()).dump(), e.what()));
+                    throw BundleFormatError(fmt::format("entry {0}: {1}", entryName, e.what()));
                 }
                 payload = json{{"offset", area.size()}, {"length", bytes.size()}};
                 area.insert(area.end(), bytes.begin(), bytes.end());

@@ -2,7 +2,8 @@
 
 // The bundle packer behind the nhbundle tool: packs a recipe into a bundle, lists a bundle and
 // verifies one. A recipe is a bundle manifest (bundle_format.h) whose payloads are
-// {"file": "name"} (read relative to the recipe's folder) in place of ranges. Every operation
+// {"file": "name"} (read relative to the recipe's folder, and never from outside it: an absolute
+// name, a ".." or a link that leads out is refused naming the entry) in place of ranges. Every operation
 // throws BundleFormatError with a message for the user on any fault.
 
 #include <cstdint>

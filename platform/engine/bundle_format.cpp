@@ -97,13 +97,13 @@ uint64_t unsignedField(const json& object, const char* key, const std::string& w
 // three texts. The depth is bounded by the manifest's nesting limit.
 void checkReferences(const json& value, const BundleContents& contents, const std::string& where) {
     if (value.is_object()) {
-        if (value.contains("ref")) {
+        if (isInsideRef(value)) {
             const json& id = value["ref"];
             if (!id.is_number_integer() || id.get<int64_t>() < 0 || contents.findObject(id.get<uint64_t>()) == nullptr)
                 fail(fmt::format("{0}: reference {1} names no object of the bundle", where, id.dump()));
             return;
         }
-        if (value.contains("bundle")) {
+        if (isOutsideRef(value)) {
             for (const char* key : {"bundle", "path", "class"})
                 if (!value.contains(key) || !value[key].is_string())
                     fail(fmt::format("{0}: outside reference without a \"{1}\" text", where, key));
@@ -131,6 +131,9 @@ json parseManifest(std::string_view text) {
         fail(fmt::format("manifest of {0} bytes is over the limit of {1}", text.size(), kMaxManifestBytes));
     if (text.empty())
         fail("manifest is empty");
+    // The JSON reader would take a 0 byte for the end of the input and accept whatever follows.
+    if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
+        fail(fmt::format("manifest holds a 0 byte at offset {0}", zero));
     json root;
     LimitedSax sax(root);
     const bool ok = json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true);
@@ -292,7 +295,7 @@ json bundleOutsideRef(std::string bundle, std::string path, std::string classNam
     return json{{"bundle", std::move(bundle)}, {"path", std::move(path)}, {"class", std::move(className)}};
 }
 bool isInsideRef(const json& value) { return value.is_object() && value.contains("ref"); }
-bool isOutsideRef(const json& value) { return value.is_object() && value.contains("bundle"); }
+bool isOutsideRef(const json& value) { return value.is_object() && value.contains("bundle") && !value.contains("ref"); }
 
 // Builder.
 

@@ -31,9 +31,11 @@
 // below the node template it names; bundle_class.h) and
 // {"bundle": name, "path": entry, "class": class} an entry of another loaded bundle. Payload ranges
 // lie inside the area and never overlap. The manifest is at most kMaxManifestBytes long and nested at
-// most kMaxManifestDepth deep (the parser stops at the limit); integers must fit 64 bits.
+// most kMaxManifestDepth deep (the parser stops at the limit); integers must fit 64 bits; it holds
+// no 0 byte.
 //
-// In a packer recipe, a payload is {"file": "name"} (relative to the recipe) in place of a range.
+// In a packer recipe, a payload is {"file": "name"} (relative to the recipe, inside its folder) in
+// place of a range.
 
 #include <nlohmann/json.hpp>
 
@@ -116,6 +118,8 @@ std::vector<uint8_t> writeBundle(const nlohmann::json& manifest, std::span<const
 // References as the manifest writes them.
 nlohmann::json bundleRef(uint64_t id);
 nlohmann::json bundleOutsideRef(std::string bundle, std::string path, std::string className);
+// The one classification of references, for the loader and the tools: an object with "ref" is an
+// inside reference (whatever else it holds), one with "bundle" and no "ref" an outside reference.
 bool isInsideRef(const nlohmann::json& value);
 bool isOutsideRef(const nlohmann::json& value);
 

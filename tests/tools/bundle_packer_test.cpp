@@ -128,7 +128,34 @@ TEST_F(BundlePackerTest, FaultsFailWithTheirMessage) {
              return r.dump();
          },
          "unknown class \"engine.Prefab\""},
+        {"a 0 byte", [] { return recipe().dump() + std::string(1, '\0') + "junk"; }, "manifest holds a 0 byte at offset"},
+        {"an absolute payload path",
+         [this] {
+             json r = recipe();
+             r["entries"][0]["objects"][0]["payloads"][0]["file"] = path("button.png");
+             return r.dump();
+         },
+         "entry \"Assets/ui/button.png\": the payload file '/"},
+        {"a payload path through ..",
+         [] {
+             json r = recipe();
+             r["entries"][0]["objects"][0]["payloads"][0]["file"] = "sub/../../outside.png";
+             return r.dump();
+         },
+         "entry \"Assets/ui/button.png\": the payload file 'sub/../../outside.png' is outside the recipe's folder"},
+        {"a link that leads out",
+         [] {
+             json r = recipe();
+             r["entries"][0]["objects"][0]["payloads"][0]["file"] = "sub/link.png";
+             return r.dump();
+         },
+         "entry \"Assets/ui/button.png\": the payload file 'sub/link.png' is outside the recipe's folder"},
     };
+    // A file next to the recipe's folder, and a link to it from inside.
+    const fs::path outside = m_dir.string() + "-outside.png";
+    fs::copy_file(m_dir / "button.png", outside, fs::copy_options::overwrite_existing);
+    fs::create_directories(m_dir / "sub");
+    fs::create_symlink(outside, m_dir / "sub" / "link.png");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         write("bad.json", row.recipeText());
@@ -136,7 +163,31 @@ TEST_F(BundlePackerTest, FaultsFailWithTheirMessage) {
         EXPECT_NE(m_err.find(row.message), std::string::npos) << m_err;
         EXPECT_EQ(m_err.rfind("nhbundle: ", 0), 0u) << m_err;
         EXPECT_FALSE(fs::exists(m_dir / "bad.bundle"));
+        EXPECT_EQ(m_err.find('\n'), m_err.size() - 1) << m_err; // one line
     }
+    fs::remove(outside);
+}
+
+// Verify classifies references as the loader does: with "ref" a reference is an inside one, whatever
+// else it holds, and its faults are the loader's.
+TEST_F(BundlePackerTest, VerifyClassifiesMixedReferencesAsTheLoaderDoes) {
+    auto bundleWithTexture = [&](const json& texture) {
+        json m = recipe();
+        m["entries"][0]["objects"][0].erase("payloads");
+        m["entries"][0]["objects"][0]["fields"] = {{"format", "raw"}, {"width", 1}, {"height", 1}};
+        m["entries"][0]["objects"][0]["payloads"] = {{{"offset", 0}, {"length", 4}}};
+        m["entries"][0]["objects"][1]["fields"]["texture"] = texture;
+        const std::vector<uint8_t> payload(4, 0x7f);
+        write("mixed.bundle", engine::writeBundle(m, payload));
+    };
+    bundleWithTexture({{"ref", 7}, {"bundle", 5}});
+    EXPECT_EQ(run({"verify", path("mixed.bundle")}), 1);
+    EXPECT_EQ(m_err.rfind("nhbundle: ", 0), 0u) << m_err;
+    EXPECT_NE(m_err.find("reference 7 names no object of the bundle"), std::string::npos) << m_err;
+    EXPECT_EQ(m_err.find("json"), std::string::npos) << m_err;
+
+    bundleWithTexture({{"ref", 1}, {"bundle", 5}});
+    EXPECT_EQ(run({"verify", path("mixed.bundle")}), 0) << m_err;
 }
 
 TEST_F(BundlePackerTest, VerifyNeedsOutsideReferencesToNameListedBundles) {

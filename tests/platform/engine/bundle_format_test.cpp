@@ -72,6 +72,10 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
          mutate.withManifest([](json& m) { m["entries"][5]["objects"][0]["fields"]["components"][0]["class"] = "x.Y"; }),
          "unknown component class \"x.Y\""},
         {"empty JSON", mutate.withManifestText(""), "manifest is empty"},
+        // The JSON reader would stop at the 0 byte and take the junk after it.
+        {"a 0 byte in the manifest",
+         mutate.withManifestText(sampleBuilder().manifest().dump() + std::string(1, '\0') + "junk"),
+         "manifest holds a 0 byte at offset"},
         {"garbage JSON", mutate.withManifestText("{\"name\": \"a\", ]"), "manifest is not valid JSON"},
         {"JSON that is no object", mutate.withManifestText("[1, 2]"), "manifest is not a JSON object"},
         {"nested past the limit", mutate.withManifestText(nested(100000)), "nested deeper than 64"},

@@ -4,7 +4,6 @@
 
 #include "launch/launcher.h"
 
-#include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
 #include "host/main_entry.h"
@@ -15,10 +14,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
 #include "platform/engine/application.h"
-#include "platform/engine/shader.h"
 #include "platform/engine/ui_input_driver.h"
 #include "platform/java/desktop_activity.h"
 #include "services/interface_system.h"
+#include "tests/launch/process_start.h"
 #include "tests/support/fake_game.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +58,7 @@ std::string lastError() { return NativeAssetManager::lastError().value_or("(none
 class HostNodesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::sendApplicationQuit();
-        Launcher::resetProcessForTesting();
-        Launcher::setFamilyRegistrations({});
-        for (auto name : ExtendedComponentSettings::kMinRequiredShaders)
-            engine::Shader::add(std::string(name));
-        for (auto name : ExtendedComponentSettings::kPotentialRequiredShaders)
-            engine::Shader::add(std::string(name));
+        nh::test::resetToProcessStart();
         m_activity = std::make_shared<java::DesktopActivity>();
         java::JavaPlayer::setCurrentActivity(m_activity);
         game().reset();

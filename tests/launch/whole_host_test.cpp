@@ -30,6 +30,7 @@
 #include "platform/engine/shader.h"
 #include "platform/engine/texture.h"
 #include "platform/java/desktop_activity.h"
+#include "tests/launch/process_start.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/fake_game_library.h"
 
@@ -88,13 +89,7 @@ public:
 
     // Back to the process start: the engine, the launcher and the default table.
     void restart() {
-        engine::Engine::sendApplicationQuit();
-        Launcher::resetProcessForTesting();
-        Launcher::setFamilyRegistrations({});
-        for (auto name : ExtendedComponentSettings::kMinRequiredShaders)
-            engine::Shader::add(std::string(name));
-        for (auto name : ExtendedComponentSettings::kPotentialRequiredShaders)
-            engine::Shader::add(std::string(name));
+        nh::test::resetToProcessStart();
         if (m_game != nullptr)
             m_game->reset();
     }

@@ -3,6 +3,7 @@
 
 #include "assets/interface_assets.h"
 
+#include "assets/bundle_fetcher.h"
 #include "assets/bundle_maintain.h"
 #include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
@@ -227,8 +228,9 @@ TEST_P(InterfaceAssetsBundleTest, AsynchronousCoursesAreFoundByTheirSynchronousT
 
 // Bundles without a manifest name take their location as their name, so a module's bundle can
 // refer to itself: a sprite whose texture is the sprite itself, a mixer group whose mixer is the
-// group itself, and two bundles whose sprites need each other. Every load path fails with the
-// loader's error, nothing of the failed loads stays, and the host goes on.
+// group itself, and two bundles whose sprites need each other. Every load path (preload, fetch,
+// asynchronous course, a component's fetcher) fails with the loader's error, nothing of the failed
+// loads stays, and the host goes on.
 TEST_P(InterfaceAssetsBundleTest, BundlesThatReferBackToThemselvesFailEveryLoadPath) {
     auto spriteThrough = [](const char* target) {
         engine::BundleBuilder b("");
@@ -270,7 +272,17 @@ TEST_P(InterfaceAssetsBundleTest, BundlesThatReferBackToThemselvesFailEveryLoadP
             bundle_fixture::frame();
         EXPECT_FALSE(working(course));
         EXPECT_EQ(fetch(row.kind, row.location, "s"), "<zero>");
-        EXPECT_GE(log.count(engine::LogLevel::Error, "needs itself to be made"), 3u);
+        // A component's fetcher, the module naming the bundle.
+        const size_t refusals = log.count(engine::LogLevel::Error, "needs itself to be made");
+        resolver.bundleLocations["s"] = row.location;
+        auto fetcher = BundleFetcher::createAssetFetcher("Assets/ArtResources/s", engine::Object::staticType());
+        ASSERT_NE(fetcher, nullptr);
+        for (int i = 0; i < 60 && fetcher->GetProgress() >= 0.0f && fetcher->GetProgress() < 1.0f; ++i)
+            bundle_fixture::frame();
+        EXPECT_EQ(fetcher->GetObject(), nullptr);
+        fetcher->Dispose();
+        EXPECT_GE(refusals, 3u);
+        EXPECT_GT(log.count(engine::LogLevel::Error, "needs itself to be made"), refusals);
         EXPECT_EQ(engine::AssetPool::count(), 0u);
     }
     // The host goes on: an ordinary bundle still loads and serves its entries.

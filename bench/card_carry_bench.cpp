@@ -100,7 +100,7 @@ Scene build(int cards) {
     scene.setActive(true);
     engine::Engine::step(0.016f);
     for (int i = 0; i < cards; ++i) {
-        TableCard& card = s.row->AddTableCard(i, i, i);
+        TableCard& card = *s.row->AddTableCard(i, i, i);
         card.transform().setLocalPosition(s.row->GetExpectedPosition(i, cards, false));
     }
     HandCard& hand = hands->CreateHandCard(std::make_shared<CardData>(CardData{5000, 5000}));

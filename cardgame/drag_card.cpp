@@ -68,7 +68,8 @@ void DragCard::start() {
     const engine::Vector2 r = row->receiverRange;
     m_receiverRange = {p.x - r.x / 2, p.x + r.x / 2, p.y - r.y / 2, p.y + r.y / 2};
     m_receiverPlane = row->receiverPlane();
-    Draw();
+    if (!engine::survives([&] { Draw(); }, *this))
+        return;
     m_dragging = true;
     if (engine::AudioSource* source = audioSource.get()) {
         source->setClip(floating);
@@ -77,7 +78,9 @@ void DragCard::start() {
 }
 
 void DragCard::Draw() {
-    U2VController::send(*this, cardwire::kNoScope, "U2V_DrawDraggingCard", std::to_string(fundId));
+    if (!engine::survives([&] { U2VController::send(*this, cardwire::kNoScope, "U2V_DrawDraggingCard", std::to_string(fundId)); },
+                          *this))
+        return;
     engine::Transform& uiRoot = GroperHierarchy::PartOf(node(), "UIRoot");
     m_cardUI = uiRoot.childCount() > 0 ? &uiRoot.child(0) : nullptr;
 }

@@ -160,7 +160,8 @@ engine::Vector3 DragCardReceiver::GetExpectedPosition(int index, int count, bool
 
 engine::Routine DragCardReceiver::InitialTableCards(engine::WeakRef<DragCardReceiver> self) {
     self->m_performing = true;
-    U2VController::send(*self, cardwire::kNoScope, "U2V_ResetTableCards");
+    if (!engine::survives([&] { U2VController::send(*self, cardwire::kNoScope, "U2V_ResetTableCards"); }, *self))
+        co_return;
     co_await engine::WaitUntil{[self] { return !self || !self->m_performing; }};
 }
 
@@ -168,6 +169,7 @@ void DragCardReceiver::ResetTableCards(std::span<const int32_t> ids, std::span<c
     if (ids.size() != orders.size())
         throw std::invalid_argument("the row's ids and orders differ in number");
     m_tableCardsRoot->setPosition(position);
+    ++m_dealNumber; // a deal running now (this may be inside its own send) ends at its next step
     stopRoutine(m_performingCoroutine);
     for (const auto& ref : m_tableCardList)
         if (TableCard* card = ref.get())
@@ -188,18 +190,23 @@ void DragCardReceiver::ResetTableCards(std::span<const int32_t> ids, std::span<c
 engine::Routine DragCardReceiver::TableCardsInitPerform(engine::WeakRef<DragCardReceiver> self,
                                                         std::vector<int32_t> ids, std::vector<int64_t> orders) {
     const int count = static_cast<int>(ids.size());
+    const uint64_t deal = self->m_dealNumber;
     for (int i = 0; i < count; ++i) {
         co_await engine::WaitForSeconds{0.2f};
-        TableCard& card = self->AddTableCard(ids[static_cast<size_t>(i)], orders[static_cast<size_t>(i)], i);
-        card.transform().setLocalPosition({25, 0, 0});
-        card.TweenTo(self->layout().slot(i, count), {1, 1, 1}, 0.4f);
+        TableCard* card = self->AddTableCard(ids[static_cast<size_t>(i)], orders[static_cast<size_t>(i)], i);
+        if (!self || self->m_dealNumber != deal)
+            co_return; // reset or gone inside the card's send; a reset deals anew
+        if (card != nullptr) {
+            card->transform().setLocalPosition({25, 0, 0});
+            card->TweenTo(self->layout().slot(i, count), {1, 1, 1}, 0.4f);
+        }
         self->playOneShot(self->deal);
     }
     co_await engine::WaitForSeconds{0.5f};
     self->m_performing = false;
 }
 
-TableCard& DragCardReceiver::AddTableCard(int32_t id, int64_t orderValue, int index) {
+TableCard* DragCardReceiver::AddTableCard(int32_t id, int64_t orderValue, int index) {
     ManagerContainer* container = ManagerContainer::Instance();
     ResourceReference* resources = container != nullptr ? container->Resources() : nullptr;
     engine::Node* prefab = resources != nullptr ? resources->tableCardRoot.get() : nullptr;
@@ -215,9 +222,10 @@ TableCard& DragCardReceiver::AddTableCard(int32_t id, int64_t orderValue, int in
     card->cardOrder = orderValue;
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(m_tableCardList.size())));
     m_tableCardList.insert(m_tableCardList.begin() + static_cast<std::ptrdiff_t>(at), engine::WeakRef<TableCard>(card));
-    if (ControlScrollManager* control = bar())
-        control->Insert(static_cast<int>(at), id);
-    return *card;
+    ControlScrollManager* control = bar();
+    if (control != nullptr && !engine::survives([&] { control->Insert(static_cast<int>(at), id); }, *this, *card))
+        return nullptr;
+    return card;
 }
 
 void DragCardReceiver::OnCardEnter(engine::Vector3, engine::Vector2) {
@@ -315,7 +323,9 @@ engine::Routine DragCardReceiver::ReceiveDragCard(engine::WeakRef<DragCardReceiv
             t->SetCardUIState(state);
     };
     if (success) {
-        U2VController::send(*self, cardwire::kNoScope, "U2V_ShowCardDictInfo", s);
+        if (!engine::survives([&] { U2VController::send(*self, cardwire::kNoScope, "U2V_ShowCardDictInfo", s); },
+                              *self, *card))
+            co_return; // the game exited inside the send: the card went with it
         card->onDragCardHintFinsh = nullptr;
         const engine::Vector3 target = geometry.slot(dropIndex, m);
         showOn(leftN, TableCardUIController::State::DropOk);
@@ -323,15 +333,18 @@ engine::Routine DragCardReceiver::ReceiveDragCard(engine::WeakRef<DragCardReceiv
         card->transform().setParent(self->m_tableCardsRoot.get(), engine::WorldPositionStays::Yes);
         co_await DragCard::DropOKPerform(card, target);
         // The row may have been reset meanwhile: insert within its present count.
-        TableCard& added = self->AddTableCard(card->fundId, card->order, dropIndex);
-        added.transform().setLocalPosition(target);
-        added.ShowYear();
+        engine::WeakRef<TableCard> added = self->AddTableCard(card->fundId, card->order, dropIndex);
+        if (!self || !card)
+            co_return; // the game exited inside the send
+        if (added) { // null: a reset inside the send took it; the drop still ends
+            added->transform().setLocalPosition(target);
+            added->ShowYear();
+        }
         self->RefreshTableCardsPosition();
         self->m_lastTweeningIndex = -1;
         self->SyncOutScrollPosition();
-        engine::WeakRef<TableCard> addedRef(added);
         co_await engine::WaitForSeconds{0.2f};
-        if (TableCard* a = addedRef.get())
+        if (TableCard* a = added.get())
             a->EnableUIEvent();
     } else {
         engine::WeakRef<DragCardReceiver> hint = self;
@@ -433,6 +446,7 @@ void DragCardReceiver::OnStartGameFlowDone() {
 }
 
 void DragCardReceiver::OnGameExit() {
+    ++m_dealNumber;
     stopAllRoutines();
     if (DragCard* card = m_receiving.get()) // a drop in its result: the card goes with the game
         engine::Object::destroyImmediate(&card->node());

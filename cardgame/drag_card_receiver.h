@@ -63,7 +63,10 @@ public:
     static engine::Routine InitialTableCards(engine::WeakRef<DragCardReceiver> self);
     // Replaces the row: the old cards go, the pairs are sorted by order value and dealt.
     void ResetTableCards(std::span<const int32_t> ids, std::span<const int64_t> orders);
-    TableCard& AddTableCard(int32_t id, int64_t orderValue, int index);
+    // A copy of the table-card template at index (clamped to the row), with its element on the control
+    // bar. The bar's send lets the script runtime answer at once: null when that answer destroyed the
+    // card or the row (a reset, an exit); the row is then not touched again.
+    TableCard* AddTableCard(int32_t id, int64_t orderValue, int index);
 
     void OnCardEnter(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
     void OnCardStay(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
@@ -122,6 +125,7 @@ private:
     bool m_performing = false;
     engine::RoutineHandle m_performingCoroutine;
     int32_t m_lastTweeningIndex = -1;
+    uint64_t m_dealNumber = 0; // moves on at every reset and exit, which ends the deal in progress
     engine::Vector3 m_PrevPosition;
     engine::Vector2 m_Velocity;
     bool m_Dragging = false;

@@ -161,7 +161,8 @@ engine::Routine PlayManager::InitialCardsFlow(engine::WeakRef<PlayManager> self)
 }
 
 engine::Routine PlayManager::CreateScene(engine::WeakRef<PlayManager> self) {
-    U2VController::send(*self, cardwire::kNoScope, "U2V_CreateScene");
+    if (!engine::survives([&] { U2VController::send(*self, cardwire::kNoScope, "U2V_CreateScene"); }, *self))
+        co_return;
     co_await engine::WaitForSeconds{1.0f};
 }
 

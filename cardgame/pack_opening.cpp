@@ -15,6 +15,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 ENGINE_DEFINE_TYPE(GachPack, {.fullName = "GachPack", .base = &engine::Behaviour::staticType})
 ENGINE_DEFINE_TYPE(GachaCard, {.fullName = "GachaCard", .base = &engine::Behaviour::staticType})
@@ -213,7 +214,11 @@ void GachaCard::onPointerDown() {
         return;
     engine::Node& info = engine::Node::create("InfoCard");
     m_infoRoot = info;
-    U2VController::send(info.transform(), cardwire::kNoScope, "U2V_DrawFloatInfoCard", std::to_string(fundId));
+    if (!engine::survives(
+            [&] { U2VController::send(info.transform(), cardwire::kNoScope, "U2V_DrawFloatInfoCard", std::to_string(fundId)); },
+            *this))
+        return;
+    m_blurShown = true; // before the send: a card destroyed inside it still ends the blur
     U2VController::send(mainCameraNode().transform(), cardwire::kNoScope, "U2V_Camera_EnableBlur");
 }
 
@@ -222,11 +227,22 @@ void GachaCard::onPointerUp() {
         if (engine::Node* info = m_infoRoot.get())
             engine::Object::destroy(info);
         m_infoRoot = nullptr;
+        m_blurShown = false;
         U2VController::send(mainCameraNode().transform(), cardwire::kNoScope, "U2V_Camera_DisableBlur");
         return;
     }
     if (canOpen)
         Open();
+}
+
+void GachaCard::onDestroy() {
+    if (engine::Node* info = m_infoRoot.get())
+        engine::Object::destroy(info);
+    m_infoRoot = nullptr;
+    if (!std::exchange(m_blurShown, false))
+        return;
+    if (engine::Camera* camera = engine::Camera::main()) // none while the whole scene goes
+        U2VController::send(camera->node().transform(), cardwire::kNoScope, "U2V_Camera_DisableBlur");
 }
 
 void GachaCard::Open() {

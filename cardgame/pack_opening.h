@@ -99,10 +99,14 @@ public:
     void start() override;
     void onPointerDown() override;
     void onPointerUp() override;
+    // A card destroyed while pressed (the flow's end, a new draw) takes its info card with it and
+    // ends the blur it asked for.
+    void onDestroy() override;
     void copyTo(engine::Component& clone, const CloneMap& remap) const override;
 
 private:
     engine::WeakRef<engine::Node> m_infoRoot;
+    bool m_blurShown = false; // "U2V_Camera_EnableBlur" sent, its end not yet
 };
 
 class DeckManager final : public engine::Behaviour {

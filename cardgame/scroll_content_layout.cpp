@@ -154,10 +154,12 @@ void ScrollContentLayout::OnValueChanged(engine::Vector2) {
     // not drawn; one that a nested change drew already may be drawn twice.
     for (int32_t i = beforeFrom; i <= beforeTo; ++i)
         if (engine::RectTransform* cell = cellOf(i))
-            drawCell(i, *cell);
+            if (!drawCell(i, *cell))
+                return;
     for (int32_t i = afterFrom; i <= afterTo; ++i)
         if (engine::RectTransform* cell = cellOf(i))
-            drawCell(i, *cell);
+            if (!drawCell(i, *cell))
+                return;
 }
 
 void ScrollContentLayout::Get(int32_t index) {
@@ -175,8 +177,10 @@ void ScrollContentLayout::Release(int32_t index) {
     m_pool->release(cell);
 }
 
-void ScrollContentLayout::drawCell(int32_t index, engine::RectTransform& cell) {
-    U2VController::send(cell, cardwire::kScope, "U2V_Cards_DrawCard", std::to_string(int64_t{index} + 1));
+bool ScrollContentLayout::drawCell(int32_t index, engine::RectTransform& cell) {
+    return engine::survives(
+        [&] { U2VController::send(cell, cardwire::kScope, "U2V_Cards_DrawCard", std::to_string(int64_t{index} + 1)); },
+        *this);
 }
 
 void ScrollContentLayout::V2U_Refresh(engine::MessageArgs layoutParams) {
@@ -221,13 +225,15 @@ void ScrollContentLayout::V2U_RefreshOnCountChange(engine::MessageArgs totalCoun
         return;
     SetContentSize();
     const int32_t s = m_startIndex, e = m_endIndex;
-    OnValueChanged({});
+    if (!engine::survives([&] { OnValueChanged({}); }, *this))
+        return;
     const int32_t s2 = m_startIndex, e2 = m_endIndex;
     if (s > e2 || e2 < 0 || e < s2)
         return;
     for (int32_t i = std::max(s, s2); i <= std::min(e, e2); ++i)
         if (engine::RectTransform* cell = cellOf(i))
-            drawCell(i, *cell);
+            if (!drawCell(i, *cell))
+                return;
 }
 
 void ScrollContentLayout::copyTo(engine::Component& clone, const CloneMap& remap) const {

@@ -70,7 +70,8 @@ private:
     GridMetrics::Range CalcStartEndIndices() const;
     void Get(int32_t index); // takes and places the item's cell; OnValueChanged draws it
     void Release(int32_t index);
-    void drawCell(int32_t index, engine::RectTransform& cell);
+    // Asks the script runtime to draw the cell; false when its answer destroyed this layout.
+    bool drawCell(int32_t index, engine::RectTransform& cell);
 
     using Pool = engine::ObjectPool<engine::WeakRef<engine::RectTransform>>;
     std::unique_ptr<Pool> m_pool;

@@ -107,7 +107,9 @@ void TableCardUIController::copyTo(engine::Component& clone, const CloneMap& rem
 void TableCard::start() { Draw(); }
 
 void TableCard::Draw() {
-    U2VController::send(*this, cardwire::kNoScope, "U2V_DrawTableCard", std::to_string(fundId));
+    if (!engine::survives([&] { U2VController::send(*this, cardwire::kNoScope, "U2V_DrawTableCard", std::to_string(fundId)); },
+                          *this))
+        return; // the script runtime's answer took the card (a reset of the row)
     engine::Transform& uiRoot = partOf(node(), "UIRoot");
     m_cardUI = uiRoot.childCount() > 0 ? &uiRoot.child(0) : nullptr;
     if (initShowYear)

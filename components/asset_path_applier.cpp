@@ -69,11 +69,9 @@ void AssetPathApplier::setActiveAsset(std::shared_ptr<engine::Object> target, fl
     // The events are held while they fire: a listener may destroy this component.
     if (forceEvent || target != m_currentExpected) {
         m_currentExpected = target;
-        const engine::WeakRef<AssetPathApplier> self(this);
         std::shared_ptr<AssetEvent> assetEvent = m_onAssetChanged;
-        assetEvent->invoke(std::move(target));
-        if (self.get() == nullptr) // destroyed by a listener
-            return;
+        if (!engine::survives([&] { assetEvent->invoke(std::move(target)); }, *this))
+            return; // destroyed by a listener
         if (forceEvent) {
             m_currentProgress = progress;
             std::shared_ptr<FloatEvent> progressEvent = m_onProgressChanged;

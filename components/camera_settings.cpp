@@ -1,10 +1,13 @@
 #include "components/camera_settings.h"
 
 #include "platform/engine/image.h"
+#include "platform/engine/log.h"
 #include "platform/engine/mathf.h"
 #include "platform/engine/node.h"
 #include "platform/engine/transform.h"
 #include "util/miscellaneous_utility.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +108,16 @@ void CameraRenderedForRawImage::tryUpdateTargetTextrue() {
     }
     if (!m_targetTexture) {
         const TextureSize size = textureSizeFor(m_renderResolution, m_resolutionEnablePOT);
+        if (!engine::textureSizeFits(size.width, size.height)) {
+            if (m_refusedSize != size)
+                engine::Log::error(fmt::format("CameraRenderedForRawImage: a {0} x {1} render texture is beyond the "
+                                               "texture limits; nothing is rendered",
+                                               size.width, size.height),
+                                   this);
+            m_refusedSize = size;
+            return;
+        }
+        m_refusedSize.reset();
         engine::RenderTextureDescriptor descriptor;
         descriptor.width = size.width;
         descriptor.height = size.height;

@@ -9,7 +9,8 @@
 // reports m_preferredSize as its preferred layout size. A change of camera, resolution or rounding
 // releases the texture at once; it is made again by tryUpdateAll or a new start. The texture is
 // also released when the application quits and when the component is destroyed.
-// m_cameraWorldScale is stored and read back only.
+// m_cameraWorldScale is stored and read back only. A texture size beyond the engine's texture limits
+// is refused with one logged error per size: no texture is made and nothing is rendered.
 
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CameraAdvancedSettings : public engine::Behaviour {
     ENGINE_OBJECT(CameraAdvancedSettings)
@@ -90,4 +92,5 @@ private:
     engine::Vector3 m_cameraWorldScale{1, 1, 1};
     engine::Vector3 m_cameraWorldEulerAngles{0, 0, 0};
     std::shared_ptr<engine::RenderTexture> m_targetTexture;
+    std::optional<TextureSize> m_refusedSize; // beyond the texture limits, logged once until it changes
 };

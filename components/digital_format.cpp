@@ -442,11 +442,9 @@ bool DigitalCountableFormater::setInnerValue(double value, bool forceTrigger, bo
         m_value = m_superiorBound;
         bounded = true;
     }
-    const engine::WeakRef<DigitalCountableFormater> self(this);
     if (bounded && (forceTrigger || m_value != old)) {
         std::shared_ptr<DigitalBoundedEvent> event = m_onBoundReached;
-        event->invoke(m_value);
-        if (self.get() == nullptr)
+        if (!engine::survives([&] { event->invoke(m_value); }, *this))
             return false;
     }
     if (resetDelayTime)
@@ -501,9 +499,7 @@ void DigitalCountableFormater::update() {
     double dt = 0;
     if (engine::Application::isPlaying())
         dt = m_speedUseRealtime ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-    const engine::WeakRef<DigitalCountableFormater> self(this);
-    updateForSpeed(dt);
-    if (self.get() != nullptr)
+    if (engine::survives([&] { updateForSpeed(dt); }, *this))
         updateDisplay(dt, false);
 }
 
@@ -534,10 +530,8 @@ void DigitalCountableFormater::updateDisplay(double deltaTime, bool forced) {
     if (!forced && (after == before || (std::isnan(after) && std::isnan(before))))
         return;
 
-    const engine::WeakRef<DigitalCountableFormater> self(this);
     std::shared_ptr<DigitalDisplayEvent> displayEvent = m_onDisplayChanged;
-    displayEvent->invoke(static_cast<float>(after));
-    if (self.get() == nullptr)
+    if (!engine::survives([&] { displayEvent->invoke(static_cast<float>(after)); }, *this))
         return;
     // The sections' callbacks run after the text is written, over held events: a listener may
     // change the format or destroy the node.

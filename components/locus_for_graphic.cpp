@@ -14,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace engine;
 
@@ -483,12 +484,18 @@ void LocusForGraphic::placeChildren() {
     Node* instance = m_dotInstanceObject.get();
     if (instance == nullptr || !Application::isPlaying())
         return;
+    if (containsLocus(*instance))
+        return;
     RuntimeCache& cache = *m_runtimeStatus;
-    // The copies come into the list as the dots need them.
+    // The copies come into the list as the dots need them; one destroyed from outside is made again.
     while (cache.childList.size() < dots.size())
         cache.childList.emplace_back(&Node::instantiate(*instance, &node()));
     for (size_t i = 0; i < cache.childList.size(); ++i) {
         Node* child = cache.childList[i].get();
+        if (child == nullptr && i < dots.size()) {
+            child = &Node::instantiate(*instance, &node());
+            cache.childList[i] = child;
+        }
         if (child == nullptr)
             continue;
         if (i < dots.size()) {
@@ -499,6 +506,18 @@ void LocusForGraphic::placeChildren() {
             child->setActive(false);
         }
     }
+}
+
+bool LocusForGraphic::containsLocus(const Node& instance) {
+    for (const Node* n = &node(); n != nullptr; n = n->parent())
+        if (n == &instance) {
+            if (!std::exchange(m_warnedContainsLocus, true))
+                Log::warning("LocusForGraphic: the dot instance '" + instance.name() +
+                                 "' holds the locus itself, so each copy would copy the copies: no dots are made",
+                             this);
+            return true;
+        }
+    return false;
 }
 
 void LocusForGraphic::copyTo(Component& clone, const CloneMap& remap) const {

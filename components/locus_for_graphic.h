@@ -10,7 +10,9 @@
 // Limits: dots are e0 + i x period for whole i, at most kMaxDots of them and kMaxVertices output
 // vertices (one warning per component when cut); a period or offset that is not finite, or a
 // progress scale that is not a positive finite number, gives no dots (and no dots leave the
-// graphic empty). The mesh step also runs while the effect is disabled.
+// graphic empty). The mesh step also runs while the effect is disabled. A dot node that is the
+// effect's own node or one of its ancestors is refused with one warning (each copy would hold the
+// copies before it): no dot nodes are made.
 
 #include "util/unity_extend_utility_nodes.h"
 
@@ -170,6 +172,8 @@ private:
     void destroyRuntimeCache();
     engine::Vector3 targetInLocalSpace() const;
     void placeChildren();
+    // True (with one warning per component) when instance is this node or one of its ancestors.
+    bool containsLocus(const engine::Node& instance);
     void warnCut();
 
     float m_dotPeriodProgress = 1.0f;
@@ -186,6 +190,7 @@ private:
     double m_progressOffset = 0.0;
     std::unique_ptr<RuntimeCache> m_runtimeStatus;
     bool m_warnedCut = false;
+    bool m_warnedContainsLocus = false;
     // The graphic's stream, reused by the mesh step so that a rebuild every frame does not allocate.
     std::vector<engine::UIVertex> m_sourceScratch;
 };

@@ -247,9 +247,8 @@ void ParticleInGraphic::onPopulateMesh(engine::VertexHelper& vh) {
         MaskableGraphic::onPopulateMesh(vh);
         return;
     }
-    const size_t maxCount = size_t(std::max(system->main().maxParticles, 0));
-    if (cache->particles.size() < maxCount)
-        cache->particles = std::vector<engine::Particle>(maxCount);
+    // The array grows with the live particles, which the system keeps within its maximum count: a
+    // template's maximum (up to 2^31 - 1) says nothing of what lives.
     const int count = system->getParticles(cache->particles);
     vh.clear();
 
@@ -263,7 +262,7 @@ void ParticleInGraphic::onPopulateMesh(engine::VertexHelper& vh) {
         const int64_t t = int64_t(count) * int64_t(cache->meshParameters.triangles.size());
         vh.reserve(int(std::min<int64_t>(v, 1 << 24)), int(std::min<int64_t>(t, 1 << 24)));
     } else {
-        vh.reserve(4 * count, 6 * count);
+        vh.reserve(int(std::min<int64_t>(int64_t{4} * count, 1 << 24)), int(std::min<int64_t>(int64_t{6} * count, 1 << 24)));
     }
     for (int i = 0; i < count; ++i) {
         const engine::Particle& p = cache->particles[size_t(i)];

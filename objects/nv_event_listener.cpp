@@ -200,18 +200,14 @@ void NvEventListener::relay(NullableText nullableString, double value) {
 }
 
 void NvEventListener::broadcastDirectEvent(NullableText nullableString, float floatParam) {
-    const engine::WeakRef<NvEventListener> self(this);
-    relay(nullableString, static_cast<double>(floatParam));
-    if (self.get() != nullptr)
+    if (engine::survives([&] { relay(nullableString, static_cast<double>(floatParam)); }, *this))
         m_lastTriggerValue = static_cast<double>(floatParam);
 }
 
 void NvEventListener::broadcastCommonDoubleChangeEvent(double value) {
     if (m_lastTriggerValue.has_value() && *m_lastTriggerValue == value)
         return;
-    const engine::WeakRef<NvEventListener> self(this);
-    relay(std::nullopt, value);
-    if (self.get() != nullptr)
+    if (engine::survives([&] { relay(std::nullopt, value); }, *this))
         m_lastTriggerValue = value;
 }
 

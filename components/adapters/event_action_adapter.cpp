@@ -120,9 +120,7 @@ void EventActionAdapter::updateAnimatorDefaultByStateForModelControler(const std
     std::shared_ptr<engine::RuntimeAnimatorController> before;
     if (auto* animator = getComponent<engine::Animator>())
         before = animator->runtimeAnimatorController();
-    engine::WeakRef<EventActionAdapter> self(this);
-    updateAnimatorForModelControler();
-    if (!self)
+    if (!engine::survives([&] { updateAnimatorForModelControler(); }, *this))
         return;
     auto* animator = getComponent<engine::Animator>();
     if (animator == nullptr)

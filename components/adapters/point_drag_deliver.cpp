@@ -85,9 +85,7 @@ void PointDragDeliver::TriggerUpdate(PointerEventData& eventData) {
 }
 
 void PointDragDeliver::TriggerEnd(PointerEventData& eventData) {
-    engine::WeakRef<PointDragDeliver> self(this);
-    TryInactiveDragStatus();
-    if (self)
+    if (engine::survives([&] { TryInactiveDragStatus(); }, *this))
         recordLastStatus(eventData);
 }
 

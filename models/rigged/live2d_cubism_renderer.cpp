@@ -120,6 +120,13 @@ void Live2dCubismRendererControl::attachMask(const std::shared_ptr<Live2dCubismR
 }
 
 void Live2dCubismRendererControl::setMeshMatrix(const engine::Matrix4x4& meshMatrix) {
+    bool same = true; // exactly: a mask must follow the smallest move
+    for (int i = 0; i < 16; ++i)
+        same = same && meshMatrix.at(i % 4, i / 4) == m_meshMatrix.at(i % 4, i / 4);
+    if (!same) // the drawables' own meshes (the masks') carry the matrix
+        for (const auto& renderer : m_renderers)
+            if (renderer)
+                renderer->clearVerticesMeshCache();
     m_meshMatrix = meshMatrix;
     engine::Vector3 right = meshMatrix.multiplyVector(engine::Vector3::right());
     engine::Vector3 up = meshMatrix.multiplyVector(engine::Vector3::up());

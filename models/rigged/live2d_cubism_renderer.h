@@ -19,8 +19,8 @@
 // materials; Vertices; Uvs; Colors). Drawable changes and a new mesh matrix dirty both pages, so
 // each is rebuilt once after a change.
 //
-// Per-drawable meshes (for the masks) are cached until the drawable's vertices change; a dropped
-// one is destroyed through the engine (at the end of the frame while the game runs).
+// Per-drawable meshes (for the masks) are cached until the drawable's vertices or the mesh matrix
+// change (a flip, a new placement, colour or scale); a dropped one is destroyed through the engine (at the end of the frame while the game runs).
 //
 // Main thread only.
 
@@ -103,7 +103,8 @@ public:
     const std::optional<BlockList>& materialBlocks() const { return m_pages[m_frontPageIndex].materialBlocks; }
     const MeshPage& page(int32_t index) const { return m_pages[static_cast<size_t>(index)]; }
 
-    // Keeps the matrix, notes whether it mirrors, and dirties both pages.
+    // Keeps the matrix, notes whether it mirrors, and dirties both pages; a different matrix drops
+    // every renderer's own mesh.
     void setMeshMatrix(const engine::Matrix4x4& meshMatrix);
     const engine::Matrix4x4& meshMatrix() const { return m_meshMatrix; }
     bool needInverseNormal() const { return m_needInverseNormal; }
@@ -183,7 +184,7 @@ public:
     bool fillMeshProperties(std::vector<engine::Vector3>* vertices, std::vector<engine::Vector2>* uvs,
                             std::vector<engine::Color>* colors, std::vector<int32_t>* indices, int32_t indexBegin);
     // The drawable as a mesh of its own (no depth step; reversed winding when the matrix mirrors),
-    // cached until its vertices change.
+    // cached until its vertices or the mesh matrix change.
     std::shared_ptr<engine::Mesh> caculateVerticesMesh();
     void clearVerticesMeshCache();
     const std::vector<int32_t>& ensuredReversedIndices();

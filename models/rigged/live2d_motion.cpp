@@ -88,7 +88,7 @@ float floatOrZero(std::u16string_view text) {
 
 Live2dMotion::Live2dMotion(std::string motionName, int32_t fps, int32_t fadeIn, int32_t fadeOut,
                            int32_t motionFrameCount, std::vector<Live2dMotionNode> motionNodes)
-    : m_name(std::move(motionName)), m_fadeInMsec(fadeIn), m_fadeOutMsec(fadeOut),
+    : m_name(std::move(motionName)), m_fadeInMsec(std::max(fadeIn, 0)), m_fadeOutMsec(std::max(fadeOut, 0)),
       m_motionNodes(std::move(motionNodes)), m_fps(fps), m_motionFrameCount(motionFrameCount) {}
 
 std::shared_ptr<Live2dMotion> Live2dMotion::loadMotionData(std::u16string_view mtnBuff, std::string motionName) {

@@ -39,6 +39,7 @@ public:
         float weight = 1.0f;
     };
 
+    // A negative fade time counts as 0, so a cross-fade stays between the two motions.
     Live2dMotion(std::string motionName, int32_t fps, int32_t fadeIn, int32_t fadeOut, int32_t motionFrameCount,
                  std::vector<Live2dMotionNode> motionNodes);
 

@@ -159,7 +159,7 @@ TEST_F(TableRowTest, BordersComeFromTheScreenAndTheCamera) {
 TEST_F(TableRowTest, TweenToExpectedAreaBringsTheRowBackIntoReach) {
     const auto lay = [&](int count) {
         for (int i = 0; i < count; ++i)
-            row->AddTableCard(i + 1, i, i).transform().setLocalPosition(row->GetExpectedPosition(i, count, false));
+            row->AddTableCard(i + 1, i, i)->transform().setLocalPosition(row->GetExpectedPosition(i, count, false));
     };
     const auto tween = [&](float rootX) {
         row->tableCardsRoot()->setPosition({rootX, 0, 0});

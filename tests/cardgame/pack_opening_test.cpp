@@ -13,6 +13,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/timeline.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -169,6 +170,36 @@ TEST_F(PackOpeningTest, AnAnswerBeforeTheEntryReplaysAndASecondOneReplacesTheCar
     EXPECT_EQ(GachaCard::cardOpenedPack(), nullptr);
     pack->cards()[0].get()->OpenDone(); // with its pack gone: nothing
     EXPECT_TRUE(pack->cards()[0].get()->opened);
+}
+
+// A card destroyed while it is pressed open, by the flow's end or by a new draw, takes its info card
+// with it and ends the blur it asked for, once.
+TEST_F(PackOpeningTest, APressedCardThatGoesTakesItsInfoCardAndEndsTheBlur) {
+    for (const bool byNewDraw : {false, true}) {
+        SCOPED_TRACE(byNewDraw ? "a new draw" : "the flow's end");
+        message("ExecuteSuccess", {"11"});
+        frames(80); // to the cards' turn at 1.5 s
+        tap({slotX(0), 2, 0});
+        frames(20);
+        ASSERT_TRUE(pack->cards()[0].get()->opened);
+        pointerAt({slotX(0), 2, 0}, false);
+        pointerAt({slotX(0), 2, 0}, true);
+        ASSERT_NE(pack->cards()[0].get()->infoRoot(), nullptr);
+        engine::WeakRef<Node> info(*pack->cards()[0].get()->infoRoot());
+        heard();
+        if (byNewDraw)
+            message("ExecuteSuccess", {"12"});
+        else
+            message("OpenFlowDone");
+        frames(1);
+        EXPECT_FALSE(info);
+        const std::vector<Heard> after = heard();
+        EXPECT_EQ(std::count(after.begin(), after.end(), Heard{"<VelkInvoke>{``}U2V_Camera_DisableBlur", ""}), 1)
+            << "the blur ends once";
+        pointerAt({slotX(0), 2, 0}, false);
+        message("OpenFlowDone");
+        heard();
+    }
 }
 
 TEST_F(PackOpeningTest, TheDeckKeepsItsIdsAndASecondDeckIsRefused) {

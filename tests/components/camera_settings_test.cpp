@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/image.h"
+#include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/transform.h"
 #include "tests/platform/engine/ui_fixture.h"
@@ -97,6 +98,27 @@ TEST_F(CameraSettingsTest, StartBindsANamedTemporaryTexture) {
     rendered->onApplicationQuit();
     EXPECT_EQ(camera->targetTexture(), nullptr);
     EXPECT_EQ(RenderTexture::temporaryOutCount(), out);
+}
+
+// A size beyond the texture limits is refused with one error per size: no texture, nothing rendered.
+TEST_F(CameraSettingsTest, AResolutionBeyondTheTextureLimitsRendersNothing) {
+    rendered->setRenderResolution({1e6f, 1e6f});
+    LogCapture log;
+    const size_t out = RenderTexture::temporaryOutCount();
+    Engine::step(0.1f);
+    for (int i = 0; i < 5; ++i) {
+        rendered->tryUpdateAll();
+        Engine::step(0.1f);
+    }
+    EXPECT_EQ(log.count(LogLevel::Error, "beyond the texture limits"), 1u);
+    EXPECT_EQ(rendered->targetTexture(), nullptr);
+    EXPECT_EQ(camera->targetTexture(), nullptr);
+    EXPECT_EQ(image->texture(), nullptr);
+    EXPECT_EQ(RenderTexture::temporaryOutCount(), out);
+    rendered->setRenderResolution({64, 64}); // back within: made again
+    rendered->tryUpdateAll();
+    ASSERT_NE(rendered->targetTexture(), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 
 TEST_F(CameraSettingsTest, CameraKeepsUnitWorldScaleAndFixedRotation) {

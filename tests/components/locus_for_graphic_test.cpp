@@ -303,6 +303,57 @@ TEST_F(LocusTest, ChildrenMadePlacedDeactivatedAndDestroyed) {
     EXPECT_EQ(m_locus->runtimeStatus()->childList.size(), 2u);
 }
 
+// A dot node that holds the locus (its own node, an ancestor) would copy the copies before it: it is
+// refused with one warning and the scene stays the same size; an unrelated node makes its dots.
+TEST_F(LocusTest, ADotNodeHoldingTheLocusIsRefused) {
+    enum class Dot { LocusNode, Parent, Unrelated };
+    for (const Dot choice : {Dot::LocusNode, Dot::Parent, Dot::Unrelated}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        Node& holder = Node::create("holder", &canvasNode());
+        holder.addComponent<RectTransform>();
+        Image& image = imageNode("graphic", &holder, {0, 0}, {10, 10});
+        auto* locus = image.node().addComponent<LocusForGraphic>();
+        locus->addLocusPoint(0, {0, 0, 0});
+        locus->addLocusPoint(1, {100, 0, 0});
+        locus->setDotDistance(0.25f);
+        Node& unrelated = Node::create("dot");
+        locus->setDotInstanceObject(choice == Dot::LocusNode ? &image.node()
+                                    : choice == Dot::Parent  ? &holder
+                                                             : &unrelated);
+        LogCapture log;
+        Engine::step(0.02f);
+        const size_t live = detail::ObjectTable::instance().liveCount();
+        for (int i = 0; i < 60; ++i)
+            Engine::step(0.02f);
+        if (choice == Dot::Unrelated) {
+            EXPECT_EQ(locus->runtimeStatus()->childList.size(), 4u);
+            EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+        } else {
+            EXPECT_TRUE(locus->runtimeStatus()->childList.empty());
+            EXPECT_EQ(log.count(LogLevel::Warning, "holds the locus itself"), 1u);
+        }
+        EXPECT_EQ(detail::ObjectTable::instance().liveCount(), live) << "the scene stays the same size";
+        Object::destroyImmediate(&holder);
+        Object::destroyImmediate(&unrelated);
+    }
+}
+
+// A dot node destroyed from outside is made again at the next placement.
+TEST_F(LocusTest, ADotNodeDestroyedFromOutsideComesBack) {
+    straight();
+    m_locus->setDotDistance(0.25f);
+    Node& dot = Node::create("dot");
+    m_locus->setDotInstanceObject(&dot);
+    Engine::step(0.02f);
+    Object::destroyImmediate(m_locus->runtimeStatus()->childList[1].get());
+    m_locus->setDotOffset(0.01f); // the dots' placement is made again
+    Engine::step(0.02f);
+    Node* again = m_locus->runtimeStatus()->childList[1].get();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->parent(), &m_image->node());
+    EXPECT_NEAR(again->transform().localPosition().x, 26.0f, 1e-3f);
+}
+
 TEST_F(LocusTest, NonFiniteLocusPointIsRefused) {
     straight();
     EXPECT_THROW(m_locus->addLocusPoint(kNaN, {1, 1, 1}), std::invalid_argument);

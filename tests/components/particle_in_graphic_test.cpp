@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
 using namespace engine;
 
@@ -268,18 +270,22 @@ TEST_F(ParticleInGraphicTest, FrameDisablesTheRendererAndZeroesTheSizeDelta) {
     EXPECT_LT(now[0].remainingLifetime, 5.0f);
 }
 
-TEST_F(ParticleInGraphicTest, ParticleArrayGrowsOnlyWithTheMaximum) {
-    auto& g = make([](ParticleSystem& s) { s.main().maxParticles = 8; });
-    fill(g);
-    ASSERT_EQ(g.runtimeCache()->particles.size(), 8u);
+// The array follows the live particles, not the template's maximum; it is kept while fewer live.
+TEST_F(ParticleInGraphicTest, ParticleArrayGrowsOnlyWithTheLiveCount) {
+    auto& g = make([](ParticleSystem& s) { s.main().maxParticles = std::numeric_limits<int32_t>::max(); });
+    const auto live = [&](int n) { m_system->setParticles(std::vector<Particle>(size_t(n), particleAt({0, 0, 0}))); };
+    live(10);
+    EXPECT_EQ(fill(g).currentVertCount(), 40);
+    ASSERT_EQ(g.runtimeCache()->particles.size(), 10u);
     const Particle* data = g.runtimeCache()->particles.data();
-    m_system->main().maxParticles = 4;
-    fill(g);
+    live(4);
+    EXPECT_EQ(fill(g).currentVertCount(), 16);
     EXPECT_EQ(g.runtimeCache()->particles.data(), data);
-    m_system->main().maxParticles = 16;
+    live(16);
     fill(g);
     EXPECT_EQ(g.runtimeCache()->particles.size(), 16u);
     m_system->main().maxParticles = -5;
+    m_system->clear();
     EXPECT_EQ(fill(g).currentVertCount(), 0);
 }
 

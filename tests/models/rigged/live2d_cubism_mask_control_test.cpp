@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,39 @@ TEST_F(MaskControlTest, ADrawableMaskingItselfIsDrawnIntoItsOwnTile) {
     EXPECT_EQ(masks->masksByIndex()[0]->renderer()->mask(), masks->masksByIndex()[0]);
     EXPECT_EQ(draws().size(), 1u);
     EXPECT_FLOAT_EQ(masks->necessaryJunctions()[0]->getTransform().scale, 0.5f);
+}
+
+// A static mask follows the model's matrix: after a flip, a new placement and a new scale the mask
+// drawable is drawn into the mask texture through the matrix the model is drawn with.
+TEST_F(MaskControlTest, AStaticMaskIsDrawnWithTheModelsMatrixAfterEveryChange) {
+    auto model = load({rect("M", 1, 1, 2, 1), rect("A", 0, 0, 1, 1, {0})});
+    auto& controler = *model->controler();
+    const engine::Matrix4x4 placed = engine::Matrix4x4::translate({5, -2, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"as loaded", [] {}},
+        {"flipped", [&] { controler.setRendererFlip(true, false); }},
+        {"placed", [&] { controler.setRendererMatrix(placed, false); }},
+        {"scaled", [&] { controler.setRendererMatrix(placed * engine::Matrix4x4::scale({2, 2, 2}), false); }},
+        {"unflipped", [&] { controler.setRendererFlip(false, false); }},
+    };
+    const std::vector<engine::Vector3> own = {{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        engine::Graphics::clearExecutedLog();
+        step(*model);
+        const auto log = draws();
+        ASSERT_EQ(log.size(), 1u);
+        const engine::Matrix4x4 matrix = controler.rendererMatrix();
+        const auto& drawn = log[0].command.mesh->vertices();
+        ASSERT_EQ(drawn.size(), own.size());
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(drawn[i], matrix.multiplyPoint3x4(own[i])) << i;
+    }
 }
 
 TEST_F(MaskControlTest, AMovingMaskKeepsTheLiveMeshesFlat) {

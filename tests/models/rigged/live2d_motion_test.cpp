@@ -67,6 +67,7 @@ TEST(Live2dMotionTest, ReaderTable) {
         {u"VISIBLE:PART_X=yes\nLAYOUT:X=1\nno equals here\n", 30, 500, 500, 1, {}, {}},
         {u"$fps=-5\n", -5, 500, 500, 1, {}, {}},
         {u"$fps=x\n", 0, 500, 500, 1, {}, {}},
+        {u"$fadein=-500\n$fadeout=-1\n", 30, 0, 0, 1, {}, {}}, // a negative fade time counts as 0
         // The last line without line feed is read like the others.
         {u"PARAM_A=0,1\nPARAM_B=4,5,6,7", 30, 500, 500, 4, {{"PARAM_A", {0, 1}}, {"PARAM_B", {4, 5, 6, 7}}}, {Type::SET, Type::SET}},
         {u"", 30, 500, 500, 1, {}, {}},
@@ -189,6 +190,23 @@ TEST(Live2dMotionEntryManagerTest, PlaysFollowUpAndCrossFadesIntoTheModel) {
     EXPECT_TRUE(between);
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i], seen[i - 1] - 1e-4f);
+}
+
+// A negative fade-in, as a motion text may carry it, never takes the cross-fade outside the two motions.
+TEST(Live2dMotionEntryManagerTest, ANegativeFadeInStaysBetweenTheTwoMotions) {
+    auto model = rigModel();
+    Live2dMotionEntryManager manager(nullptr);
+    manager.setMotion(0, motionOf({setNode("ParamA", {10, 10})}, 2, 2, 0), false);
+    auto into = Live2dMotion::loadMotionData(u"$fps=2\n$fadein=-500\nParamA=20,20\n", "into");
+    manager.addMotion(0, into, false, 0.0f);
+    for (int frame = 0; frame < 20; ++frame) {
+        manager.update(0.1f);
+        manager.apply(model.get());
+        const float v = model->getParamFloat("ParamA");
+        EXPECT_GE(v, 10.0f) << frame;
+        EXPECT_LE(v, 20.0f) << frame;
+    }
+    EXPECT_FLOAT_EQ(model->getParamFloat("ParamA"), 20.0f);
 }
 
 TEST(Live2dMotionEntryManagerTest, DelayedTrackWaitsAndIsNotApplied) {

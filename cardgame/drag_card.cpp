@@ -15,6 +15,7 @@
 #include "platform/engine/quaternion.h"
 #include "platform/engine/raw_input.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 #include <fmt/format.h>

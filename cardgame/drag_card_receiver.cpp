@@ -16,6 +16,7 @@
 #include "platform/engine/raw_input.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scroll_rect.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 #include <fmt/format.h>

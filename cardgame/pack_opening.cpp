@@ -8,6 +8,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/node.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/timeline.h"
 #include "platform/engine/transform.h"
 

@@ -7,6 +7,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scroll_rect.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 #include <fmt/format.h>

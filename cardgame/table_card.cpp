@@ -12,6 +12,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 

@@ -6,6 +6,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/rect.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/survives.h"
 #include "util/miscellaneous_utility.h"
 #include "util/unity_extend_utility_screen.h"
 

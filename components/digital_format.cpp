@@ -3,6 +3,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/text.h"
 
 #include <fmt/format.h>

@@ -2,6 +2,7 @@
 
 #include "objects/nv_object_index.h"
 #include "platform/engine/node.h"
+#include "platform/engine/survives.h"
 
 #include <cmath>
 #include <limits>

@@ -12,6 +12,7 @@
 #include "platform/engine/material.h"
 #include "platform/engine/node.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/texture.h"
 
 #include <fmt/format.h>

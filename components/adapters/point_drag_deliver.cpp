@@ -3,6 +3,7 @@
 #include "components/adapters/event_action_adapter.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/node.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 ENGINE_DEFINE_TYPE(PointDragDeliver, {.fullName = "PointDragDeliver",

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -223,21 +222,5 @@ private:
     uint32_t m_slot = 0;
     uint32_t m_generation = 0;
 };
-
-// Runs call, which may reach code that destroys any of objects (a listener, or the native module
-// answering a message inside the send), and tells whether every one of them is still alive after it:
-// the one step after every call out that the caller goes on from.
-//     if (!engine::survives([&] { changed->invoke(value); }, *this))
-//         return; // destroyed meanwhile: touch nothing of this
-template <class Call, class... Objects>
-[[nodiscard]] bool survives(Call&& call, const Objects&... objects) {
-    static_assert(sizeof...(Objects) > 0, "survives watches at least one object");
-    const WeakRef<const Object> alive[] = {WeakRef<const Object>(&objects)...};
-    std::forward<Call>(call)();
-    for (const WeakRef<const Object>& ref : alive)
-        if (ref.get() == nullptr)
-            return false;
-    return true;
-}
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,9 +41,20 @@ std::vector<void (*)()>& extraFamilies() {
     static std::vector<void (*)()> s_families;
     return s_families;
 }
+
+std::vector<void (*)()>& implementResets() {
+    static std::vector<void (*)()> s_resets;
+    return s_resets;
+}
 } // namespace
 
 void addExtraFamily(void (*registerFamily)()) { extraFamilies().push_back(registerFamily); }
+
+void addImplementReset(void (*dropImplement)()) {
+    auto& resets = implementResets();
+    if (std::find(resets.begin(), resets.end(), dropImplement) == resets.end())
+        resets.push_back(dropImplement);
+}
 
 void registerExtraFamilies() {
     for (auto registerFamily : extraFamilies())
@@ -52,6 +64,11 @@ void registerExtraFamilies() {
 void resetRegistrationsForTesting() {
     extraFamilies().clear();
     clearRegisteredEntries();
+    // The implementations go too, so that nothing of a run outlives its reset.
+    std::vector<void (*)()> resets;
+    resets.swap(implementResets());
+    for (auto dropImplement : resets)
+        dropImplement();
 }
 
 } // namespace InterfaceRegister

@@ -8,7 +8,8 @@
 //     taking and returning boundary types only (host/interface_register.h; NativeBool for
 //     booleans, never bool);
 //   - `static constexpr std::string_view group` ("GUIInvoke", ...);
-//   - `static inline std::shared_ptr<Implement> s_implement;` (set at registration, never cleared),
+//   - `static inline std::shared_ptr<Implement> s_implement;` (set at registration, cleared only by
+//     the tests' resetRegistrationsForTesting),
 //     or, for a family with one implementation type, `std::shared_ptr<ThatType>`: a forward
 //     declaration of the type in the family's header, the type itself `final`, and its header
 //     included at the end of the family's header, so that every file that sees the family's table
@@ -203,6 +204,9 @@ NhFunction entryFunction() {
 // enters each in the index of registeredEntries(). A failure stops the registration where it
 // happened and propagates.
 void registerEntries(std::string_view group, std::span<const Entry> entries);
+// Notes a family's way to drop its implementation, which resetRegistrationsForTesting runs (once
+// per family however often it registers).
+void addImplementReset(void (*dropImplement)());
 
 template <class F>
 struct EntryFamily {
@@ -214,6 +218,7 @@ struct EntryFamily {
         static_assert(std::is_same_v<Held, typename F::Implement> || std::is_final_v<Held>,
                       "a family's own implementation type is final, so that its entry points may call it directly");
         F::s_implement = std::move(implement);
+        addImplementReset([] { F::s_implement.reset(); });
         registerEntries(F::group, F::entries());
     }
 };
@@ -288,8 +293,8 @@ private:
 void addExtraFamily(void (*registerFamily)());
 void registerExtraFamilies();
 
-// For tests: no extra families and an empty index of registered entries. The families keep their
-// implementation objects, which are stateless.
+// For tests: no extra families, an empty index of registered entries and no family implementation
+// objects (an entry point called afterwards fails as not registered).
 void resetRegistrationsForTesting();
 
 } // namespace InterfaceRegister

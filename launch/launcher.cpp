@@ -6,6 +6,7 @@
 #include "assets/heuristic_invoke.h"
 #include "assets/interface_assets.h"
 #include "assets/native_asset_manager.h"
+#include "cardgame/scene_utilities.h"
 #include "entry/nodes/interface_extended_object.h"
 #include "entry/widgets/interface_object_create.h"
 #include "entry/widgets/interface_object_fetch.h"
@@ -227,6 +228,7 @@ void resetProcessForTesting() {
     CustomPendingCollection::setCustomEventCall(nullptr);
     BundleMaintain::resetStaticState();
     NativeAssetManager::setLastError(std::nullopt);
+    AudioMixerInitializer::resetForTesting();
     // The handle index, the asset registry and the stored preferences go with the engine's
     // shutdown above.
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/asset_pool.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/async_operation.h"
+#include "platform/engine/command_buffer.h"
 #include "platform/engine/detail/engine_state.h"
 #include "platform/engine/imgui.h"
 #include "platform/engine/node.h"
@@ -335,6 +336,8 @@ void Engine::shutdown() {
     detail::resetAssets();
     detail::resetApplication();
     RenderTexture::setActive(nullptr);
+    Graphics::clearExecutedLog(); // it holds the meshes, materials and textures it drew
+    detail::resetGui();
     detail::resetPreferences();
     s.scenes.clear();
     s.registeredScenes.clear();

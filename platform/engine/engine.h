@@ -65,7 +65,7 @@ public:
 
     // Destroys every scene's nodes at once (with callbacks), stops every routine, removes every hook
     // and registered scene, restores the application settings, makes the screen the active render
-    // target again, and starts over with a fresh "Main" scene and clocks at zero. For tests and the end of a run. Refused (std::logic_error) in a frame.
+    // target again, empties the log of executed draws and the immediate-mode GUI's state, and starts over with a fresh "Main" scene and clocks at zero. For tests and the end of a run. Refused (std::logic_error) in a frame.
     static void shutdown();
 
     // The run loop: steps frames of dtSeconds until Application::quit is asked for (then sends

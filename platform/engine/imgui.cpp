@@ -1,8 +1,11 @@
 #include "platform/engine/imgui.h"
 
+#include "platform/engine/detail/engine_state.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -521,6 +524,14 @@ GuiState& state() {
     return s;
 }
 
+// Made anew in place (the state is not assignable).
+void resetGuiState() {
+    GuiState& s = state();
+    std::destroy_at(&s);
+    std::construct_at(&s);
+}
+
+
 bool toggleResult(GuiState& s, int command, bool value) {
     bool result = s.takePress(command) ? !value : value;
     s.command(command).value = result;
@@ -651,5 +662,7 @@ void GuiLayout::space(float pixels) {
 void GuiLayout::flexibleSpace() {
     state().space(0.0f, true);
 }
+
+void detail::resetGui() { resetGuiState(); }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "tests/fuzz/fuzz_host.h"
 
 #include "assets/extended_component_settings.h"
+#include "cardgame/scene_utilities.h"
+#include "components/material_modifiers.h"
 #include "host/entry_signature.h"
 #include "host/failure_report.h"
 #include "host/frame_cache.h"
@@ -11,12 +13,19 @@
 #include "launch/launch_main.h"
 #include "launch/launcher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/async_operation.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/command_buffer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/graphic.h"
+#include "platform/engine/imgui.h"
 #include "platform/engine/log.h"
+#include "platform/engine/material.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/node.h"
 #include "platform/engine/object.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/shader.h"
 #include "platform/engine/texture.h"
 #include "platform/engine/ui_input_driver.h"
@@ -486,6 +495,32 @@ private:
 } // namespace
 
 const RunStats& stats() { return s_stats; }
+
+ProcessState processState() {
+    return {.engineObjects = engine::detail::ObjectTable::instance().liveCount(),
+            .meshes = engine::Mesh::liveCount(),
+            .materials = engine::Material::liveCount(),
+            .textures = engine::Texture2D::liveCount(),
+            .renderTextures = engine::RenderTexture::liveCount(),
+            .pooledRenderTextures = engine::RenderTexture::temporaryPooledCount(),
+            .pendingRequests = engine::AsyncOperation::pendingCount(),
+            .playingSources = engine::AudioSource::playingCount(),
+            .executedDraws = engine::Graphics::executedLog().size(),
+            .guiPass = engine::Gui::lastDrawList().passNumber,
+            .registeredEntries = InterfaceRegister::registeredEntries().size(),
+            .pooledMaterialBlocks = MaterialModiferForRenderer::pooledBlockCount(),
+            .mixerGroups = AudioMixerInitializer::hasMap(),
+            .perUpdateBuffers = static_cast<size_t>(NativeImplement::CoTaskBuffCache::debugSummary().blocks)};
+}
+
+std::string describe(const ProcessState& s) {
+    return fmt::format("{0} engine objects, {1} meshes, {2} materials, {3} textures, {4} render textures ({5} pooled), "
+                       "{6} pending requests, {7} playing sources, {8} logged draws, GUI pass {9}, {10} entries, "
+                       "{11} pooled material blocks, mixer groups {12}, {13} per-update buffers",
+                       s.engineObjects, s.meshes, s.materials, s.textures, s.renderTextures, s.pooledRenderTextures,
+                       s.pendingRequests, s.playingSources, s.executedDraws, s.guiPass, s.registeredEntries,
+                       s.pooledMaterialBlocks, s.mixerGroups, s.perUpdateBuffers);
+}
 
 void runInput(const uint8_t* data, size_t size) {
     ++s_stats.inputs;

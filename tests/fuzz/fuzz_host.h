@@ -61,6 +61,23 @@ const RunStats& stats();
 // Runs one input on a fresh host.
 void runInput(const uint8_t* data, size_t size);
 
+// What the process holds from one input to the next: after each input's reset it is what it was
+// before the input, so that no input slows or steers the ones after it.
+struct ProcessState {
+    size_t engineObjects = 0;
+    size_t meshes = 0, materials = 0, textures = 0, renderTextures = 0, pooledRenderTextures = 0;
+    size_t pendingRequests = 0, playingSources = 0;
+    size_t executedDraws = 0;        // the engine's log of draws, which holds what it drew
+    int guiPass = 0;                 // the immediate-mode GUI's last pass (0: none since the reset)
+    size_t registeredEntries = 0;
+    size_t pooledMaterialBlocks = 0;
+    bool mixerGroups = false;        // the card game's mixer group map
+    size_t perUpdateBuffers = 0;
+    friend bool operator==(const ProcessState&, const ProcessState&) = default;
+};
+ProcessState processState();
+std::string describe(const ProcessState& state);
+
 // The registered entry points of this build, in registration order (starts and stops a host once).
 std::vector<InterfaceRegister::RegisteredEntry> registeredEntriesOfBuild();
 

@@ -80,6 +80,8 @@ void stopRoutinesOf(const Behaviour& owner);
 void stopAllRoutines();
 // Restores the application settings' defaults (application.cpp).
 void resetApplication();
+// The immediate-mode GUI back to its start: no last pass, no pending presses, the default skin.
+void resetGui();
 
 // Runs a callback, logging a failure with the object as context (no context when the callback
 // destroyed it).

@@ -6,6 +6,7 @@
 #include "models/rigged/live2d_cubism_action_control.h"
 #include "models/rigged/live2d_cubism_animator.h"
 #include "models/rigged/live2d_cubism_controler.h"
+#include "models/rigged/live2d_cubism_mask_control.h"
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/live2d_customized_control.h"
 #include "models/rigged/model_live2d_implement.h"
@@ -117,6 +118,48 @@ TEST_F(RiggedModelHostTest, GuideNodeDrivesTheModelAcrossARebuild) {
         frame();
     EXPECT_NE(implement()->live2DModel(), oldModel);
     EXPECT_NEAR(param("Wide"), -5.0f, 1e-2f);
+}
+
+// A masked part stays clipped where the model is drawn: flipped through the host and back, the
+// mask drawable is drawn into the mask texture through the model's own mesh matrix each time.
+TEST_F(RiggedModelHostTest, TheMaskDrawableFollowsTheFlip) {
+    const auto rect = [](std::string id, float x, float y, std::vector<uint32_t> masks) {
+        nh::test::RigMeshModelSpec::Drawable d;
+        d.id = std::move(id);
+        d.masks = std::move(masks);
+        d.positions = {x, y, x + 2, y, x + 2, y + 1, x, y + 1};
+        d.uvs = {0, 0, 1, 0, 1, 1, 0, 1};
+        d.indices = {0, 1, 2, 0, 2, 3};
+        return d;
+    };
+    nh::test::RigFolder f = folder();
+    f.spec.drawables = {rect("Mask", 1, 1, {}), rect("Masked", 0, 0, {0})};
+    host().setModelAsset(riggedAsset(f.asset()));
+    frame();
+    ASSERT_NE(implement(), nullptr);
+    ASSERT_NE(implement()->live2DModel(), nullptr);
+    const std::vector<Vector3> own = {{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}};
+    for (const bool flipped : {false, true, false}) {
+        SCOPED_TRACE(flipped ? "flipped" : "not flipped");
+        host().parameterSource().setFlipX(flipped);
+        engine::Graphics::clearExecutedLog();
+        frame();
+        auto model = implement()->live2DModel();
+        const auto& maskTexture = model->controler()->maskControl()->maskTexture()->renderTexture();
+        const engine::Matrix4x4 matrix = model->controler()->rendererMatrix();
+        EXPECT_EQ(matrix.at(0, 0) < 0, flipped);
+        int maskDraws = 0;
+        for (const auto& done : engine::Graphics::executedLog()) {
+            if (done.command.kind != engine::RenderCommand::Kind::DrawMesh || done.target != maskTexture)
+                continue;
+            ++maskDraws;
+            const auto& drawn = done.command.mesh->vertices();
+            ASSERT_EQ(drawn.size(), own.size());
+            for (size_t i = 0; i < own.size(); ++i)
+                EXPECT_EQ(drawn[i], matrix.multiplyPoint3x4(own[i])) << i;
+        }
+        EXPECT_EQ(maskDraws, 1);
+    }
 }
 
 TEST_F(RiggedModelHostTest, AnAssetThatCannotLoadShowsNothingUntilItCan) {

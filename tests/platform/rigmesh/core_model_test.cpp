@@ -36,7 +36,9 @@ std::vector<float> positionsOf(const CoreModel& model, int drawable) {
 }
 
 TEST(RigMeshCoreModelTest, ArraysShowTheModelData) {
-    Loaded l = load(smallRigMeshModel());
+    RigMeshModelSpec spec = smallRigMeshModel();
+    spec.canvas = RigMeshModelSpec::Canvas{320.0f, 180.0f, 100.0f};
+    Loaded l = load(spec);
     ASSERT_NE(l.model, nullptr);
     ParameterArrays p = l.model->parameters();
     ASSERT_EQ(p.count, 2);
@@ -59,6 +61,8 @@ TEST(RigMeshCoreModelTest, ArraysShowTheModelData) {
     EXPECT_EQ(d.indexCounts[0], 3);
     EXPECT_EQ(d.indices[0][2], 2);
     ASSERT_TRUE(l.model->canvasInformation().has_value());
+    EXPECT_EQ(l.model->canvasInformation()->width, 320.0f);
+    EXPECT_EQ(l.model->canvasInformation()->height, 180.0f);
     EXPECT_EQ(l.model->canvasInformation()->pixelsPerUnit, 100.0f);
 
     RigMeshModelSpec noCanvas = smallRigMeshModel();
@@ -286,6 +290,40 @@ TEST(RigMeshCoreModelTest, DynamicDataFollowsEachUpdate) {
     EXPECT_TRUE(data[1].visibilityChanged && data[1].opacityChanged && !data[1].visible);
     EXPECT_EQ(data[1].opacity, 0.0f);
     EXPECT_EQ(data[1].renderOrder, 1);
+}
+
+// Each kind of change alone marks its drawable changed, and only that kind.
+TEST(RigMeshCoreModelTest, AnyOneKindOfChangeMarksTheDrawableChanged) {
+    enum Kind { Visibility, Order, Opacity, Vertices };
+    const struct {
+        const char* name;
+        int drawable;
+        Kind kind;
+        std::function<void(CoreModel&)> change;
+    } rows[] = {
+        // D1's own opacity is 0, so hiding its part changes its visibility only.
+        {"part B hidden", 1, Visibility, [](CoreModel& m) { m.parts().opacities[1] = 0.0f; }},
+        {"ParamOrder moved", 1, Order, [](CoreModel& m) { m.parameters().values[1] = 4.0f; }},
+        {"part A half faded", 0, Opacity, [](CoreModel& m) { m.parts().opacities[0] = 0.5f; }},
+        {"ParamX moved", 0, Vertices, [](CoreModel& m) { m.parameters().values[0] = -0.5f; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RigMeshModelSpec spec = smallRigMeshModel();
+        spec.drawables[1].opacity = 0.0f;
+        Loaded l = load(spec);
+        l.model->update();
+        std::vector<DynamicDrawableData> data = DynamicDrawableData::createFor(*l.model);
+        row.change(*l.model);
+        l.model->update();
+        DynamicDrawableData::refresh(data, *l.model);
+        const DynamicDrawableData& e = data[row.drawable];
+        EXPECT_TRUE(e.changed);
+        EXPECT_EQ(e.visibilityChanged, row.kind == Visibility);
+        EXPECT_EQ(e.renderOrderChanged, row.kind == Order);
+        EXPECT_EQ(e.opacityChanged, row.kind == Opacity);
+        EXPECT_EQ(e.verticesChanged, row.kind == Vertices);
+    }
 }
 
 TEST(RigMeshCoreModelTest, ReleaseInEveryOrderBringsTheCountsBackToZero) {

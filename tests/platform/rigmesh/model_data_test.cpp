@@ -83,6 +83,32 @@ TEST(RigMeshModelDataTest, LoaderAcceptsAndRefusesByTheFormatRules) {
     }
 }
 
+// A fault found in the last drawable refuses the file at every length: a cut right after the
+// faulty field must not leave a file that reads as complete.
+TEST(RigMeshModelDataTest, EveryPrefixOfAFileWithAFaultyLastDrawableIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(RigMeshModelSpec&)> change;
+    } rows[] = {
+        {"a part past the parts", [](RigMeshModelSpec& s) { s.drawables[2].part = 2; }},
+        {"a mask past the drawables", [](RigMeshModelSpec& s) { s.drawables[2].masks = {0, 3}; }},
+        {"an index at the vertex count", [](RigMeshModelSpec& s) { s.drawables[2].indices = {0, 3, 1}; }},
+        {"a deforming parameter past the parameters",
+         [](RigMeshModelSpec& s) { s.drawables[2].deformers = {{2, {0, 0, 0, 0, 0, 0}}}; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RigMeshModelSpec spec = smallRigMeshModel();
+        row.change(spec);
+        const std::vector<std::uint8_t> bytes = writeRigMeshModel(spec);
+        for (size_t length = 0; length <= bytes.size(); ++length) {
+            std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + length);
+            EXPECT_EQ(ModelData::fromBytes(prefix), nullptr) << "length " << length;
+        }
+    }
+    EXPECT_EQ(ModelData::liveCount(), 0);
+}
+
 TEST(RigMeshModelDataTest, CountsTooLargeForTheRemainingBytesAreRefusedBeforeAllocating) {
     // Patch the parameter count (just after the header and canvas) to values no input can hold.
     std::vector<std::uint8_t> bytes = writeRigMeshModel(smallRigMeshModel());

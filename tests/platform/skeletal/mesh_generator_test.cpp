@@ -64,9 +64,16 @@ TEST_F(MeshGeneratorFixture, ACustomSlotMaterialAndASeparatorSlotSplitARun) {
     instruct(nullptr, {&slot("cloth")});
     EXPECT_THAT(runs(), ElementsAre(std::tuple(p0.get(), 0, 3, 8), std::tuple(p0.get(), 3, 4, 3)));
     EXPECT_TRUE(instruction.submeshInstructions[1].forceSeparate);
-    // A separator before anything is drawn splits nothing.
+    // A separator before anything is drawn splits nothing; nor does one after everything drawn.
     instruct(nullptr, {&slot("body")});
     EXPECT_EQ(instruction.submeshInstructions.size(), 1u);
+    slot("cloth").setAttachment(nullptr);
+    instruct(nullptr, {&slot("cloth")});
+    ASSERT_EQ(instruction.submeshInstructions.size(), 1u);
+    EXPECT_EQ(instruction.submeshInstructions[0].rawVertexCount, 8);
+    // A run split by a material change is not a separated one.
+    instruct(&materials);
+    EXPECT_FALSE(instruction.submeshInstructions[1].forceSeparate);
 }
 
 TEST_F(MeshGeneratorFixture, VerticesFollowTheDrawOrderWithZSpacingAndColours) {
@@ -116,8 +123,11 @@ TEST_F(MeshGeneratorFixture, SubmeshTrianglesCountFromTheWholeMeshAndTheSingleFo
 
     // The single-submesh instruction draws everything with the given material.
     auto material = engine::Material::create(nullptr);
+    MeshGenerator::generateSkeletonRendererInstruction(instruction, skeleton, nullptr, {}, false, true);
+    ASSERT_TRUE(instruction.immutableTriangles);
     MeshGenerator::generateSingleSubmeshInstruction(instruction, skeleton, material);
     EXPECT_THAT(runs(), ElementsAre(std::tuple(material.get(), 0, 4, 15)));
+    EXPECT_FALSE(instruction.immutableTriangles);
     generator.begin();
     generator.addSubmesh(instruction.submeshInstructions[0]);
     EXPECT_EQ(generator.vertexCount(), 15);
@@ -165,6 +175,15 @@ TEST_F(MeshGeneratorFixture, GeometryComparisonSeesAttachmentSwitchesAndCountCha
     skeleton.updateWorldTransform();
     instruct();
     EXPECT_FALSE(SkeletonRendererInstruction::geometryNotEqual(instruction, last));
+
+    // Any one count or range of a sub-mesh differing alone.
+    for (int SubmeshInstruction::*field :
+         {&SubmeshInstruction::rawVertexCount, &SubmeshInstruction::rawTriangleCount, &SubmeshInstruction::startSlot,
+          &SubmeshInstruction::endSlot, &SubmeshInstruction::firstVertexIndex}) {
+        SkeletonRendererInstruction other = instruction;
+        other.submeshInstructions[0].*field += 1;
+        EXPECT_TRUE(SkeletonRendererInstruction::geometryNotEqual(instruction, other));
+    }
 }
 
 TEST(MeshRendererBuffersTest, TheMeshesAlternateAndAMaterialChangeIsReportedOnce) {

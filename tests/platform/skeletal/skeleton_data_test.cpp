@@ -98,6 +98,10 @@ const RefusalRow kRefusals[] = {
      oneSlot(R"(, "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "region": "body",
         "vertices": [0, 0, 1, 0, 1, 1], "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 3]}}}}])"),
      "mesh \"m\": a triangle names vertex 3 of 3"},
+    {"MeshWithoutTriangles",
+     oneSlot(R"(, "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "region": "body",
+        "vertices": [0, 0, 1, 0, 1, 1], "uvs": [0, 0, 1, 0, 1, 1]}}}}])"),
+     "skins[0].attachments.s.m.triangles is missing"},
     {"MeshTriangleNegative",
      oneSlot(R"(, "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "region": "body",
         "vertices": [0, 0, 1, 0, 1, 1], "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, -1]}}}}])"),
@@ -158,6 +162,14 @@ TEST(SkeletonDataAssetTest, ReadsBonesSlotsSkinsAndAnimationsAtTheAssetScale) {
     EXPECT_EQ(slide->duration(), 2.0f);
     EXPECT_EQ(Animation::translationAt(slide->boneTimelines()[0], 1.0f), (engine::Vector2{10, 0})); // 5 at scale 2
     EXPECT_EQ(data->findAnimation("run"), nullptr);
+
+    // Linear between the two keys around the time, the first value before them, the last after.
+    const BoneTimeline threeKeys{0, {{0, 0}, {1, 90}, {3, 30}}, {}};
+    const struct {
+        float time, angle;
+    } samples[] = {{-1, 0}, {0, 0}, {0.5f, 45}, {1, 90}, {2, 60}, {2.5f, 45}, {3, 30}, {4, 30}};
+    for (const auto& s : samples)
+        EXPECT_FLOAT_EQ(Animation::rotationAt(threeKeys, s.time), s.angle) << s.time;
     EXPECT_EQ(asset->getAnimationStateData()->defaultMix(), 0.2f);
     EXPECT_EQ(asset->getAnimationStateData()->skeletonData(), data);
 }

@@ -112,6 +112,17 @@ TEST_F(AnimationStateFixture, AnOvershootCarriesIntoTheNextEntry) {
     EXPECT_NEAR(slide.mixTime(), 0.4f, 1e-6f);
 }
 
+TEST_F(AnimationStateFixture, AStepPastTheEndOfAMixPosesTheMixAtItsEnd) {
+    state.setAnimation(0, "wave", false);
+    state.addAnimation(0, "slide", false, 0);
+    step();
+    step();
+    step(); // slide starts mixing from wave
+    step(0.4f); // past the 0.25 s mix: all slide, with the arm back at its setup
+    EXPECT_NEAR(armRotation(), 0.0f, 1e-4f);
+    EXPECT_NEAR(rootX(), 2.0f, 1e-4f);
+}
+
 TEST_F(AnimationStateFixture, AnEmptyAnimationMixesTheCurrentOutToTheSetupPose) {
     skeleton.setSkin(asset->getSkeletonData()->findSkin("red")); // gives the hat
     const auto hat = skeleton.findSlot("hat")->attachment();

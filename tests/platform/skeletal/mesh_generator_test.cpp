@@ -128,6 +128,7 @@ TEST_F(MeshGeneratorFixture, SubmeshTrianglesCountFromTheWholeMeshAndTheSingleFo
     MeshGenerator::generateSingleSubmeshInstruction(instruction, skeleton, material);
     EXPECT_THAT(runs(), ElementsAre(std::tuple(material.get(), 0, 4, 15)));
     EXPECT_FALSE(instruction.immutableTriangles);
+    EXPECT_EQ(instruction.attachments.size(), 4u);
     generator.begin();
     generator.addSubmesh(instruction.submeshInstructions[0]);
     EXPECT_EQ(generator.vertexCount(), 15);

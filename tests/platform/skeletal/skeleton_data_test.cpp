@@ -119,6 +119,9 @@ const RefusalRow kRefusals[] = {
     {"AtlasRegionOutsideItsPage", kSkeletonJson,
      "atlas \"hero-atlas\": region \"big\" lies outside its page \"p\"",
      R"({"pages": [{"name": "p", "width": 16, "height": 16, "regions": [{"name": "big", "x": 8, "y": 0, "width": 16, "height": 16}]}]})"},
+    {"AtlasPageOfNegativeWidth", kSkeletonJson, "atlas \"hero-atlas\": pages[0].width is out of range",
+     R"({"pages": [{"name": "p", "width": -16, "height": 16, "regions": []}]})"},
+    {"AtlasNotAnObject", kSkeletonJson, "atlas \"hero-atlas\": the atlas is not an object", R"([{"pages": []}])"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, SkeletonDataRefusalTest, testing::ValuesIn(kRefusals),
@@ -162,6 +165,10 @@ TEST(SkeletonDataAssetTest, ReadsBonesSlotsSkinsAndAnimationsAtTheAssetScale) {
     EXPECT_EQ(slide->duration(), 2.0f);
     EXPECT_EQ(Animation::translationAt(slide->boneTimelines()[0], 1.0f), (engine::Vector2{10, 0})); // 5 at scale 2
     EXPECT_EQ(data->findAnimation("run"), nullptr);
+    // Without a duration, the last key's time.
+    auto undated = makeAsset(oneSlot(R"(, "animations": [{"name": "a", "bones": {"root": {"rotate": [{"time": 0}, {"time": 1.5}]}}}])"));
+    ASSERT_NE(undated->getSkeletonData(), nullptr);
+    EXPECT_EQ(undated->getSkeletonData()->findAnimation("a")->duration(), 1.5f);
 
     // Linear between the two keys around the time, the first value before them, the last after.
     const BoneTimeline threeKeys{0, {{0, 0}, {1, 90}, {3, 30}}, {}};

@@ -214,6 +214,17 @@ TEST(AttachmentTest, RegionWorldVerticesFollowTheBone) {
     EXPECT_NEAR(out[0].y, 0.0f, 1e-5f);
     EXPECT_NEAR(out[2].x, 8.0f, 1e-5f);
     EXPECT_NEAR(out[2].y, 4.0f, 1e-5f);
+
+    // The attachment's own rotation turns counter-clockwise too: 20 x 10 turned by 90 degrees.
+    auto turned = makeAsset(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
+        "skins": [{"name": "default", "attachments": {"s": {"r": {"region": "body", "rotation": 90, "width": 20, "height": 10}}}}]})");
+    Skeleton turnedSkeleton(turned->getSkeletonData());
+    const Slot& s = *turnedSkeleton.findSlot("s");
+    s.attachment()->computeWorldVertices(s.bone(), out);
+    EXPECT_NEAR(out[0].x, 5.0f, 1e-5f); // from (-10, -5)
+    EXPECT_NEAR(out[0].y, -10.0f, 1e-5f);
+    EXPECT_NEAR(out[2].x, -5.0f, 1e-5f); // from (10, 5)
+    EXPECT_NEAR(out[2].y, 10.0f, 1e-5f);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "platform/engine/shader.h"
 
 #include <fmt/format.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/parser.h>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -88,6 +91,45 @@ int64_t nestingBound(std::string_view text) {
     return bound;
 }
 
+// The parser of some malformed texts never ends (a ',' where a document's node would start, as in
+// ",x" or "{a: 1},"): it reports node after node without reading on. A first pass counts the
+// parser's events and gives up once there are more than the text could hold.
+class BoundedEvents final : public YAML::EventHandler {
+public:
+    explicit BoundedEvents(size_t limit) : m_limit(limit) {}
+    void OnDocumentStart(const YAML::Mark&) override { count(); }
+    void OnDocumentEnd() override { count(); }
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override { count(); }
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override { count(); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override { count(); }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        count();
+    }
+    void OnSequenceEnd() override { count(); }
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        count();
+    }
+    void OnMapEnd() override { count(); }
+
+private:
+    void count() {
+        if (++m_events > m_limit)
+            throw YAML::ParserException(YAML::Mark::null_mark(), "settings file does not parse to an end");
+    }
+    size_t m_limit;
+    size_t m_events = 0;
+};
+
+// Throws YAML::ParserException when the text is malformed or its parse would not end.
+void checkParseEnds(const std::string& text) {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    // Every event but a document's or an implicit null reads at least one character of its own.
+    BoundedEvents events(4 * text.size() + 16);
+    while (parser.HandleNextDocument(events)) {
+    }
+}
+
 void setLastError(std::string text) { NativeAssetManager::setLastError(std::move(text)); }
 
 } // namespace
@@ -160,6 +202,7 @@ std::optional<YAML::Node> NativeResourceCommon::FetchMetaFromWWW(std::span<const
         if (nestingBound(text) > kMaxMetaDepth)
             throw YAML::ParserException(YAML::Mark::null_mark(),
                                         fmt::format("settings file nested more than {0} levels deep", kMaxMetaDepth));
+        checkParseEnds(text);
         documents = YAML::LoadAll(text);
     } catch (const std::exception& e) {
         setLastError(fmt::format("YAML[{0}]:{1}({2})", InterfaceUtility::typeName(e), e.what(), fromUrl));

@@ -26,8 +26,10 @@
 // Limits. The reader recurses once per nesting level, so a settings file is refused before it is
 // parsed when it is longer than kMaxMetaBytes or when its nesting may exceed kMaxMetaDepth levels.
 // The depth is counted conservatively on the text: per line, flow brackets still open plus twice
-// the indentation and the block indicators ("- ", "? ", ": ") of the line. Both fail with
-// "YAML[{0}]:{1}({2})" like any failure of the reader.
+// the indentation and the block indicators ("- ", "? ", ": ") of the line. The parser of some
+// malformed texts never ends (a ',' where a document's node would start: ",x", "{a: 1},"), so a first
+// pass counts its events and refuses a text that yields more than 4 per byte plus 16 ("settings file
+// does not parse to an end"). All fail with "YAML[{0}]:{1}({2})" like any failure of the reader.
 
 #include "platform/engine/texture.h"
 

@@ -132,6 +132,13 @@ TEST_F(NativeResourceCommonTest, SettingsFilesAreReadOrRefusedWithTheirTexts) {
          "YAML[YAML::ParserException]:settings file nested more than 128 levels deep(ui/a.meta)"},
         {"block nesting 100,000 deep", nested("- ", "", 100000) + "x\n",
          "YAML[YAML::ParserException]:settings file nested more than 128 levels deep(ui/a.meta)"},
+        {"a comma where the document starts", ",x\n",
+         "YAML[YAML::ParserException]:settings file does not parse to an end(ui/a.meta)"},
+        {"a comma after a flow mapping", "{guid: a}, x\n",
+         "YAML[YAML::ParserException]:settings file does not parse to an end(ui/a.meta)"},
+        {"a comma after a quoted scalar", "'a',\n",
+         "YAML[YAML::ParserException]:settings file does not parse to an end(ui/a.meta)"},
+        {"commas inside a plain scalar", full + "other: a, b,\n", ""},
         {"past the size limit", oversized,
          "YAML[YAML::ParserException]:settings file of " + std::to_string(oversized.size()) +
              " bytes, more than 1048576(ui/a.meta)"},

@@ -3,7 +3,7 @@
 #   ./build.sh run [runner options]   build the runner and run it with the demo module
 #   ./build.sh test                   build everything and run the tests and benchmarks
 #   ./build.sh sanitize               build with the sanitizers and run the tests there
-#   ./build.sh fuzz [SECONDS]         fuzz the boundary on all cores (default 600 seconds)
+#   ./build.sh fuzz [SECONDS]         fuzz the boundary and the readers on all cores (default 600 s)
 # Each step installs the Debian packages it needs (packages.txt) when they are missing.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -59,15 +59,33 @@ case "${1:-}" in
     seconds=${2:-600}
     [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number" >&2; exit 2; }
     need_packages build test
-    build_preset sanitize boundary_fuzz boundary_fuzz_corpus boundary_fuzz_replay
+    readers=(bundle_fuzz preferences_fuzz image_fuzz settings_fuzz url_response_fuzz)
+    build_preset sanitize boundary_fuzz boundary_fuzz_corpus boundary_fuzz_replay "${readers[@]}" \
+      $(printf '%s_corpus ' "${readers[@]}")
     run=build/sanitize/fuzz
     mkdir -p "$run/corpus" "$run/findings"
+    # The boundary fuzzer on half the cores, the reader fuzzers (tests/fuzz/readers) on the rest.
+    share=$(( jobs / (2 * ${#readers[@]}) > 0 ? jobs / (2 * ${#readers[@]}) : 1 ))
+    for reader in "${readers[@]}"; do
+      mkdir -p "$run/$reader/corpus" "$run/$reader/findings"
+      ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        build/sanitize/tests/fuzz/readers/$reader -fork="$share" -ignore_crashes=1 -max_total_time="$seconds" \
+          -entropic=0 -detect_leaks=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
+          -artifact_prefix="$run/$reader/findings/" "$run/$reader/corpus" \
+          "build/sanitize/tests/fuzz/readers/seeds/$reader" > "$run/$reader/log.txt" 2>&1 &
+    done
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      build/sanitize/tests/fuzz/boundary_fuzz -fork="$jobs" -ignore_crashes=1 -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$run/findings/" \
+      build/sanitize/tests/fuzz/boundary_fuzz -fork="$(( jobs / 2 > 0 ? jobs / 2 : 1 ))" -ignore_crashes=1 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$run/findings/" \
         "$run/corpus" build/sanitize/tests/fuzz/seeds || true
+    wait
     found=$(find "$run/findings" -type f | wc -l)
     echo "fuzz: corpus in $run/corpus, $found finding(s) in $run/findings"
+    for reader in "${readers[@]}"; do
+      n=$(find "$run/$reader/findings" -type f | wc -l)
+      echo "fuzz: $reader: corpus in $run/$reader/corpus, $n finding(s) in $run/$reader/findings"
+      found=$(( found + n ))
+    done
     [[ "$found" -eq 0 ]]
     ;;
   *)

@@ -53,8 +53,8 @@ using json = nlohmann::json;
 constexpr const char* kMain = "main.bundle";
 constexpr const char* kDependence = "dep.bundle";
 constexpr size_t kMaxEntries = 24;
-constexpr size_t kRefusedFetches = 3;
-constexpr int kMaxEndFrames = 8 + 130;
+constexpr size_t kRefusedFetches = 1;
+constexpr int kMaxEndFrames = 3 + 130;
 constexpr int kMaxFrames = 240;
 // NH_FUZZ_TRACE set: what each input loaded is printed.
 const bool s_trace = std::getenv("NH_FUZZ_TRACE") != nullptr;
@@ -257,7 +257,7 @@ void runPair(const BundlePair& pair) {
 
     size_t fetches = 0, answered = 0;
     auto fetchAll = [&](const char* location, const std::vector<EntryName>& entries, bool loaded) {
-        // A fetch from a bundle that is not loaded loads it again: a few show that none answers.
+        // A fetch from a bundle that is not loaded loads it again: one shows that none answers.
         const size_t count = loaded ? entries.size() : std::min(entries.size(), kRefusedFetches);
         for (size_t i = 0; i < count; ++i) {
             const EntryName& entry = entries[i];
@@ -305,9 +305,9 @@ void runPair(const BundlePair& pair) {
                BundleMaintain::caculateTimedRetainCount() != 0 || BundleMaintain::caculateDiscardingBundleCount() != 0 ||
                !engine::AssetBundle::allLoadedAssetBundles().empty();
     };
-    for (int i = 0; i < 8 || (i < kMaxEndFrames && busy()); ++i) {
+    for (int i = 0; i < 3 || (i < kMaxEndFrames && busy()); ++i) {
         ServicesHost::call<NhBool(NhStrBuff)>("AssetsInvoke", "UnloadAssetBundles", NhStrBuff{0, nullptr});
-        frame(i < 8 ? 0.1f : 1.0f);
+        frame(i < 3 ? 0.1f : 1.0f);
     }
     // The sweep of unused assets (the system entry point's), which frees what the bundles made.
     engine::Application::unloadUnusedAssets();

@@ -140,7 +140,8 @@ void fillBank(const json& node, Bank& bank, int depth = 0) {
         for (const json& child : node)
             fillBank(child, bank, depth + 1);
     }
-    if (depth > 0 && !node.is_null())
+    // Small values only: a copy of every subtree would cost more than the input's run.
+    if (depth > 0 && !node.is_null() && node.size() <= 4 && bank.values.size() < 256)
         bank.values.push_back(node);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/fuzz/hex_input.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -61,6 +63,44 @@ std::optional<std::vector<uint8_t>> readInputFile(const std::filesystem::path& p
     if (path.extension() == ".hex")
         return parseHexText(content);
     return std::vector<uint8_t>(content.begin(), content.end());
+}
+
+int replayArguments(int argc, char** argv, const std::function<void(const uint8_t*, size_t)>& run) {
+    if (argc == 4 && std::string_view(argv[1]) == "--hex") {
+        const std::optional<std::vector<uint8_t>> bytes = readInputFile(argv[3]);
+        if (!bytes) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+            return 1;
+        }
+        std::fputs(toHexText(*bytes, argv[2]).c_str(), stdout);
+        return 0;
+    }
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::filesystem::path path = argv[i];
+        if (std::filesystem::is_directory(path)) {
+            for (const auto& entry : std::filesystem::directory_iterator(path))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
+        } else {
+            files.push_back(path);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "no input given\n");
+        return 1;
+    }
+    for (const std::filesystem::path& file : files) {
+        const std::optional<std::vector<uint8_t>> bytes = readInputFile(file);
+        if (!bytes) {
+            std::fprintf(stderr, "cannot read %s\n", file.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "replaying %s (%zu bytes)\n", file.filename().c_str(), bytes->size());
+        run(bytes->data(), bytes->size());
+    }
+    return 0;
 }
 
 } // namespace nh::fuzz

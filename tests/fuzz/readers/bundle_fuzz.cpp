@@ -8,8 +8,9 @@
 // Properties: a refused main bundle is not loaded and none of its fetches answers; an accepted
 // entry's asset holds only finite numbers (sprite rectangles, pivots and bounds, audio lengths,
 // timeline durations) and textures of a size the engine allows; once everything is released and
-// unloaded and unused assets swept, the bundle maintenance holds nothing loaded, loading or retained, the engine no loaded
-// bundle, the asset registry no handle, and the engine's live objects are back where they were.
+// unloaded and unused assets swept, the bundle maintenance holds nothing loaded, loading or retained, the
+// engine no loaded bundle, the asset registry no handle, and the engine's live objects are back where they
+// were.
 
 #include "assets/bundle_maintain.h"
 #include "assets/interface_assets.h"
@@ -59,7 +60,9 @@ constexpr int kMaxFrames = 240;
 // NH_FUZZ_TRACE set: what each input loaded is printed.
 const bool s_trace = std::getenv("NH_FUZZ_TRACE") != nullptr;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string(); }
+std::string textOf(NhStrBuff b) {
+    return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
+}
 
 std::vector<Launcher::FamilyRegistration> bundleRows() {
     std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
@@ -137,20 +140,23 @@ std::vector<EntryName> entriesOf(const std::vector<uint8_t>& bytes) {
 }
 
 bool preload(const char* location) {
-    return ServicesHost::call<NhBool(NhStrZeroTrmt)>("AssetsInvoke", "PreloadAssetBundle", NhStrZeroTrmt{location}) != 0;
+    return ServicesHost::call<NhBool(NhStrZeroTrmt)>("AssetsInvoke", "PreloadAssetBundle",
+                                                     NhStrZeroTrmt{location}) != 0;
 }
 void startStepwise(const char* location) {
-    ServicesHost::call<void(NhStrZeroTrmt)>("AssetsInvoke", "AssetBundleAsynchronousLoad", NhStrZeroTrmt{location});
+    ServicesHost::call<void(NhStrZeroTrmt)>("AssetsInvoke", "AssetBundleAsynchronousLoad",
+                                            NhStrZeroTrmt{location});
 }
 bool stepwiseRunning(const char* location) {
     NhStrBuff error{0, nullptr};
-    return ServicesHost::call<NhBool(NhStrZeroTrmt, NhTypeRef)>("AssetsInvoke", "AssetBundleAsynchronousStatus",
-                                                                NhStrZeroTrmt{location}, NhTypeRef{&error}) != 0;
+    return ServicesHost::call<NhBool(NhStrZeroTrmt, NhTypeRef)>(
+               "AssetsInvoke", "AssetBundleAsynchronousStatus", NhStrZeroTrmt{location}, NhTypeRef{&error}) !=
+           0;
 }
 std::string fetch(const std::string& kind, const char* location, const std::string& entry) {
     return textOf(ServicesHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
-        "AssetsInvoke", "FetchBundle" + kind, NhStrZeroTrmt{location}, NhStrZeroTrmt{entry.c_str()}, NhBool(1),
-        NhStrZeroTrmt{nullptr}));
+        "AssetsInvoke", "FetchBundle" + kind, NhStrZeroTrmt{location}, NhStrZeroTrmt{entry.c_str()},
+        NhBool(1), NhStrZeroTrmt{nullptr}));
 }
 int32_t startCourse(const std::string& kind, const char* location, const std::string& entry) {
     return ServicesHost::call<int32_t(NhStrZeroTrmt, NhStrZeroTrmt, float)>(
@@ -171,12 +177,22 @@ void checkAsset(const std::shared_ptr<engine::Object>& asset, const std::string&
         const engine::Rect r = sprite->rect();
         const engine::Vector2 pivot = sprite->pivot();
         const engine::Bounds bounds = sprite->bounds();
-        const float numbers[] = {r.x, r.y, r.width, r.height, pivot.x, pivot.y, sprite->pixelsPerUnit(),
-                                 bounds.center.x, bounds.center.y, bounds.extents.x, bounds.extents.y};
+        const float numbers[] = {r.x,
+                                 r.y,
+                                 r.width,
+                                 r.height,
+                                 pivot.x,
+                                 pivot.y,
+                                 sprite->pixelsPerUnit(),
+                                 bounds.center.x,
+                                 bounds.center.y,
+                                 bounds.extents.x,
+                                 bounds.extents.y};
         nh::fuzz::checkFinite(numbers, where + ": a sprite's rectangle, pivot, pixels per unit and bounds");
     } else if (auto texture = std::dynamic_pointer_cast<engine::Texture2D>(asset)) {
         if (!engine::textureSizeFits(texture->width(), texture->height()))
-            readerFinding(fmt::format("{0}: a texture of {1} x {2}", where, texture->width(), texture->height()));
+            readerFinding(
+                fmt::format("{0}: a texture of {1} x {2}", where, texture->width(), texture->height()));
     } else if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset)) {
         nh::fuzz::checkFinite(clip->length(), where + ": an audio clip's length");
     } else if (auto timeline = std::dynamic_pointer_cast<engine::TimelineAsset>(asset)) {
@@ -215,7 +231,8 @@ void runPair(const BundlePair& pair) {
     resolver.files[kDependence] = {.bytes = pair.dependence, .blockSize = blockSize};
     const uint8_t shape = (pair.plan >> nh::fuzz::kPlanDependenceShift) & nh::fuzz::kPlanDependenceMask;
     resolver.dependences[kDependence] = std::vector<std::string>{};
-    resolver.dependences[kMain] = shape == 1 ? std::vector<std::string>{} : std::vector<std::string>{kDependence};
+    resolver.dependences[kMain] =
+        shape == 1 ? std::vector<std::string>{} : std::vector<std::string>{kDependence};
     if (shape == 2)
         resolver.dependences[kDependence] = std::vector<std::string>{kMain};
     else if (shape == 3)
@@ -246,7 +263,8 @@ void runPair(const BundlePair& pair) {
         for (const EntryName& entry : mainEntries)
             courses.push_back(startCourse(entry.kind, kMain, entry.path));
         for (int i = 0; i < kMaxFrames; ++i) {
-            if (std::none_of(courses.begin(), courses.end(), [](int32_t c) { return c > 0 && courseRunning(c); }))
+            if (std::none_of(courses.begin(), courses.end(),
+                             [](int32_t c) { return c > 0 && courseRunning(c); }))
                 break;
             frame();
         }
@@ -295,14 +313,15 @@ void runPair(const BundlePair& pair) {
 
     // Everything released and unloaded.
     if ((pair.plan & nh::fuzz::kPlanReleaseFirst) != 0)
-        ServicesHost::call<NhBool(NhStrZeroTrmt, NhBool)>("AssetsInvoke", "RelaseAssetBundle", NhStrZeroTrmt{kMain},
-                                                          NhBool(1));
+        ServicesHost::call<NhBool(NhStrZeroTrmt, NhBool)>("AssetsInvoke", "RelaseAssetBundle",
+                                                          NhStrZeroTrmt{kMain}, NhBool(1));
     ServicesHost::call<void(NhStrBuff)>("AssetsInvoke", "RelaseAssetCaches", NhStrBuff{0, nullptr});
     frame(BundleMaintain::kTouchSeconds + 1.0f);
     // A stepwise load runs to its deadline (120 seconds); the frames go on a little past it.
     auto busy = [] {
         return BundleMaintain::caculateLoadedCount() != 0 || BundleMaintain::caculateLoadingCount() != 0 ||
-               BundleMaintain::caculateTimedRetainCount() != 0 || BundleMaintain::caculateDiscardingBundleCount() != 0 ||
+               BundleMaintain::caculateTimedRetainCount() != 0 ||
+               BundleMaintain::caculateDiscardingBundleCount() != 0 ||
                !engine::AssetBundle::allLoadedAssetBundles().empty();
     };
     for (int i = 0; i < 3 || (i < kMaxEndFrames && busy()); ++i) {
@@ -312,18 +331,22 @@ void runPair(const BundlePair& pair) {
     // The sweep of unused assets (the system entry point's), which frees what the bundles made.
     engine::Application::unloadUnusedAssets();
     const auto counts = fmt::format(
-        "{0} loaded, {1} loading, {2} retained, {3} discarding in the bundle maintenance, {4} engine bundles, "
+        "{0} loaded, {1} loading, {2} retained, {3} discarding in the bundle maintenance, {4} engine "
+        "bundles, "
         "{5} handles",
         BundleMaintain::caculateLoadedCount(), BundleMaintain::caculateLoadingCount(),
         BundleMaintain::caculateTimedRetainCount(), BundleMaintain::caculateDiscardingBundleCount(),
         engine::AssetBundle::allLoadedAssetBundles().size(), NativeAssetManager::Assets()->handleCount());
     if (BundleMaintain::caculateLoadedCount() != 0 || BundleMaintain::caculateLoadingCount() != 0 ||
-        BundleMaintain::caculateTimedRetainCount() != 0 || BundleMaintain::caculateDiscardingBundleCount() != 0 ||
-        !engine::AssetBundle::allLoadedAssetBundles().empty() || NativeAssetManager::Assets()->handleCount() != 0)
+        BundleMaintain::caculateTimedRetainCount() != 0 ||
+        BundleMaintain::caculateDiscardingBundleCount() != 0 ||
+        !engine::AssetBundle::allLoadedAssetBundles().empty() ||
+        NativeAssetManager::Assets()->handleCount() != 0)
         readerFinding("after the release and unload: " + counts);
     if (const size_t live = nh::fuzz::liveEngineObjects(); live != liveBefore)
-        readerFinding(fmt::format("after the release and unload: {0} engine objects alive ({1}), {2} before ({3})", live,
-                                  liveKinds(), liveBefore, kindsBefore));
+        readerFinding(
+            fmt::format("after the release and unload: {0} engine objects alive ({1}), {2} before ({3})",
+                        live, liveKinds(), liveBefore, kindsBefore));
 }
 
 } // namespace
@@ -337,7 +360,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
-    const std::vector<uint8_t> out = nh::fuzz::mutateBundlePair({data, size}, maxSize, seed, &LLVMFuzzerMutate);
+    const std::vector<uint8_t> out =
+        nh::fuzz::mutateBundlePair({data, size}, maxSize, seed, &LLVMFuzzerMutate);
     if (out.size() > maxSize)
         return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, out.data(), out.size());
@@ -365,17 +389,18 @@ std::vector<uint8_t> sampleBundle(const std::string& name, const std::string& ou
     if (!outside.empty())
         b.dependsOn(outside);
     b.entry("Assets/tex.png");
-    const uint64_t tex = b.object("engine.Texture2D", "tex", {{"format", "png"}, {"wrapMode", 1}, {"mipmaps", false}},
-                                  {pngBytes(4, 2)});
+    const uint64_t tex = b.object("engine.Texture2D", "tex",
+                                  {{"format", "png"}, {"wrapMode", 1}, {"mipmaps", false}}, {pngBytes(4, 2)});
     b.entry("Assets/raw");
     b.object("engine.Texture2D", "raw", {{"format", "raw"}, {"width", 2}, {"height", 2}, {"wrapMode", 2}},
              {std::vector<uint8_t>(16, 0x40)});
     b.entry("Assets/sprites");
-    const uint64_t left =
-        b.object("engine.Sprite", "left",
-                 {{"texture", bundleRef(tex)}, {"rect", {0, 0, 2, 2}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 50}});
-    b.object("engine.Sprite", "right",
-             {{"texture", bundleRef(tex)}, {"rect", {2, 0, 2, 2}}, {"border", {1, 0, 0, 1}}, {"meshType", 0}});
+    const uint64_t left = b.object(
+        "engine.Sprite", "left",
+        {{"texture", bundleRef(tex)}, {"rect", {0, 0, 2, 2}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 50}});
+    b.object(
+        "engine.Sprite", "right",
+        {{"texture", bundleRef(tex)}, {"rect", {2, 0, 2, 2}}, {"border", {1, 0, 0, 1}}, {"meshType", 0}});
     b.entry("Assets/font");
     b.object("engine.Font", "Serif", {{"size", 18}, {"dynamic", true}, {"fontNames", {"Serif", "Arial"}}});
     b.entry("Assets/shader");
@@ -389,7 +414,8 @@ std::vector<uint8_t> sampleBundle(const std::string& name, const std::string& ou
               {"textures", {{"_MainTex", bundleRef(tex)}}}});
     b.entry("Assets/hero");
     b.object("engine.Node", "hero",
-             {{"layer", 5}, {"tag", "Player"},
+             {{"layer", 5},
+              {"tag", "Player"},
               {"children", {{{"name", "arm"}, {"active", false}, {"children", {{{"name", "hand"}}}}}}}});
     b.entry("Assets/left");
     b.object("engine.Sprite", "left-again", {{"texture", bundleRef(tex)}, {"rect", {1, 1, 1, 1}}});
@@ -408,38 +434,41 @@ std::vector<uint8_t> mediaBundle(const std::string& name) {
     b.entry("Assets/hit.wav");
     const uint64_t clip = b.object("engine.AudioClip", "hit", {{"length", 1.25}});
     b.entry("Assets/main.mixer");
-    const uint64_t mixer =
-        b.object("engine.Audio.AudioMixer", "main", {{"groups", {"Music", "Effects"}}, {"parameters", {{"volume", -6}}}});
+    const uint64_t mixer = b.object("engine.Audio.AudioMixer", "main",
+                                    {{"groups", {"Music", "Effects"}}, {"parameters", {{"volume", -6}}}});
     b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
     b.entry("Assets/effects");
     b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
     b.entry("Assets/hero.controller");
-    const uint64_t controller = b.object(
-        "engine.RuntimeAnimatorController", "hero",
-        {{"layers", {{{"name", "Base"}, {"states", {{{"name", "Idle"}, {"length", 1}}, {{"name", "Run"}, {"length", 0.5}}}}}}},
-         {"parameters",
-          {{{"name", "speed"}, {"type", "float"}, {"default", 0.5}},
-           {{"name", "jumps"}, {"type", "int"}, {"default", 2}},
-           {{"name", "grounded"}, {"type", "bool"}, {"default", true}},
-           {{"name", "hit"}, {"type", "trigger"}}}}});
+    const uint64_t controller =
+        b.object("engine.RuntimeAnimatorController", "hero",
+                 {{"layers",
+                   {{{"name", "Base"},
+                     {"states", {{{"name", "Idle"}, {"length", 1}}, {{"name", "Run"}, {"length", 0.5}}}}}}},
+                  {"parameters",
+                   {{{"name", "speed"}, {"type", "float"}, {"default", 0.5}},
+                    {{"name", "jumps"}, {"type", "int"}, {"default", 2}},
+                    {{"name", "grounded"}, {"type", "bool"}, {"default", true}},
+                    {{"name", "hit"}, {"type", "trigger"}}}}});
     b.entry("Assets/boss.overrideController");
     b.object("engine.AnimatorOverrideController", "boss", {{"controller", bundleRef(controller)}});
     b.entry("Assets/ping.signal");
     const uint64_t signal = b.object("engine.Timeline.SignalAsset", "ping");
     b.entry("Assets/intro.playable");
     b.objectWithId(100, "engine.Timeline.TimelineAsset", "intro", {{"duration", 4}});
-    const uint64_t audioClip =
-        b.object("engine.Timeline.AudioPlayableAsset", "hitClip", {{"clip", bundleRef(clip)}, {"loop", true}});
-    const uint64_t audioTrack = b.object("engine.Timeline.AudioTrack", "audio",
-                                         {{"clips", {{{"name", "hit"}, {"start", 0.5}, {"duration", 1.25},
-                                                      {"asset", bundleRef(audioClip)}}}}});
-    const uint64_t signalTrack =
-        b.object("engine.Timeline.SignalTrack", "signals", {{"markers", {{{"time", 2}, {"signal", bundleRef(signal)}}}}});
+    const uint64_t audioClip = b.object("engine.Timeline.AudioPlayableAsset", "hitClip",
+                                        {{"clip", bundleRef(clip)}, {"loop", true}});
+    const uint64_t audioTrack = b.object(
+        "engine.Timeline.AudioTrack", "audio",
+        {{"clips",
+          {{{"name", "hit"}, {"start", 0.5}, {"duration", 1.25}, {"asset", bundleRef(audioClip)}}}}});
+    const uint64_t signalTrack = b.object("engine.Timeline.SignalTrack", "signals",
+                                          {{"markers", {{{"time", 2}, {"signal", bundleRef(signal)}}}}});
     const uint64_t animationTrack = b.object("engine.Timeline.AnimationTrack", "moves");
-    const uint64_t group =
-        b.object("engine.Timeline.GroupTrack", "group", {{"children", {bundleRef(animationTrack)}}, {"muted", true}});
-    b.manifest()["entries"].back()["objects"][0]["fields"]["tracks"] = {bundleRef(audioTrack), bundleRef(signalTrack),
-                                                                        bundleRef(group)};
+    const uint64_t group = b.object("engine.Timeline.GroupTrack", "group",
+                                    {{"children", {bundleRef(animationTrack)}}, {"muted", true}});
+    b.manifest()["entries"].back()["objects"][0]["fields"]["tracks"] = {
+        bundleRef(audioTrack), bundleRef(signalTrack), bundleRef(group)};
     return b.build();
 }
 
@@ -457,7 +486,8 @@ std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
     const std::vector<uint8_t> demo = tools::packRecipe(NH_SOURCE_DIR "/demo/bundle/demo.json");
     const std::vector<uint8_t> common = sampleBundle("common", "");
     std::vector<Seed> seeds;
-    auto add = [&](std::string name, uint8_t plan, std::vector<uint8_t> main, std::vector<uint8_t> dependence) {
+    auto add = [&](std::string name, uint8_t plan, std::vector<uint8_t> main,
+                   std::vector<uint8_t> dependence) {
         seeds.push_back({std::move(name), writeBundlePair({plan, std::move(main), std::move(dependence)})});
     };
     add("demo-preload", kPlanPreload, demo, textureBundle("tex", 1));

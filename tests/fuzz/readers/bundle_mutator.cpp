@@ -47,7 +47,9 @@ std::optional<Unpacked> unpack(std::span<const uint8_t> bytes) {
     return Unpacked{std::move(manifest), {rest.begin(), rest.end()}};
 }
 
-size_t below(Rng& rng, size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+size_t below(Rng& rng, size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+}
 
 template <class T, size_t N>
 const T& pick(Rng& rng, const std::array<T, N>& items) {
@@ -78,37 +80,73 @@ json* pickNode(Rng& rng, json& root, const std::function<bool(const json&)>& wan
     return nodes.empty() ? nullptr : nodes[below(rng, nodes.size())];
 }
 
-const std::array<const char*, 24> kClasses = {
-    "engine.Texture2D",  "engine.Sprite",     "engine.Font",        "engine.Shader",
-    "engine.Material",   "engine.Node",       "engine.AudioClip",   "engine.Audio.AudioMixer",
-    "engine.Audio.AudioMixerGroup", "engine.RuntimeAnimatorController", "engine.AnimatorOverrideController",
-    "engine.Timeline.TimelineAsset", "engine.Timeline.SignalAsset", "engine.Timeline.AudioPlayableAsset",
-    "engine.Timeline.AnimationTrack", "engine.Timeline.GroupTrack", "engine.Timeline.SignalTrack",
-    "engine.TextAsset",  "engine.ScriptableAsset", "engine.Mesh", "SpriteFrames", "engine.Object",
-    "engine.UI.Image",   "no.Such.Class"};
+const std::array<const char*, 24> kClasses = {"engine.Texture2D",
+                                              "engine.Sprite",
+                                              "engine.Font",
+                                              "engine.Shader",
+                                              "engine.Material",
+                                              "engine.Node",
+                                              "engine.AudioClip",
+                                              "engine.Audio.AudioMixer",
+                                              "engine.Audio.AudioMixerGroup",
+                                              "engine.RuntimeAnimatorController",
+                                              "engine.AnimatorOverrideController",
+                                              "engine.Timeline.TimelineAsset",
+                                              "engine.Timeline.SignalAsset",
+                                              "engine.Timeline.AudioPlayableAsset",
+                                              "engine.Timeline.AnimationTrack",
+                                              "engine.Timeline.GroupTrack",
+                                              "engine.Timeline.SignalTrack",
+                                              "engine.TextAsset",
+                                              "engine.ScriptableAsset",
+                                              "engine.Mesh",
+                                              "SpriteFrames",
+                                              "engine.Object",
+                                              "engine.UI.Image",
+                                              "no.Such.Class"};
 
 json interestingNumber(Rng& rng) {
     switch (below(rng, 20)) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return -1;
-    case 3: return 2;
-    case 4: return 255;
-    case 5: return 65536;
-    case 6: return int64_t{2147483647};
-    case 7: return int64_t{2147483648};
-    case 8: return int64_t{4294967296};
-    case 9: return std::numeric_limits<int64_t>::max();
-    case 10: return std::numeric_limits<int64_t>::min();
-    case 11: return std::numeric_limits<uint64_t>::max();
-    case 12: return 3.4e38;
-    case 13: return 1e39;
-    case 14: return -1e39;
-    case 15: return 1e-45;
-    case 16: return -0.0;
-    case 17: return 0.5;
-    case 18: return 16385;
-    default: return static_cast<int64_t>(rng() % 100000) - 50000;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return -1;
+    case 3:
+        return 2;
+    case 4:
+        return 255;
+    case 5:
+        return 65536;
+    case 6:
+        return int64_t{2147483647};
+    case 7:
+        return int64_t{2147483648};
+    case 8:
+        return int64_t{4294967296};
+    case 9:
+        return std::numeric_limits<int64_t>::max();
+    case 10:
+        return std::numeric_limits<int64_t>::min();
+    case 11:
+        return std::numeric_limits<uint64_t>::max();
+    case 12:
+        return 3.4e38;
+    case 13:
+        return 1e39;
+    case 14:
+        return -1e39;
+    case 15:
+        return 1e-45;
+    case 16:
+        return -0.0;
+    case 17:
+        return 0.5;
+    case 18:
+        return 16385;
+    default:
+        return static_cast<int64_t>(rng() % 100000) - 50000;
     }
 }
 
@@ -147,17 +185,24 @@ void fillBank(const json& node, Bank& bank, int depth = 0) {
 
 std::string someString(Rng& rng, const Bank& bank) {
     switch (below(rng, 6)) {
-    case 0: return "";
-    case 1: return pick(rng, kClasses);
-    case 2: return std::string(1 + below(rng, 300), 'a');
-    case 3: return bank.paths.empty() ? "Assets/x" : bank.paths[below(rng, bank.paths.size())];
-    case 4: return std::string("a\0b", 3);
-    default: return bank.strings.empty() ? "main" : bank.strings[below(rng, bank.strings.size())];
+    case 0:
+        return "";
+    case 1:
+        return pick(rng, kClasses);
+    case 2:
+        return std::string(1 + below(rng, 300), 'a');
+    case 3:
+        return bank.paths.empty() ? "Assets/x" : bank.paths[below(rng, bank.paths.size())];
+    case 4:
+        return std::string("a\0b", 3);
+    default:
+        return bank.strings.empty() ? "main" : bank.strings[below(rng, bank.strings.size())];
     }
 }
 
 json someReference(Rng& rng, const Bank& bank) {
-    const uint64_t id = bank.ids.empty() || below(rng, 8) == 0 ? rng() % 64 : bank.ids[below(rng, bank.ids.size())];
+    const uint64_t id =
+        bank.ids.empty() || below(rng, 8) == 0 ? rng() % 64 : bank.ids[below(rng, bank.ids.size())];
     if (below(rng, 3) != 0)
         return engine::bundleRef(id);
     static const std::array<const char*, 4> kBundles = {"main.bundle", "dep.bundle", "", "common"};
@@ -190,10 +235,17 @@ bool mutateManifest(Unpacked& bundle, const json& other, Rng& rng, size_t maxSiz
         if (node == nullptr)
             return false;
         switch (below(rng, 4)) {
-        case 0: *node = interestingNumber(rng); break;
-        case 1: *node = someString(rng, bank); break;
-        case 2: *node = node->is_boolean() ? json(!node->get<bool>()) : json(below(rng, 2) == 0); break;
-        default: *node = bank.values.empty() ? json() : bank.values[below(rng, bank.values.size())];
+        case 0:
+            *node = interestingNumber(rng);
+            break;
+        case 1:
+            *node = someString(rng, bank);
+            break;
+        case 2:
+            *node = node->is_boolean() ? json(!node->get<bool>()) : json(below(rng, 2) == 0);
+            break;
+        default:
+            *node = bank.values.empty() ? json() : bank.values[below(rng, bank.values.size())];
         }
         return true;
     }
@@ -235,10 +287,12 @@ bool mutateManifest(Unpacked& bundle, const json& other, Rng& rng, size_t maxSiz
     }
     case 5: { // the dependences
         json list = json::array();
-        static const std::array<const char*, 5> kNames = {"main.bundle", "dep.bundle", "common", "", "missing"};
+        static const std::array<const char*, 5> kNames = {"main.bundle", "dep.bundle", "common", "",
+                                                          "missing"};
         for (size_t i = 0, n = below(rng, 4); i < n; ++i)
-            list.push_back(root.is_object() && root.contains("name") && below(rng, 3) == 0 ? root["name"]
-                                                                                           : json(pick(rng, kNames)));
+            list.push_back(root.is_object() && root.contains("name") && below(rng, 3) == 0
+                               ? root["name"]
+                               : json(pick(rng, kNames)));
         if (!root.is_object())
             return false;
         root["dependencies"] = std::move(list);
@@ -249,8 +303,15 @@ bool mutateManifest(Unpacked& bundle, const json& other, Rng& rng, size_t maxSiz
         if (range == nullptr)
             return false;
         const uint64_t area = bundle.payload.size();
-        const uint64_t values[] = {0, 1, area, area - 1, area + 1, area / 2, std::numeric_limits<uint64_t>::max(),
-                                   uint64_t{1} << 32, rng() % (area + 1)};
+        const uint64_t values[] = {0,
+                                   1,
+                                   area,
+                                   area - 1,
+                                   area + 1,
+                                   area / 2,
+                                   std::numeric_limits<uint64_t>::max(),
+                                   uint64_t{1} << 32,
+                                   rng() % (area + 1)};
         (*range)[below(rng, 2) == 0 ? "offset" : "length"] = values[below(rng, std::size(values))];
         return true;
     }
@@ -260,7 +321,9 @@ bool mutateManifest(Unpacked& bundle, const json& other, Rng& rng, size_t maxSiz
     }
     case 8: { // an object or an entry of the other bundle (or of this one) copied in
         json source = below(rng, 2) == 0 ? other : root;
-        json* from = pickNode(rng, source, [](const json& n) { return n.is_object() && (n.contains("class") || n.contains("objects")); });
+        json* from = pickNode(rng, source, [](const json& n) {
+            return n.is_object() && (n.contains("class") || n.contains("objects"));
+        });
         json* into = pickNode(rng, root, [](const json& n) { return n.is_array(); });
         if (from == nullptr || into == nullptr)
             return false;
@@ -336,7 +399,8 @@ std::vector<uint8_t> mutateBundlePair(std::span<const uint8_t> input, size_t max
     // One change mostly, now and then a few at once.
     const size_t changes = below(rng, 4) == 0 ? 2 + below(rng, 3) : 1;
     for (size_t i = 0; i < changes; ++i)
-        for (int attempt = 0; attempt < 4 && !mutateManifest(*bundle, otherManifest, rng, maxSize, raw); ++attempt) {
+        for (int attempt = 0; attempt < 4 && !mutateManifest(*bundle, otherManifest, rng, maxSize, raw);
+             ++attempt) {
         }
     target = pack(*bundle);
     std::vector<uint8_t> out = writeBundlePair(pair);

@@ -16,9 +16,9 @@ namespace nh::fuzz {
 
 // How the main bundle is loaded (two bits).
 inline constexpr uint8_t kPlanCourseMask = 0x03;
-inline constexpr uint8_t kPlanPreload = 0;      // PreloadAssetBundle, then a fetch of each entry
-inline constexpr uint8_t kPlanStepwise = 1;     // AssetBundleAsynchronousLoad and frames, then the fetches
-inline constexpr uint8_t kPlanEntryCourses = 2; // an AsyncBundle<Kind> course per entry, and frames
+inline constexpr uint8_t kPlanPreload = 0;         // PreloadAssetBundle, then a fetch of each entry
+inline constexpr uint8_t kPlanStepwise = 1;        // AssetBundleAsynchronousLoad and frames, then the fetches
+inline constexpr uint8_t kPlanEntryCourses = 2;    // an AsyncBundle<Kind> course per entry, and frames
 inline constexpr uint8_t kPlanDependenceFirst = 3; // the dependence preloaded alone, then the stepwise load
 // The resolver's blocks: 61 bytes each, else the whole file in one.
 inline constexpr uint8_t kPlanSmallBlocks = 0x04;

@@ -21,7 +21,8 @@ std::vector<uint8_t> encoded(int width, int height, bool jpeg) {
     auto texture = engine::Texture2D::create(width, height, engine::TextureFormat::RGBA32, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            texture->setPixel32(x, y, engine::Color32{uint8_t(x * 40), uint8_t(y * 40), uint8_t(x ^ y), uint8_t(128 + x)});
+            texture->setPixel32(
+                x, y, engine::Color32{uint8_t(x * 40), uint8_t(y * 40), uint8_t(x ^ y), uint8_t(128 + x)});
     std::vector<uint8_t> bytes = jpeg ? texture->encodeToJPG(60) : texture->encodeToPNG();
     engine::Object::destroyImmediate(texture.get());
     return bytes;
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LooseImageHost& host = LooseImageHost::instance();
     host.resolver().reset(); // its records would grow from input to input
     host.resolver().files["fuzz/image"] = {.bytes = std::vector<uint8_t>(data, data + size)};
-    const std::string handle = host.loadTexture("fuzz/image", static_cast<int32_t>(size & 1),
-                                                static_cast<int32_t>((size >> 1) & 3));
+    const std::string handle =
+        host.loadTexture("fuzz/image", static_cast<int32_t>(size & 1), static_cast<int32_t>((size >> 1) & 3));
     if (handle.empty()) {
         if (host.assets().handleCount() != 0)
             readerFinding("a refused image left a handle in the asset registry");
@@ -46,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!engine::imageSizeFits(w, h))
             readerFinding(fmt::format("an accepted image is {0} x {1}", w, h));
         if (!texture->isReadable() || texture->getPixels32().size() != size_t(w) * size_t(h))
-            readerFinding(fmt::format("an accepted image of {0} x {1} holds no readable pixel per texel", w, h));
+            readerFinding(
+                fmt::format("an accepted image of {0} x {1} holds no readable pixel per texel", w, h));
     }
     host.releaseAndCheck("an image");
     return 0;
 }
 
 std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
-    return {{"png-1x1", encoded(1, 1, false)},   {"png-5x3", encoded(5, 3, false)},
-            {"jpeg-1x1", encoded(1, 1, true)},   {"jpeg-9x7", encoded(9, 7, true)},
+    return {{"png-1x1", encoded(1, 1, false)},     {"png-5x3", encoded(5, 3, false)},
+            {"jpeg-1x1", encoded(1, 1, true)},     {"jpeg-9x7", encoded(9, 7, true)},
             {"jpeg-16x16", encoded(16, 16, true)}, {"not-an-image", bytesOf("GIF89a")}};
 }

@@ -9,7 +9,9 @@
 namespace nh::fuzz {
 namespace {
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string(); }
+std::string textOf(NhStrBuff b) {
+    return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
+}
 
 std::vector<Launcher::FamilyRegistration> nativeRows() {
     std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
@@ -36,7 +38,8 @@ LooseImageHost::LooseImageHost() : m_host(std::make_unique<nh::test::AssetsHost>
 
 std::string LooseImageHost::loadTexture(const char* location, int32_t useMipMap, int32_t wrapMode) {
     return textOf(nh::test::AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t)>(
-        "AssetsInvoke", "LoadNativeTexture", NhStrZeroTrmt{nullptr}, NhStrZeroTrmt{location}, useMipMap, wrapMode));
+        "AssetsInvoke", "LoadNativeTexture", NhStrZeroTrmt{nullptr}, NhStrZeroTrmt{location}, useMipMap,
+        wrapMode));
 }
 
 std::string LooseImageHost::loadTextureWithMeta(const char* location, const char* metaPath) {
@@ -53,8 +56,9 @@ void LooseImageHost::releaseAndCheck(std::string_view what) {
     if (m_liveBefore == 0)
         return;
     if (assets().handleCount() != 0 || assets().sourcedCount() != 0)
-        readerFinding(fmt::format("{0}: {1} handles and {2} sources stay in the asset registry after the release",
-                                  what, assets().handleCount(), assets().sourcedCount()));
+        readerFinding(
+            fmt::format("{0}: {1} handles and {2} sources stay in the asset registry after the release", what,
+                        assets().handleCount(), assets().sourcedCount()));
     if (const size_t live = liveEngineObjects(); live != m_liveBefore)
         readerFinding(fmt::format("{0}: {1} engine objects alive after the release, {2} before", what, live,
                                   m_liveBefore));

@@ -23,8 +23,8 @@
 #include "tests/support/rigged/rigged_asset_builder.h"
 #include "tests/support/rigmesh_model_writer.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
 #include <fmt/format.h>
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +40,9 @@ constexpr size_t kMaxFile = 16384;
 const ModelAssetMeshBased::CommonContract kContract{200.0f, 100.0f, {0.5f, 0.5f}, 1.0f};
 
 // The rigged files in the order the input holds them, under these paths.
-constexpr const char* kRiggedPaths[] = {"chara/rig.model.json", "chara/rig.moc", "chara/rig.motion.json",
-                                        "chara/rig.exp.json", "chara/rig.pose.json", "chara/rig.physics.json"};
+constexpr const char* kRiggedPaths[] = {"chara/rig.model.json",  "chara/rig.moc",
+                                        "chara/rig.motion.json", "chara/rig.exp.json",
+                                        "chara/rig.pose.json",   "chara/rig.physics.json"};
 
 void checkShown(engine::Node& node, const std::string& when) {
     const auto* filter = node.getComponent<engine::MeshFilter>();
@@ -75,8 +76,8 @@ std::shared_ptr<ModelDataAsset> riggedAsset(FuzzedDataProvider& in, std::string&
 std::shared_ptr<ModelDataAsset> skeletalAsset(FuzzedDataProvider& in) {
     std::string skeleton = in.ConsumeRandomLengthString(kMaxFile);
     std::string atlas = in.ConsumeRandomLengthString(kMaxFile);
-    auto data = skeletal::SkeletonDataAsset::create("fuzz", std::move(skeleton),
-                                                    {skeletal::AtlasAsset::create("fuzz-atlas", std::move(atlas))}, 0.2f);
+    auto data = skeletal::SkeletonDataAsset::create(
+        "fuzz", std::move(skeleton), {skeletal::AtlasAsset::create("fuzz-atlas", std::move(atlas))}, 0.2f);
     return spinefixed::SpineDataAsset::create(std::move(data), kContract, nullptr, 16);
 }
 
@@ -94,7 +95,8 @@ void runModel(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < kFrames; ++frame) {
         engine::Engine::step(1.0f / 60.0f);
         auto implement = std::dynamic_pointer_cast<l2dfixed::ModelLive2DImplement>(host->runtimeImplement());
-        const std::shared_ptr<l2dfixed::Live2dCubismModel> model = implement ? implement->live2DModel() : nullptr;
+        const std::shared_ptr<l2dfixed::Live2dCubismModel> model =
+            implement ? implement->live2DModel() : nullptr;
         if (model != nullptr && motions == nullptr) {
             motions = std::make_shared<l2dfixed::Live2dMotionEntryManager>(model->dataAsset());
             if (auto motion = l2dfixed::Live2dMotion::loadMotionFromJson(motionText, "fuzz"))
@@ -163,19 +165,23 @@ std::string modelJson(const std::string& extra) {
     return R"({"Version": 3, "FileReferences": {"Moc": "rig.moc", "Textures": ["a.png", "b.png"],)"
            R"( "Motions": {"Idle": [{"File": "rig.motion.json", "FadeInTime": 0.3}]},)"
            R"( "Expressions": [{"Name": "smile", "File": "rig.exp.json"}], "Pose": "rig.pose.json",)"
-           R"( "Physics": "rig.physics.json")" + extra + R"(}, "Groups": [{"Target": "Parameter", "Name": "EyeBlink",)"
+           R"( "Physics": "rig.physics.json")" +
+           extra +
+           R"(}, "Groups": [{"Target": "Parameter", "Name": "EyeBlink",)"
            R"( "Ids": ["ParamX"]}], "HitAreas": [{"Name": "Head", "Id": "D0"}]})";
 }
 
-const char* const kMotion = R"({"Version": 3, "Meta": {"Duration": 2.5, "Loop": true, "FadeInTime": 1.0, "FadeOutTime": 2.0},
+const char* const kMotion =
+    R"({"Version": 3, "Meta": {"Duration": 2.5, "Loop": true, "FadeInTime": 1.0, "FadeOutTime": 2.0},
  "Curves": [{"Target": "Parameter", "Id": "ParamX", "FadeInTime": 0.2, "Segments": [0, 0, 1, 1.5, 1, 0, 2.5, -1]},
             {"Target": "Parameter", "Id": "ParamOrder", "Segments": [0, 0, 1, 0.5, 2, 1, 1, 3, 2, 3, 2.5, 3]},
             {"Target": "PartOpacity", "Id": "PartA", "Segments": [0, 1, 3, 2.5, 0]}]})";
 const char* const kExpression = R"({"Type": "Expression", "FadeInTime": 0.5, "Parameters": [)"
                                 R"({"Id": "ParamX", "Value": 0.5, "Blend": "Additive"},)"
                                 R"({"Id": "ParamOrder", "Value": 2, "Blend": "Multiply"}]})";
-const char* const kPose = R"({"Type": "Live2D Pose", "FadeInTime": 0.5, "Groups": [[{"Id": "PartA", "Link": []},)"
-                          R"( {"Id": "PartB", "Link": []}]]})";
+const char* const kPose =
+    R"({"Type": "Live2D Pose", "FadeInTime": 0.5, "Groups": [[{"Id": "PartA", "Link": []},)"
+    R"( {"Id": "PartB", "Link": []}]]})";
 const char* const kPhysics = R"({"Version": 3, "Meta": {"PhysicsSettingCount": 1, "TotalInputCount": 1,
  "TotalOutputCount": 1, "TotalVertexCount": 2, "EffectiveForces": {"Gravity": {"X": 0, "Y": -1}, "Wind": {"X": 0, "Y": 0}}},
  "PhysicsSettings": [{"Id": "PhysicsSetting1",
@@ -210,11 +216,12 @@ const char* const kSkeleton = R"({
 std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
     const std::vector<uint8_t> moc = nh::test::writeRigMeshModel(nh::test::smallRigMeshModel());
     const std::string mocText(moc.begin(), moc.end());
-    return {{"rigged-all-files", packFiles({modelJson(""), mocText, kMotion, kExpression, kPose, kPhysics}, true)},
-            {"rigged-display-info", packFiles({modelJson(R"(, "DisplayInfo": "rig.cdi.json")"), mocText, kMotion,
-                                               "{}", "", ""},
-                                              true)},
-            {"rigged-no-description", packFiles({"", mocText, kMotion, "", "", ""}, true)},
-            {"skeletal", packFiles({kSkeleton, kAtlas}, false)},
-            {"skeletal-empty-atlas", packFiles({kSkeleton, R"({"pages": []})"}, false)}};
+    return {
+        {"rigged-all-files",
+         packFiles({modelJson(""), mocText, kMotion, kExpression, kPose, kPhysics}, true)},
+        {"rigged-display-info",
+         packFiles({modelJson(R"(, "DisplayInfo": "rig.cdi.json")"), mocText, kMotion, "{}", "", ""}, true)},
+        {"rigged-no-description", packFiles({"", mocText, kMotion, "", "", ""}, true)},
+        {"skeletal", packFiles({kSkeleton, kAtlas}, false)},
+        {"skeletal-empty-atlas", packFiles({kSkeleton, R"({"pages": []})"}, false)}};
 }

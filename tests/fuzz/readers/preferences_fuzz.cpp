@@ -35,7 +35,9 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
         readerFinding("the preferences file could not be written");
 }
 
-std::string printable(const std::string& key) { return fmt::format("{0:?}", key.substr(0, 64)); }
+std::string printable(const std::string& key) {
+    return fmt::format("{0:?}", key.substr(0, 64));
+}
 
 // Every entry as the store's getters answer it.
 void checkStoreHolds(const Entries& entries, std::string_view when) {
@@ -48,8 +50,10 @@ void checkStoreHolds(const Entries& entries, std::string_view when) {
         const bool isFloat = value.kind == PreferenceValue::Kind::Float;
         const bool isInt = value.kind == PreferenceValue::Kind::Integer;
         const bool isText = value.kind == PreferenceValue::Kind::Text;
-        if (std::bit_cast<uint32_t>(f) != std::bit_cast<uint32_t>(isFloat ? value.floatValue : kFloatDefault) ||
-            i != (isInt ? value.intValue : kIntDefault) || t != (isText ? value.textValue : std::string(kTextDefault)))
+        if (std::bit_cast<uint32_t>(f) !=
+                std::bit_cast<uint32_t>(isFloat ? value.floatValue : kFloatDefault) ||
+            i != (isInt ? value.intValue : kIntDefault) ||
+            t != (isText ? value.textValue : std::string(kTextDefault)))
             readerFinding(fmt::format("{0}: the key {1} reads back otherwise", when, printable(key)));
     }
 }
@@ -133,8 +137,9 @@ std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
                            {"nan", value(K::Float, std::numeric_limits<float>::quiet_NaN(), 0, "")},
                            {"stage", value(K::Integer, 0, -2147483647 - 1, "")},
                            {std::string("zero\0key", 8), value(K::Text, 0, 0, std::string("a\0b", 3))}};
-    return {{"empty", engine::detail::encodePreferences({})},
-            {"mixed", engine::detail::encodePreferences(mixed)},
-            {"one-text", engine::detail::encodePreferences({{"k", value(K::Text, 0, 0, std::string(300, 'x'))}})},
-            {"not-a-file", bytesOf("NHPREFS\n")}};
+    return {
+        {"empty", engine::detail::encodePreferences({})},
+        {"mixed", engine::detail::encodePreferences(mixed)},
+        {"one-text", engine::detail::encodePreferences({{"k", value(K::Text, 0, 0, std::string(300, 'x'))}})},
+        {"not-a-file", bytesOf("NHPREFS\n")}};
 }

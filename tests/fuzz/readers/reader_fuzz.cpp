@@ -33,10 +33,13 @@ void checkFinite(std::span<const float> values, std::string_view what) {
 void checkFinite(std::span<const engine::Vector3> values, std::string_view what) {
     for (size_t i = 0; i < values.size(); ++i)
         if (!std::isfinite(values[i].x) || !std::isfinite(values[i].y) || !std::isfinite(values[i].z))
-            readerFinding(fmt::format("{0} [{1}] is ({2}, {3}, {4})", what, i, values[i].x, values[i].y, values[i].z));
+            readerFinding(
+                fmt::format("{0} [{1}] is ({2}, {3}, {4})", what, i, values[i].x, values[i].y, values[i].z));
 }
 
-size_t liveEngineObjects() { return engine::detail::ObjectTable::instance().liveCount(); }
+size_t liveEngineObjects() {
+    return engine::detail::ObjectTable::instance().liveCount();
+}
 
 namespace {
 std::filesystem::path s_scratch;
@@ -61,6 +64,8 @@ const std::filesystem::path& processScratch() {
     return s_scratch;
 }
 
-void quietLog() { engine::Log::setSink([](const engine::LogEntry&) {}); }
+void quietLog() {
+    engine::Log::setSink([](const engine::LogEntry&) {});
+}
 
 } // namespace nh::fuzz

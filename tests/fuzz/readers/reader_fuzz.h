@@ -45,6 +45,8 @@ struct Seed {
 std::vector<Seed> readerSeeds();
 
 // The bytes of a text.
-inline std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace nh::fuzz

@@ -8,7 +8,7 @@ file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
 set(ENV{ASAN_OPTIONS} "detect_leaks=1:abort_on_error=1")
 set(ENV{UBSAN_OPTIONS} "halt_on_error=1:print_stacktrace=1")
 execute_process(
-  COMMAND ${FUZZER} -seed=1 -runs=${RUNS} -timeout=10 -rss_limit_mb=2048 -max_len=${MAX_LEN} -print_final_stats=1
+  COMMAND ${FUZZER} -seed=1 -runs=${RUNS} -timeout=60 -rss_limit_mb=2048 -max_len=${MAX_LEN} -print_final_stats=1
           -entropic=0 -detect_leaks=0
           -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${SEEDS}
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -25,7 +25,8 @@ std::vector<uint8_t> smallPng() {
     return bytes;
 }
 
-std::string settings(std::string_view guid, std::string_view time, std::string_view mip, std::string_view wrap) {
+std::string settings(std::string_view guid, std::string_view time, std::string_view mip,
+                     std::string_view wrap) {
     return fmt::format("fileFormatVersion: 2\nguid: {0}\ntimeCreated: {1}\nTextureImporter:\n  mipmaps:\n"
                        "    enableMipMap: {2}\n  textureSettings:\n    wrapMode: {3}\n",
                        guid, time, mip, wrap);
@@ -49,20 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         auto texture = std::dynamic_pointer_cast<engine::Texture2D>(host.assets().findHandled(handle));
         if (!texture || texture->width() != 4 || texture->height() != 2)
-            readerFinding(fmt::format("the handle {0} of accepted settings names no texture of the image", handle));
+            readerFinding(
+                fmt::format("the handle {0} of accepted settings names no texture of the image", handle));
     }
     host.releaseAndCheck("a settings file");
     return 0;
 }
 
 std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
-    return {{"full", bytesOf(settings("1f", "1700000000", "1", "1"))},
-            {"signs-and-spaces", bytesOf(settings("'a b'", "'  +7 '", "-0", "2"))},
-            {"flow", bytesOf("{guid: x, timeCreated: 3, TextureImporter: {mipmaps: {enableMipMap: 0}, "
-                             "textureSettings: {wrapMode: 3}}}\n")},
-            {"two-documents", bytesOf(settings("a", "1", "1", "0") + "---\n- [1, {2: 3}]\n")},
-            {"anchors", bytesOf("guid: &g x\ntimeCreated: 1\nTextureImporter: &t\n  mipmaps: {enableMipMap: 1}\n"
-                                "  textureSettings: {wrapMode: *g}\nother: *t\n")},
-            {"block-scalars", bytesOf("guid: |\n  line\ntimeCreated: >-\n  9\nTextureImporter: !!map\n  mipmaps:\n"
-                                      "    ? enableMipMap\n    : 1\n  textureSettings: {wrapMode: \"1\"}\n")}};
+    return {
+        {"full", bytesOf(settings("1f", "1700000000", "1", "1"))},
+        {"signs-and-spaces", bytesOf(settings("'a b'", "'  +7 '", "-0", "2"))},
+        {"flow", bytesOf("{guid: x, timeCreated: 3, TextureImporter: {mipmaps: {enableMipMap: 0}, "
+                         "textureSettings: {wrapMode: 3}}}\n")},
+        {"two-documents", bytesOf(settings("a", "1", "1", "0") + "---\n- [1, {2: 3}]\n")},
+        {"anchors", bytesOf("guid: &g x\ntimeCreated: 1\nTextureImporter: &t\n  mipmaps: {enableMipMap: 1}\n"
+                            "  textureSettings: {wrapMode: *g}\nother: *t\n")},
+        {"block-scalars",
+         bytesOf("guid: |\n  line\ntimeCreated: >-\n  9\nTextureImporter: !!map\n  mipmaps:\n"
+                 "    ? enableMipMap\n    : 1\n  textureSettings: {wrapMode: \"1\"}\n")}};
 }

@@ -38,13 +38,23 @@ constexpr uint32_t kMaxHeaders = 8;
 constexpr size_t kMaxText = 300;
 constexpr size_t kMaxBody = 40000;
 
-const std::array<int32_t, 16> kStatuses = {200, 206, 204, 304, 301, 404, 416, 500, 0, 99, 199, 999, -1, 100, 201, 299};
-const std::array<const char*, 12> kHeaderNames = {"Content-Length", "Content-Range", "Content-Type", "Transfer-Encoding",
-                                                  "Location", "Content-Encoding", "Set-Cookie", "content-length",
-                                                  "X-Fuzz", "", " ", "Expires"};
+const std::array<int32_t, 16> kStatuses = {200, 206, 204, 304, 301, 404, 416, 500,
+                                           0,   99,  199, 999, -1,  100, 201, 299};
+const std::array<const char*, 12> kHeaderNames = {"Content-Length",
+                                                  "Content-Range",
+                                                  "Content-Type",
+                                                  "Transfer-Encoding",
+                                                  "Location",
+                                                  "Content-Encoding",
+                                                  "Set-Cookie",
+                                                  "content-length",
+                                                  "X-Fuzz",
+                                                  "",
+                                                  " ",
+                                                  "Expires"};
 // A transport gives no negative content length (a header that says one is not taken as a length).
-const std::array<int64_t, 10> kLengths = {0, 1, 10, 100, 16384, 16385, 2, std::numeric_limits<int64_t>::max(),
-                                          int64_t{2147483648}, 40000};
+const std::array<int64_t, 10> kLengths = {
+    0, 1, 10, 100, 16384, 16385, 2, std::numeric_limits<int64_t>::max(), int64_t{2147483648}, 40000};
 const std::array<int64_t, 6> kOffsets = {0, 1, 10, 16384, -5, std::numeric_limits<int64_t>::max()};
 const std::array<int32_t, 7> kAnswers = {-1, 0, 1, 7, 16384, 16385, std::numeric_limits<int32_t>::max()};
 
@@ -84,7 +94,8 @@ void onConfirm(NhStrZeroTrmt handle, int32_t total, NhBool* fetch, void*) {
 int32_t onContent(NhStrZeroTrmt handle, NhStrBuff block, int32_t total, void*) {
     Script& script = scriptOf(handle, "content");
     if (!script.confirmed || script.terminates != 0 || block.len <= 0 || block.ptr == nullptr || total < 0)
-        readerFinding(fmt::format("a content page of {0} bytes before the confirmation or after the end", block.len));
+        readerFinding(
+            fmt::format("a content page of {0} bytes before the confirmation or after the end", block.len));
     int32_t answer = block.len;
     if (!script.answers.empty()) {
         answer = script.answers.front();
@@ -104,12 +115,20 @@ std::vector<Http::Header> headersOf(FuzzReader& in, int64_t bodySize) {
     std::vector<Http::Header> headers;
     for (uint32_t i = 0, n = in.pick(kMaxHeaders + 1); i < n; ++i) {
         Http::Header header;
-        header.name = in.flag() ? std::string(kHeaderNames[in.pick(kHeaderNames.size())]) : in.bytes(in.pick(64));
+        header.name =
+            in.flag() ? std::string(kHeaderNames[in.pick(kHeaderNames.size())]) : in.bytes(in.pick(64));
         switch (in.pick(4)) {
-        case 0: header.value = std::to_string(bodySize); break;
-        case 1: header.value = fmt::format("bytes {0}-{1}/{2}", in.pick(100), bodySize, bodySize + in.pick(3)); break;
-        case 2: header.value = std::string(in.pick(20000), 'v'); break;
-        default: header.value = in.bytes(in.pick(kMaxText));
+        case 0:
+            header.value = std::to_string(bodySize);
+            break;
+        case 1:
+            header.value = fmt::format("bytes {0}-{1}/{2}", in.pick(100), bodySize, bodySize + in.pick(3));
+            break;
+        case 2:
+            header.value = std::string(in.pick(20000), 'v');
+            break;
+        default:
+            header.value = in.bytes(in.pick(kMaxText));
         }
         headers.push_back(std::move(header));
     }
@@ -124,35 +143,52 @@ Reply replyOf(FuzzReader& in) {
     reply.headers = headersOf(in, size);
     reply.contentHeaders = headersOf(in, size);
     switch (in.pick(4)) {
-    case 0: break; // the body's size
-    case 1: reply.noContentLength = true; break;
-    case 2: reply.contentLength = kLengths[in.pick(kLengths.size())]; break;
-    default: reply.contentLength = std::max<int64_t>(0, size + static_cast<int64_t>(in.pick(5)) - 2);
+    case 0:
+        break; // the body's size
+    case 1:
+        reply.noContentLength = true;
+        break;
+    case 2:
+        reply.contentLength = kLengths[in.pick(kLengths.size())];
+        break;
+    default:
+        reply.contentLength = std::max<int64_t>(0, size + static_cast<int64_t>(in.pick(5)) - 2);
     }
     reply.stream.chunk = in.flag() ? 1 + in.pick(20000) : std::numeric_limits<size_t>::max();
     if (in.flag())
         reply.stream.failAtRead = in.pick(8);
     switch (in.pick(8)) {
-    case 0: reply.noResponse = true; break;
-    case 1: reply.noStream = true; break;
+    case 0:
+        reply.noResponse = true;
+        break;
+    case 1:
+        reply.noStream = true;
+        break;
     case 2:
         reply.failure = std::make_exception_ptr(
             Http::WebException("scripted failure", static_cast<Http::WebStatus>(in.pick(22))));
         break;
-    default: break;
+    default:
+        break;
     }
     return reply;
 }
 
-void tick() { NativeIOManager::doUpdate(); }
+void tick() {
+    NativeIOManager::doUpdate();
+}
 
 struct Host {
     Host() {
         nh::fuzz::quietLog();
-        nh::test::ServicesHost::game().exportCallback("NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader", &onHeader);
-        nh::test::ServicesHost::game().exportCallback("NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm", &onConfirm);
-        nh::test::ServicesHost::game().exportCallback("NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent", &onContent);
-        nh::test::ServicesHost::game().exportCallback("NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate", &onTerminate);
+        nh::test::ServicesHost::game().exportCallback(
+            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader", &onHeader);
+        nh::test::ServicesHost::game().exportCallback(
+            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm", &onConfirm);
+        nh::test::ServicesHost::game().exportCallback(
+            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent", &onContent);
+        nh::test::ServicesHost::game().exportCallback(
+            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate", &onTerminate);
     }
     std::shared_ptr<ScriptedTransport> transport;
     std::unique_ptr<ScriptedTransport::Install> install;
@@ -201,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto until = std::chrono::steady_clock::now() + 8s;
     while (NativeUrlRequester::progressingCount() != 0) {
         if (std::chrono::steady_clock::now() > until)
-            readerFinding(fmt::format("{0} requests still running after 8 seconds", NativeUrlRequester::progressingCount()));
+            readerFinding(fmt::format("{0} requests still running after 8 seconds",
+                                      NativeUrlRequester::progressingCount()));
         tick();
         std::this_thread::sleep_for(50us);
     }
@@ -211,23 +248,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (script.terminates != 1)
             readerFinding(fmt::format("{0} ended with {1} terminate callbacks", handle, script.terminates));
         if (!script.body.starts_with(script.content))
-            readerFinding(fmt::format("{0} consumed {1} bytes that are not the body's start", handle, script.content.size()));
+            readerFinding(fmt::format("{0} consumed {1} bytes that are not the body's start", handle,
+                                      script.content.size()));
     }
     return 0;
 }
 
 std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
     // Seeds written in the order the harness reads: one request each.
-    auto seed = [](std::string name, bool header, bool content, uint32_t offset, uint32_t status, std::string body,
-                   uint32_t lengthCase, std::vector<std::pair<std::string, std::string>> headers, uint32_t chunk) {
+    auto seed = [](std::string name, bool header, bool content, uint32_t offset, uint32_t status,
+                   std::string body, uint32_t lengthCase,
+                   std::vector<std::pair<std::string, std::string>> headers, uint32_t chunk) {
         FuzzWriter w;
         w.pick(0, kMaxRequests);
         w.flag(header);
         w.flag(content);
         w.pick(offset, kOffsets.size());
         w.flag(true); // no limit
-        w.pick(0, 3);   // the default confirmation
-        w.pick(0, 5);   // no answers
+        w.pick(0, 3); // the default confirmation
+        w.pick(0, 5); // no answers
         w.flag(true);
         w.pick(status, kStatuses.size());
         w.pick(static_cast<uint32_t>(body.size()), kMaxBody + 1);
@@ -253,10 +292,11 @@ std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
     std::string large(40000, 'x');
     for (size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i * 31 % 251);
-    return {seed("ok", true, true, 0, 0, "hello, world", 0, {{"Content-Type", "text/plain"}, {"X-A", "1"}}, 0),
-            seed("partial", true, true, 1, 1, "ello", 0, {{"Content-Range", "bytes 1-4/5"}}, 2),
-            seed("not-found", true, true, 0, 5, "", 0, {}, 0),
-            seed("pages", false, true, 0, 0, large, 0, {}, 5000),
-            seed("no-length", true, true, 0, 0, "abc", 1, {}, 0),
-            seed("short", true, true, 0, 0, "abcdef", 3, {{"Set-Cookie", "a=b"}, {"Set-Cookie", "c=d"}}, 1)};
+    return {
+        seed("ok", true, true, 0, 0, "hello, world", 0, {{"Content-Type", "text/plain"}, {"X-A", "1"}}, 0),
+        seed("partial", true, true, 1, 1, "ello", 0, {{"Content-Range", "bytes 1-4/5"}}, 2),
+        seed("not-found", true, true, 0, 5, "", 0, {}, 0),
+        seed("pages", false, true, 0, 0, large, 0, {}, 5000),
+        seed("no-length", true, true, 0, 0, "abc", 1, {}, 0),
+        seed("short", true, true, 0, 0, "abcdef", 3, {{"Set-Cookie", "a=b"}, {"Set-Cookie", "c=d"}}, 1)};
 }

@@ -105,6 +105,13 @@ TEST(DigitalFormatTest, Patterns) {
         EXPECT_EQ(out, expected);
         EXPECT_EQ(Fmt::display(Entry::direct, value), "");
     }
+
+    // A pattern that cannot be formatted leaves what the output held, also after a part it formatted.
+    for (const char* bad : {"a{0", "{0}{", "{0} }", "{0:F2"}) {
+        std::string out = "kept";
+        EXPECT_FALSE(Fmt::formatPattern(bad, 1.5, out)) << bad;
+        EXPECT_EQ(out, "kept") << bad;
+    }
 }
 
 // One rounding rule: an exact half goes away from zero in every form, whatever pattern a template

@@ -62,7 +62,7 @@ java::Value SDKCallbackListener::invoke(std::string_view method, const java::Val
 ApplicationExtenalInterface::ApplicationExtenalInterface() {
     java::JavaObject& activity = java::JavaPlayer::currentActivity();
     m_listener = std::make_shared<SDKCallbackListener>(
-        [this](const std::optional<std::string>& signEntry, int32_t hasError, const std::optional<std::string>& userKeyID,
+        [](const std::optional<std::string>& signEntry, int32_t hasError, const std::optional<std::string>& userKeyID,
                const std::optional<std::string>& verifyStamp, const std::optional<std::string>& signKeyword,
                const std::optional<std::string>& hostUsingName, const std::optional<std::string>& resultExtraDesc) {
             OnSignValidateLoginCallback(signEntry, hasError, userKeyID, verifyStamp, signKeyword, hostUsingName,

@@ -96,10 +96,11 @@ public:
     PixelReader& operator+=(difference_type n) { m_at += 4 * n; return *this; }
     PixelReader& operator-=(difference_type n) { m_at -= 4 * n; return *this; }
     friend PixelReader operator+(PixelReader a, difference_type n) { return a += n; }
-    friend PixelReader operator+(difference_type n, PixelReader a) { return a += n; }
-    friend PixelReader operator-(PixelReader a, difference_type n) { return a -= n; }
+    // The whole random-access set, though the pixel array's constructor uses only some of it.
+    [[maybe_unused]] friend PixelReader operator+(difference_type n, PixelReader a) { return a += n; }
+    [[maybe_unused]] friend PixelReader operator-(PixelReader a, difference_type n) { return a -= n; }
     friend difference_type operator-(PixelReader a, PixelReader b) { return (a.m_at - b.m_at) / 4; }
-    friend auto operator<=>(PixelReader a, PixelReader b) = default;
+    [[maybe_unused]] friend auto operator<=>(PixelReader a, PixelReader b) = default;
 
 private:
     const uint8_t* m_at;

@@ -60,7 +60,7 @@ TEST(AssetSigns, GoldenTable) {
 
 TEST(AssetSigns, NumbersInTheGeneralFloatFormat) {
     EXPECT_EQ(AI::FormatVector4(512, 0.25f, -3, 1e-7f), "{512,0.25,-3,1e-07}");
-    EXPECT_EQ(AI::FormatVector4(0.1f, 1.0f / 3.0f, 16777216, 123456789),
+    EXPECT_EQ(AI::FormatVector4(0.1f, 1.0f / 3.0f, 16777216, 123456789.0f),
               "{0.1,0.3333333,1.677722e+07,1.234568e+08}");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

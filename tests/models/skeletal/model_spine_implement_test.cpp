@@ -172,11 +172,11 @@ TEST(SpineEquipKeyTest, KeyFormsAndRefusals) {
         {"head@cap", true, "head", "cap", ""},
         {"head@cap:red", true, "head", "cap", "red"},
         {"head@cap:", true, "head", "cap", ""},
-        {"", false},
-        {"@cap", false},
-        {"head@", false},
-        {"head@:red", false},
-        {"head@cap@x", false},
+        {"", false, "", "", ""},
+        {"@cap", false, "", "", ""},
+        {"head@", false, "", "", ""},
+        {"head@:red", false, "", "", ""},
+        {"head@cap@x", false, "", "", ""},
     };
     for (const Case& c : cases) {
         auto key = ModelSpineImplement::parseEquipKey(c.key);

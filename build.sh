@@ -5,6 +5,7 @@
 #   ./build.sh sanitize               build with the sanitizers and run the tests there
 #   ./build.sh fuzz [SECONDS]         fuzz the boundary and the readers on all cores (default 600 s)
 # Each step installs the Debian packages it needs (packages.txt) when they are missing.
+# NH_WERROR=ON in the environment builds the project's own code with -Werror (.ci/run sets it).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -29,7 +30,7 @@ need_packages() { # $@: the steps whose packages are needed
 
 build_preset() { # $1: preset, rest: targets
   local preset=$1; shift
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" ${NH_WERROR:+-DNH_WERROR="$NH_WERROR"} >/dev/null
   cmake --build --preset "$preset" ${1:+--target "$@"}
 }
 

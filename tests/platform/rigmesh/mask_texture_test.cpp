@@ -110,7 +110,7 @@ TEST(RigMeshMaskTextureTest, RecordingSetsTheTargetClearsItThenLetsSourcesRecord
 
     EXPECT_EQ(texture.texture(), texture.renderTexture());
     EXPECT_EQ(texture.renderTexture()->width(), 64);
-    for (const auto [asked, side] : {std::pair{0, 1}, {-5, 1}, {1, 1}, {200, 200}}) {
+    for (const auto& [asked, side] : {std::pair{0, 1}, {-5, 1}, {1, 1}, {200, 200}}) {
         const MaskTexture sized(asked);
         EXPECT_EQ(sized.renderTexture()->width(), side) << asked;
         EXPECT_EQ(sized.renderTexture()->height(), side) << asked;

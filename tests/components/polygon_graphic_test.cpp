@@ -61,6 +61,17 @@ TEST_F(PolygonGraphicTest, BothVertexOrdersGiveTheSameWinding) {
     EXPECT_EQ(ccw, std::vector<int>(4, ccw[0]));
     EXPECT_EQ(cw, ccw);
     EXPECT_NE(ccw[0], 0);
+
+    // The border band's triangles wind with their normal against +z, in either order.
+    g.setBorderThick(2);
+    g.setBorderColor({1, 0, 0, 1});
+    for (const float turn : {90.0f, -90.0f}) {
+        SCOPED_TRACE(turn);
+        g.resetPolarVectors({{0.4f, 0}, {0.4f, turn}, {0.4f, 2 * turn}, {0.4f, 3 * turn}});
+        const std::vector<int> w = windings(stream(g));
+        ASSERT_EQ(w.size(), 4u + 8u);
+        EXPECT_EQ(std::vector<int>(w.begin() + 4, w.end()), std::vector<int>(8, -1));
+    }
 }
 
 TEST_F(PolygonGraphicTest, FanVerticesAreOnTheRectangleAndItsUvs) {

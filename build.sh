@@ -55,6 +55,12 @@ case "${1:-}" in
     need_packages build test
     build_preset sanitize
     ctest --preset sanitize -j "$jobs"
+    # Every test program once more as one process, its cases in a shuffled order: state one case
+    # leaves behind, or a case that needs another's, fails here (rerun with the seed it prints).
+    find build/sanitize/tests -name '*_tests' -type f -executable | sort |
+      xargs -P "$jobs" -I{} sh -c 'cd "$(dirname "$1")" && "./$(basename "$1")" --gtest_shuffle >"$(basename "$1").whole.log" 2>&1 ||
+        { echo "$1 failed as one shuffled process:"; grep -m1 "seed of" "$(basename "$1").whole.log"; tail -n 40 "$(basename "$1").whole.log"; exit 255; }' _ {}
+    echo "sanitize: every test program passed as one shuffled process"
     ;;
   fuzz)
     seconds=${2:-600}

@@ -60,19 +60,27 @@ std::unique_ptr<AssetFetcher> AssetLoaderStrategy::fetcherForAsset(const engine:
     return creator ? (*creator)(locationKey) : nullptr;
 }
 
+namespace {
+
+AssetLoaderStrategy builtInStrategy() {
+    AssetLoaderStrategy strategy;
+    strategy.setFetcherCreator<engine::Object>([](std::string_view key) -> std::unique_ptr<AssetFetcher> {
+        return std::make_unique<DefaultResourceFetcher>(key, engine::Object::staticType());
+    });
+    strategy.setFetcherCreator<engine::Sprite>([](std::string_view key) -> std::unique_ptr<AssetFetcher> {
+        return std::make_unique<DefaultResourceFetcher>(key, engine::Sprite::staticType());
+    });
+    return strategy;
+}
+
+} // namespace
+
 AssetLoaderStrategy& GetDefaultAssetStrategy() {
-    static AssetLoaderStrategy s_defaultAssetStrategy = [] {
-        AssetLoaderStrategy strategy;
-        strategy.setFetcherCreator<engine::Object>([](std::string_view key) -> std::unique_ptr<AssetFetcher> {
-            return std::make_unique<DefaultResourceFetcher>(key, engine::Object::staticType());
-        });
-        strategy.setFetcherCreator<engine::Sprite>([](std::string_view key) -> std::unique_ptr<AssetFetcher> {
-            return std::make_unique<DefaultResourceFetcher>(key, engine::Sprite::staticType());
-        });
-        return strategy;
-    }();
+    static AssetLoaderStrategy s_defaultAssetStrategy = builtInStrategy();
     return s_defaultAssetStrategy;
 }
+
+void resetDefaultAssetStrategyForTesting() { GetDefaultAssetStrategy() = builtInStrategy(); }
 
 // Shared resource loads.
 

@@ -112,6 +112,8 @@ private:
 
 // The default strategy: engine objects and sprites from the built-in resources at first.
 AssetLoaderStrategy& GetDefaultAssetStrategy();
+// For tests: the default strategy back to those first creators.
+void resetDefaultAssetStrategyForTesting();
 
 // One shared load from the built-in resources per path.
 class ResourcePathLoader {

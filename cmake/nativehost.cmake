@@ -47,7 +47,8 @@ function(nh_library name)
   set_target_properties(${name} PROPERTIES NH_LAYER ${layer})
 endfunction()
 
-# nh_test(NAME [DEPS lib...]): one test program from every *_test.cpp in the calling folder,
+# nh_test(NAME [DEPS lib...]): one test program from every *_test.cpp in the calling folder (with the
+# main of tests/support/main, which resets the engine after each test),
 # each case its own CTest test.
 function(nh_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -56,7 +57,7 @@ function(nh_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} nh_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -312,6 +312,8 @@ std::shared_ptr<engine::Material> RespectiveMaskParent::InstanceMixMaterial() {
     return material;
 }
 
+void RespectiveMaskParent::resetMixMaterialForTesting() { mixMaterial().reset(); }
+
 void RespectiveMaskParent::discardMaskTexture() {
     if (m_ownsMaskTexture)
         UnityExtendUtility::NullableAutoDestroy(m_maskingTextrue.get());

@@ -79,6 +79,8 @@ public:
     // The mix material that writes the mask, made once per process from the monochrome shader;
     // null (and tried again next time) while that shader is missing.
     static std::shared_ptr<engine::Material> InstanceMixMaterial();
+    // For tests: forgets the mix material, so the next one is made from the shader then registered.
+    static void resetMixMaterialForTesting();
 
     // For the elements.
     // A new soft-mask material for the base material, or the base material itself when there is no

@@ -212,6 +212,7 @@ std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const Famil
 
 void resetProcessForTesting() {
     NativeUrlRequester::abortAllProgress();
+    NativeUrlRequester::resetSerialForTesting();
     engine::Engine::shutdown();
     engine::Input::reset();
     s_registrations = kDefaultRegistrations;
@@ -227,6 +228,7 @@ void resetProcessForTesting() {
     NativeAssembly::resetForTesting();
     CustomPendingCollection::setCustomEventCall(nullptr);
     BundleMaintain::resetStaticState();
+    ExtendedComponentSettings::resetDefaultAssetStrategyForTesting();
     NativeAssetManager::setLastError(std::nullopt);
     AudioMixerInitializer::resetForTesting();
     // The handle index, the asset registry and the stored preferences go with the engine's

@@ -58,9 +58,10 @@ std::span<const FamilyRegistration> setFamilyRegistrations(std::span<const Famil
 // settings) and its input cleared; the registration table; the launcher's interfaces and flags;
 // the call gate; the host configuration; the overlay with terminate mode, lines, items and clock;
 // the per-update buffer lists; the failure handlers; the extra families and the registration
-// index and the families' implementation objects; the main entry; the routines' host, clock and main-thread queue; the class shortcuts and
-// modules of the type registry; the custom-event route; the card game's mixer groups; the URL requests (ended, their threads
-// joined). What the runner sets up
+// index and the families' implementation objects; the main entry; the routines' host, clock and
+// main-thread queue; the class shortcuts and modules of the type registry; the custom-event route;
+// the card game's mixer groups; the default asset strategy; the URL requests (ended, their threads
+// joined, and numbered from 1 again). What the runner sets up
 // around the host (the module source, the Java activity, the shader registry) is left to whoever
 // set it. Refused inside a frame, as the engine's shutdown is.
 void resetProcessForTesting();

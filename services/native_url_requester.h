@@ -91,6 +91,8 @@ public:
     // Ends every request at once, without callbacks; their reader and transfer threads are joined.
     static void abortAllProgress();
     static size_t progressingCount() { return s_progressing.size(); }
+    // For tests, with no request left: the next request is "Url1" again.
+    static void resetSerialForTesting() { s_serial = 0; }
 
     // The transport of the requests made from now on; null restores libcurl. Returns the previous.
     static std::shared_ptr<Http::Transport> setTransport(std::shared_ptr<Http::Transport> transport);

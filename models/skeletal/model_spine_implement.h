@@ -192,6 +192,8 @@ public:
     // The material on "Fixed/SpineDefault", made once; null (with an error line on every call)
     // while the shader is missing.
     static std::shared_ptr<engine::Material> getSkeletonDefaultMaterial();
+    // For tests: forgets that material, so the next one is made from the shader then registered.
+    static void resetDefaultMaterialForTesting() { s_skeletonDefaultMaterial.reset(); }
     // The guide angle in degrees for an offset from the bone, under the flips, before the clamp.
     static float guideAngle(engine::Vector3 offset, bool flipX, bool flipY);
     // Refills mesh with the quad over the contract's clip rectangle at its pivot (flipped as

@@ -20,6 +20,8 @@ inline constexpr std::string_view kMaskShaderName = "RigMesh/Mask";
 
 // Registers both shaders once per process; later calls do nothing.
 void ensureBuiltinShaders();
+// For tests: removes both names and lets the next use register them again, as in a new process.
+void forgetBuiltinShadersForTesting();
 
 // The registered shaders; null when a name was removed from the registry.
 std::shared_ptr<engine::Shader> unlitShader();

@@ -43,6 +43,7 @@ protected:
         UiTest::TearDown();
         ExtendedComponentSettings::setSoftMaskReindicater(nullptr);
         ExtendedComponentSettings::setMonochromeFetcher(nullptr);
+        Parent::resetMixMaterialForTesting();
         Shader::resetRegistry();
     }
     void build(Vector2 sourceSize = {99.5f, 40.2f}) {

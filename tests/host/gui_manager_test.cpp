@@ -144,8 +144,13 @@ TEST_F(GUIManagerTest, ExitGameEndsTheProcessWithMinusOne) {
     GUIManager::setTerminateMode(true);
     frame();
     GUIEngine::setProcessExit(nullptr);
-    engine::Gui::press("Exit Game");
-    EXPECT_EXIT(frame(), testing::ExitedWithCode(255), "");
+    // Pressed in the child only: the press would wait in this process for the next case's frame.
+    EXPECT_EXIT(
+        {
+            engine::Gui::press("Exit Game");
+            frame();
+        },
+        testing::ExitedWithCode(255), "");
 }
 
 // Frames of 1/16 s: the rates refresh every second frame (0.125 s).

@@ -24,6 +24,7 @@ using spinetest::PlainSource;
 namespace {
 
 struct SpineImplementTest : ::testing::Test {
+    void TearDown() override { ModelSpineImplement::resetDefaultMaterialForTesting(); }
     std::shared_ptr<PlainSource> source = std::make_shared<PlainSource>();
     std::shared_ptr<SpineDataAsset> asset = spinetest::makeSpineAsset();
     std::shared_ptr<RuntimeModelImplement> made = asset->createRendererImplement(source);

@@ -24,6 +24,7 @@ TEST(RigMeshBlendTest, SineEasingClampsOutsideZeroToOne) {
 }
 
 TEST(RigMeshShadersTest, RegisteredOnFirstUseAndMissingOnceRemoved) {
+    forgetBuiltinShadersForTesting(); // as in a new process, also after other cases
     EXPECT_EQ(engine::Shader::find(kUnlitShaderName), nullptr);
     ModelData::fromBytes(std::span<const std::uint8_t>()); // first use, even when it loads nothing
     ASSERT_NE(engine::Shader::find(kUnlitShaderName), nullptr);

@@ -48,6 +48,8 @@ void expectNear(Vector3 actual, Vector3 expected) {
 
 class ModelRendererTest : public ::testing::Test {
 protected:
+    // The node's implements report into the journal: they go with the engine before it does.
+    void TearDown() override { engine::Engine::shutdown(); }
     ModelRenderer& addHost() {
         ModelRenderer* host = node.addComponent<ModelRenderer>();
         EXPECT_NE(host, nullptr);

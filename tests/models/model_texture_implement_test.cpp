@@ -8,6 +8,7 @@
 #include "platform/engine/render_texture.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/texture.h"
+#include "platform/rigmesh/shaders.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,11 @@ public:
 class TextureModelTest : public ::testing::Test {
 protected:
     void SetUp() override { ModelTextureImplement::registerWithAsset(); }
-    void TearDown() override { engine::Shader::resetRegistry(); }
+    // The registry back to the built-ins; the rigged runtime registers its own again on next use.
+    void TearDown() override {
+        engine::Shader::resetRegistry();
+        rigmesh::forgetBuiltinShadersForTesting();
+    }
 
     std::shared_ptr<TextureModelDataAsset> makeAsset(const Quad& contract = Quad::defaulted) {
         auto asset = TextureModelDataAsset::create(texture, contract, nullptr);

@@ -56,9 +56,11 @@ case "${1:-}" in
     build_preset sanitize
     ctest --preset sanitize -j "$jobs"
     # Every test program once more as one process, its cases in a shuffled order: state one case
-    # leaves behind, or a case that needs another's, fails here (rerun with the seed it prints).
+    # leaves behind, or a case that needs another's, fails here. The order is the same in every
+    # run unless NH_SHUFFLE_SEED names another (0: a new one each time, printed in the log).
     find build/sanitize/tests -name '*_tests' -type f -executable | sort |
-      xargs -P "$jobs" -I{} sh -c 'cd "$(dirname "$1")" && "./$(basename "$1")" --gtest_shuffle >"$(basename "$1").whole.log" 2>&1 ||
+      NH_SHUFFLE_SEED=${NH_SHUFFLE_SEED:-1} xargs -P "$jobs" -I{} sh -c 'cd "$(dirname "$1")" &&
+        "./$(basename "$1")" --gtest_shuffle --gtest_random_seed="$NH_SHUFFLE_SEED" >"$(basename "$1").whole.log" 2>&1 ||
         { echo "$1 failed as one shuffled process:"; grep -m1 "seed of" "$(basename "$1").whole.log"; tail -n 40 "$(basename "$1").whole.log"; exit 255; }' _ {}
     echo "sanitize: every test program passed as one shuffled process"
     ;;

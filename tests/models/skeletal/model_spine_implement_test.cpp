@@ -410,6 +410,7 @@ TEST_F(SpineGraphicTest, TheLateFrameForwarderBuildsAndPrintsTheMesh) {
 }
 
 TEST(SpineDefaultMaterialTest, AMissingShaderIsReportedOnEveryCall) {
+    ModelSpineImplement::resetDefaultMaterialForTesting();
     engine::Shader::remove(ModelSpineImplement::kDefaultShaderName);
     engine::LogCapture log;
     EXPECT_EQ(ModelSpineImplement::getSkeletonDefaultMaterial(), nullptr);
@@ -420,6 +421,7 @@ TEST(SpineDefaultMaterialTest, AMissingShaderIsReportedOnEveryCall) {
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(ModelSpineImplement::getSkeletonDefaultMaterial(), material);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 2u);
+    ModelSpineImplement::resetDefaultMaterialForTesting();
 }
 
 TEST_F(SpineImplementTest, WithoutTheDefaultShaderEveryMaterialDrawsUnchanged) {

@@ -76,6 +76,12 @@ TEST_F(CameraSettingsTest, StartBindsANamedTemporaryTexture) {
     EXPECT_EQ(texture->width(), 128);
     EXPECT_EQ(texture->height(), 32);
     EXPECT_TRUE(texture->useMipMap());
+    // 32-bit ARGB in linear space without sRGB conversion, no depth buffer, mipmaps made automatically.
+    EXPECT_EQ(texture->descriptor().graphicsFormat,
+              graphicsFormatOf(RenderTextureFormat::ARGB32, RenderTextureReadWrite::Linear));
+    EXPECT_FALSE(texture->descriptor().sRGB);
+    EXPECT_EQ(texture->descriptor().depthBufferBits, 0);
+    EXPECT_TRUE(texture->autoGenerateMips());
     EXPECT_EQ(camera->targetTexture(), texture);
     EXPECT_EQ(image->texture(), texture);
     EXPECT_EQ(RenderTexture::temporaryOutCount(), out + 1);

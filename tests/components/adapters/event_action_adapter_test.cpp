@@ -121,6 +121,13 @@ TEST_F(EventActionAdapterTest, AssetKindsFillTheirSlotAndWrongKindsClearIt) {
             EXPECT_EQ(row.read(), nullptr);
     }
 
+    // Frames set by the adapter start from the beginning, not from where the old ones were.
+    auto other = SpriteFrames::create(SpriteFrames::FrameList{{makeSprite(), 1.0f}, {makeSprite(), 1.0f}});
+    sceneAdapter->setAssetAsSpriteFrameControllerFrames(other);
+    controller->resetProgress(ObjectFrame::Progress{1, 0.5f}, false);
+    sceneAdapter->setAssetAsSpriteFrameControllerFrames(frames);
+    EXPECT_EQ(controller->progress(), ObjectFrame::Progress::begin);
+
     // Missing components: nothing happens and nothing fails.
     Node& bare = Node::create("bare");
     auto* bareAdapter = bare.addComponent<EventActionAdapter>();

@@ -389,6 +389,24 @@ TEST_F(PointHoldTest, OnceAtTheHoldTimeOrEveryLoopPeriod) {
     driver.release();
 }
 
+TEST_F(PointHoldTest, ACopyKeepsTheTimesAndTheStoredListeners) {
+    hold->holdTimeLength = 2;
+    hold->loopPeriod = 0.5f;
+    hold->onCounting().addStoredListener(*hold, "stopHold");
+    hold->onHold().addStoredListener(*hold, "stopHold");
+    Node& copy = Node::instantiate(*button);
+    auto* copied = copy.getComponent<PointHoldTrigger>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->holdTimeLength, 2.0f);
+    EXPECT_EQ(copied->loopPeriod, 0.5f);
+    for (const EventBase* event : {static_cast<const EventBase*>(&copied->onCounting()),
+                                   static_cast<const EventBase*>(&copied->onHold())}) {
+        ASSERT_EQ(event->storedListenerCount(), 1);
+        EXPECT_EQ(event->storedListener(0).methodName, "stopHold");
+        EXPECT_EQ(event->storedListener(0).target.get(), copied) << "the copy's own trigger";
+    }
+}
+
 TEST_F(PointHoldTest, ATinyLoopPeriodFiresAtMostOnceAFrame) {
     hold->holdTimeLength = 0.1f;
     hold->loopPeriod = 1e-9f;

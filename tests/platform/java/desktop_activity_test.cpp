@@ -28,6 +28,8 @@ TEST(DesktopActivity, RecordsCallsAndKeepsTheListener) {
               (std::vector<std::string>{"setCallbackListener(proxy(com.example.Listener))",
                                         "showPlatformMessageBox(\"t\",\"c\")",
                                         "callModuleUpdateAccountStatus(\"r\",null,42L,\"n\",\"u\")"}));
+    activity.call("setCallbackListener", {java::Value{}});
+    EXPECT_EQ(activity.callbackListener(), nullptr) << "a null listener replaces the old one";
 }
 
 TEST(DesktopActivity, UnknownMethodOrWrongArityThrows) {
@@ -74,6 +76,7 @@ TEST(JavaArguments, TypedReadsRefuseOtherTypes) {
     EXPECT_THROW(java::argInt("m", args, 3), java::JavaException);
     EXPECT_THROW(java::argString("m", args, 2), java::JavaException);
     EXPECT_THROW(java::argLong("m", args, 9), java::JavaException);
+    EXPECT_THROW(java::argInt("m", args, 4), java::JavaException) << "one past the last";
     EXPECT_THROW(java::argLong("m", args, 2), java::JavaException);
 }
 

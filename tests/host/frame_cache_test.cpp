@@ -141,3 +141,13 @@ TEST_F(FrameCaches, BufferMadeWithoutAnInterfaceIsFreedByTheNextRelease) {
     list.forceDetachCache(); // Terminate frees orphans too.
     EXPECT_TRUE(FrameCacheList::orphans().empty());
 }
+
+TEST_F(FrameCaches, ADestroyedListStopsBeingTheRunningOneOnlyWhenItWasIt) {
+    { FrameCacheList other; }
+    EXPECT_EQ(FrameCacheList::running(), &list);
+    {
+        FrameCacheList other;
+        FrameCacheList::setRunning(&other);
+    }
+    EXPECT_EQ(FrameCacheList::running(), nullptr);
+}

@@ -45,6 +45,9 @@ TEST(GUIInvokeShortening, KeepsTheFirstLinesWithinTheLimits) {
         {"empty", "", ""},
         // Counts are in UTF-16 units: an e with acute accent is one unit (two UTF-8 bytes).
         {"accented letters count once", repeat("\xC3\xA9", 101), repeat("\xC3\xA9", 100) + " ......"},
+        // Three- and four-byte characters come back whole (a Hangul syllable, a face).
+        {"three-byte letters stay whole", repeat("\xEA\xB0\x80", 3), repeat("\xEA\xB0\x80", 3)},
+        {"a character outside the basic plane stays whole", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80"},
         // A character outside the basic plane is two units; a cut through it leaves U+FFFD.
         {"cut through a surrogate pair", repeat("a", 99) + "\xF0\x9F\x98\x80" + "tail",
          repeat("a", 99) + "\xEF\xBF\xBD ......"},

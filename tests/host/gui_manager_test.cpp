@@ -99,8 +99,12 @@ TEST_F(GUIManagerTest, TerminateModeKeepsLinesUntilItEnds) {
     GUIManager::setTerminateMode(true);
     GUIFatal::create("kept", Color::red());
     frame(20.0f);
-    frame(20.0f);
+    const GuiDrawList& list = frame(20.0f);
     EXPECT_EQ(GUILog::getAllItems().size(), 1u);
+    // Both panes are closed before the button: it stands at the top level.
+    const std::vector<int> buttons = list.find(GuiDrawKind::Button, "Exit Game");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(list.commands[static_cast<size_t>(buttons[0])].parent, -1);
     GUIManager::setTerminateMode(false);
     frame();
     EXPECT_TRUE(GUILog::getAllItems().empty());

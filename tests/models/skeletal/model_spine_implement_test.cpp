@@ -45,6 +45,14 @@ TEST_F(SpineImplementTest, BuildsItsCacheOnConstructionAtTheContractScale) {
     // resolutionScale 1 x rendererScale 1.
     EXPECT_FLOAT_EQ(asset->skeletonDataAsset()->scale(), 1.0f);
     EXPECT_EQ(SpineDataAsset().createCanvasImplement(nullptr), nullptr);
+
+    // A model built under a flip takes it from the source.
+    auto flipped = std::make_shared<PlainSource>();
+    flipped->fy = true;
+    auto madeFlipped = asset->createRendererImplement(flipped);
+    const skeletal::Skeleton* skeleton = static_cast<ModelSpineImplement&>(*madeFlipped).spineModel()->Skeleton();
+    EXPECT_FALSE(skeleton->flipX);
+    EXPECT_TRUE(skeleton->flipY);
 }
 
 TEST(SpineGuideAngleTest, AngleTowardsTheGuideUnderTheFlips) {
@@ -102,6 +110,12 @@ TEST_F(SpineImplementTest, ALaterSeekerOfAKeyWins) {
     implement.updateModel(0.0f, nullptr);
     EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
     EXPECT_EQ(implement.importStatuses().size(), 1u);
+
+    // A new binding replaces the old one.
+    implement.rebindImportPoints({});
+    implement.updateModel(0.0f, nullptr);
+    EXPECT_TRUE(implement.importStatuses().empty());
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 TEST_F(SpineImplementTest, EveryBoneNodeOfAKeyGetsThePoseInListOrder) {
@@ -372,6 +386,25 @@ TEST_F(SpineGraphicTest, TheTextureFollowsTheContractAndDepth) {
     EXPECT_EQ(texture->mipmapCount(), 1);
     EXPECT_EQ(texture->depth(), 24);
     EXPECT_EQ(canvas == made2->canvasImplement(), true);
+}
+
+TEST_F(SpineGraphicTest, TheQuadSitsAtThePivotFlippedWithTheSource) {
+    // Pivot at the lower left corner; flipX moves it to the lower right.
+    auto corner = SpineDataAsset::create(skeletal::test::makeAsset(), {200, 100, {0, 0}, 1}, nullptr, 16);
+    auto flipped = std::make_shared<PlainSource>();
+    flipped->fx = true;
+    auto made2 = corner->createCanvasImplement(flipped);
+    made2->canvasImplement();
+    const std::vector<engine::UIVertex>& stream =
+        static_cast<ModelSpineImplement&>(*made2).graphicImplementIfMade()->vertexStream();
+    ASSERT_FALSE(stream.empty());
+    engine::Vector3 low = stream[0].position, high = stream[0].position;
+    for (const engine::UIVertex& v : stream) {
+        low = engine::Vector3::min(low, v.position);
+        high = engine::Vector3::max(high, v.position);
+    }
+    EXPECT_EQ(low, (engine::Vector3{-200, 0, 0}));
+    EXPECT_EQ(high, (engine::Vector3{0, 100, 0}));
 }
 
 TEST_F(SpineGraphicTest, StandardAndDefaultShadersDrawAsTheyAreOthersThroughOneSubstitutePerIndex) {

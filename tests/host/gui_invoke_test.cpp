@@ -46,8 +46,9 @@ TEST(GUIInvokeShortening, KeepsTheFirstLinesWithinTheLimits) {
         // Counts are in UTF-16 units: an e with acute accent is one unit (two UTF-8 bytes).
         {"accented letters count once", repeat("\xC3\xA9", 101), repeat("\xC3\xA9", 100) + " ......"},
         // Three- and four-byte characters come back whole (a Hangul syllable, a face).
-        {"three-byte letters stay whole", repeat("\xEA\xB0\x80", 3), repeat("\xEA\xB0\x80", 3)},
-        {"a character outside the basic plane stays whole", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80"},
+        {"three-byte letters count once", repeat("\xEA\xB0\x80", 101), repeat("\xEA\xB0\x80", 100) + " ......"},
+        {"a character outside the basic plane ending at 100 is kept", repeat("a", 98) + "\xF0\x9F\x98\x80" + "tail",
+         repeat("a", 98) + "\xF0\x9F\x98\x80 ......"},
         // A character outside the basic plane is two units; a cut through it leaves U+FFFD.
         {"cut through a surrogate pair", repeat("a", 99) + "\xF0\x9F\x98\x80" + "tail",
          repeat("a", 99) + "\xEF\xBF\xBD ......"},
@@ -273,6 +274,16 @@ TEST_F(GUIEntryPoints, EnableDisplayStatSwitchesThePanel) {
     call<void(NhBool)>("EnableDisplayStat", NhBool{0});
     EXPECT_FALSE(GUIManager::showStat());
     EXPECT_TRUE(frame().commands.empty());
+}
+
+TEST_F(GUIEntryPoints, AnAreaWithoutHeightOrWidthIsNotFramed) {
+    EXPECT_EQ(call<LayoutFn>("CreateVerticalLayout", text("flat"), 10.0f, 10.0f, 200.0f, 0.0f), 1);
+    EXPECT_EQ(call<TextFn>("LableText", text("flat"), text("l"), NhBool{0}, text("hello"), kGreen, text("Arial"), 40),
+              1);
+    const GuiDrawList& list = frame();
+    SCOPED_TRACE(list.toText());
+    EXPECT_TRUE(list.ofKind(GuiDrawKind::Area).empty());
+    EXPECT_EQ(list.ofKind(GuiDrawKind::Vertical).size(), 1u);
 }
 
 TEST_F(GUIEntryPoints, LabelsInAVerticalScrollingArea) {

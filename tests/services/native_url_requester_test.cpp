@@ -575,4 +575,13 @@ TEST_F(UrlRequestTest, TerminatingInsideARequestsOwnCallbackEndsItAfterTheCallba
     EXPECT_EQ(transport->liveClients(), 0);
 }
 
+TEST_F(UrlRequestTest, TheFetchRangeIsTakenOnlyBeforeTheResponse) {
+    transport->script({.body = "abcdef"});
+    std::shared_ptr<NativeUrlRequester> request =
+        NativeUrlRequester::createProgress("http://example.com/range", nullptr, false, true, std::nullopt, std::nullopt);
+    EXPECT_TRUE(request->setContentFetchOffset(2, 3));
+    ASSERT_TRUE(tickUntil([&] { return !callbacks.terminates.empty(); }));
+    EXPECT_FALSE(request->setContentFetchOffset(0, 0)) << "a response exists";
+}
+
 } // namespace

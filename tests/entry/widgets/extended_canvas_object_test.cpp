@@ -678,6 +678,9 @@ TEST_F(ExtendedCanvasObjectTest, PolygonVerticesResetAppendAndAdjustWithinTheCou
         EXPECT_FALSE(call("ModifyPointsLocusAdjustPolarVector", handle, index, given(radius), given(degree)));
     }
     EXPECT_EQ(polygon->polarVectors(), adjusted);
+    // The first vertex is adjustable too.
+    EXPECT_TRUE(call("ModifyPointsLocusAdjustPolarVector", handle, int32_t(0), given(radius), TypeFetcher<float>{}));
+    EXPECT_EQ(polygon->getPolarVector(0), (PolygonGraphic::VectorPolar{0.25f, 10.f}));
 
     const FloatPoint2D pivot{0.25f, 0.75f};
     const uint32_t fill = 0xFF0000FF, border = 0x00FF00FF;

@@ -150,15 +150,41 @@ TEST_F(WidgetFetchTest, ScrollViewsInputFieldsAndToggleGroups) {
     auto* scroll = scrollNode.addComponent<engine::ScrollRect>();
     scroll->setInertia(true);
     scroll->setDecelerationRate(0.135f);
-    float keep = 0;
+    scroll->setHorizontal(true);
+    scroll->setVertical(false);
+    scroll->setElasticity(0.25f);
+    scroll->setScrollSensitivity(3.0f);
+    float keep = 0, elasticity = 0, sensitivity = 0;
+    NativeBool horizontal = 0, vertical = 1;
     StrBuff horizontalBar{1, "x"}, verticalBar{1, "y"};
-    ASSERT_TRUE(F().FetchScrollRectGeneral(text("scroll"), 0, 0, skip<FloatPoint2D>, skip<int32_t>, skip<NativeBool>,
-                                           skip<NativeBool>, skip<float>, out(keep), skip<float>, skip<StrBuff>,
+    ASSERT_TRUE(F().FetchScrollRectGeneral(text("scroll"), 0, 0, skip<FloatPoint2D>, skip<int32_t>, out(horizontal),
+                                           out(vertical), out(elasticity), out(keep), out(sensitivity), skip<StrBuff>,
                                            skip<StrBuff>, skip<int32_t>, out(horizontalBar), skip<float>,
                                            skip<int32_t>, out(verticalBar), skip<float>));
     EXPECT_NEAR(keep, 7.407f, 0.001f);
+    EXPECT_TRUE(horizontal);
+    EXPECT_FALSE(vertical);
+    EXPECT_EQ(elasticity, 0.25f);
+    EXPECT_EQ(sensitivity, 3.0f);
     EXPECT_TRUE(horizontalBar.isZero());
     EXPECT_TRUE(verticalBar.isZero());
+
+    Node& barNode = widget("bar");
+    auto* bar = barNode.addComponent<engine::Scrollbar>();
+    bar->setSize(0.25f);
+    bar->setNumberOfSteps(5);
+    bar->setDirection(engine::Scrollbar::Direction::TopToBottom);
+    bar->setValue(0.5f);
+    float size = 0, value = 0;
+    int32_t direction = -1, steps = -1;
+    StrBuff handle{1, "h"};
+    ASSERT_TRUE(F().FetchScrollbarGeneral(text("bar"), 0, 0, out(size), out(value), out(direction), out(steps),
+                                          out(handle)));
+    EXPECT_EQ(size, 0.25f);
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_EQ(direction, 3);
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(handle.isZero()) << "no handle rectangle";
 
     Node& fieldNode = widget("mail");
     fieldNode.addComponent<engine::InputField>()->setContentType(engine::InputField::ContentType::EmailAddress);
@@ -187,10 +213,12 @@ TEST_F(WidgetFetchTest, ScrollViewsInputFieldsAndToggleGroups) {
     toggle->setIsOn(true);
     ASSERT_TRUE(F().FetchToggleGroup(text("group"), 0, 0, out(allow), out(checked)));
     EXPECT_EQ(textOf(checked), "toggle");
-    StrBuff groupOut, uncheckedOut{1, "u"};
-    ASSERT_TRUE(F().FetchToggleGeneral(text("toggle"), 0, 0, skip<NativeBool>, skip<int32_t>, skip<StrBuff>,
+    toggle->setGraphic(widget("mark").addComponent<engine::Image>());
+    StrBuff groupOut, checkedOut, uncheckedOut{1, "u"};
+    ASSERT_TRUE(F().FetchToggleGeneral(text("toggle"), 0, 0, skip<NativeBool>, skip<int32_t>, out(checkedOut),
                                        out(uncheckedOut), out(groupOut)));
     EXPECT_EQ(textOf(groupOut), "group");
+    EXPECT_EQ(textOf(checkedOut), "mark");
     EXPECT_TRUE(uncheckedOut.isZero());
 }
 

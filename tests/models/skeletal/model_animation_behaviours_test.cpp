@@ -309,6 +309,7 @@ TEST_F(BehaviourTest, OtherBackEndsOrNoHostDoNothing) {
 struct FetcherLog {
     int made = 0;
     int disposed = 0;
+    int reads = 0;
     float progress = 0.5f;
     std::vector<std::string> locations;
 };
@@ -317,7 +318,10 @@ class FakeFetcher final : public ExtendedComponentSettings::AssetFetcher {
 public:
     explicit FakeFetcher(FetcherLog& log) : m_log(log) { ++log.made; }
     bool IsLocation(std::string_view) const override { return true; }
-    std::shared_ptr<engine::Object> GetObject() override { return nullptr; }
+    std::shared_ptr<engine::Object> GetObject() override {
+        ++m_log.reads;
+        return nullptr;
+    }
     float GetProgress() override { return m_log.progress; }
     void Dispose() override { ++m_log.disposed; }
 
@@ -378,12 +382,20 @@ TEST_F(SpineCheckerTest, AFailedFetcherIsDisposedAndReplacedTheNextFrame) {
     engine::Engine::step(0.1f);
     engine::Engine::step(0.1f);
     EXPECT_EQ(fetchers.made, 1); // kept while it loads
+    EXPECT_EQ(fetchers.reads, 2) << "its object read on each frame it is kept";
     fetchers.progress = -1.0f;
     engine::Engine::step(0.1f);
     EXPECT_EQ(checker->assetFetcher(), nullptr);
     EXPECT_EQ(fetchers.disposed, 1);
     engine::Engine::step(0.1f);
     EXPECT_EQ(fetchers.made, 2);
+}
+
+TEST_F(SpineCheckerTest, DestroyingTheCheckerDisposesItsFetcher) {
+    engine::Engine::step(0.1f);
+    ASSERT_NE(checker->assetFetcher(), nullptr);
+    engine::Object::destroyImmediate(checker);
+    EXPECT_EQ(fetchers.disposed, 1);
 }
 
 TEST_F(SpineCheckerTest, ALoadedModelRefreshesItsHostsAndResetsTheBones) {

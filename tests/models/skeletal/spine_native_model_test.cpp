@@ -169,6 +169,14 @@ TEST(SpineNativeModelTest, MeshesAlternateAndMaterialsComeOnlyWithNewTrianglesOr
     ASSERT_NE(materials[0], nullptr);
     EXPECT_EQ(materials[0]->size(), 1u); // body, head and cloth on one page; no hat without a skin
     EXPECT_GT(meshes[2]->vertices().size(), 0u);
+    // Both meshes of the pair carry whole triangles over their own vertices.
+    for (int i : {0, 1}) {
+        const std::vector<int32_t> triangles = meshes[i]->getTriangles(0);
+        EXPECT_FALSE(triangles.empty());
+        EXPECT_EQ(triangles.size() % 3, 0u);
+        for (int32_t index : triangles)
+            EXPECT_LT(size_t(index), meshes[i]->vertices().size());
+    }
     EXPECT_FLOAT_EQ(meshes[2]->vertices().back().z, -0.0001f * 2); // third drawn attachment
     // A slot hidden changes the geometry: the triangles of the mesh in turn are rebuilt.
     model->Skeleton()->findSlot("head")->setAttachment(nullptr);

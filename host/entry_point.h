@@ -46,19 +46,22 @@
 // at that index (0-based) as the fixed text '******' instead of its value (a password, say), so
 // the value reaches neither the critical message nor the log. The success path costs one load of
 // s_implement and one virtual call, or a direct call (often inlined) where the family names its
-// implementation type. The C calling convention is the only one on the platforms of this host, so each entry
-// point has one wrapper.
+// implementation type, and the two stores of its running mark (host/run_watch.h), which crash
+// reports read. The C calling convention is the only one on the platforms of this host, so each
+// entry point has one wrapper.
 //
 // A native callback is NativeCallback<Group, Name, Signature>: invoke checks the call gate, looks
 // the callback up by its registered name on every call, calls it, and on any failure (gate closed,
-// not exported) reports with fromInterfaceInvoke and returns the zero value. Every callback of the
-// host is declared once, in host/native_callbacks.h.
+// not exported) reports with fromInterfaceInvoke and returns the zero value; the call itself is a
+// timed module call (host/run_watch.h). Every callback of the host is declared once, in
+// host/native_callbacks.h.
 
 #include "host/base_config.h"
 #include "host/entry_signature.h"
 #include "host/failure_report.h"
 #include "host/interface_register.h"
 #include "host/interface_status.h"
+#include "host/run_watch.h"
 
 #include <algorithm>
 #include <array>
@@ -162,7 +165,10 @@ struct EntryPoint;
 template <class Family, FixedName Name, class Impl, class R, class... Args, R (Impl::*Method)(Args...),
           int MaskedArgument, class Dispatch>
 struct EntryPoint<Family, Name, Method, MaskedArgument, Dispatch> {
+    static constexpr RunWatch::Site site{"entry point", Family::group, Name.view()};
+
     static R call(Args... args) noexcept {
+        const RunWatch::Running running(site);
         auto* implement = Family::s_implement.get();
         if (implement == nullptr) [[unlikely]]
             return notRegistered(args...);
@@ -177,7 +183,7 @@ struct EntryPoint<Family, Name, Method, MaskedArgument, Dispatch> {
     }
 
 private:
-    // Out of the call's way, so that its success path needs no stack frame. failed runs within a
+    // Out of the call's way, so that its success path stays short. failed runs within a
     // handler: it reports the exception being handled and gives the zero value.
     [[gnu::cold, gnu::noinline]] static R failed(Args... args) noexcept {
         detail::reportEntryFailure<Family, MaskedArgument>(std::current_exception(), Name.view(), args...);
@@ -252,6 +258,7 @@ struct NativeCallback<Group, Name, R(Args...)> {
     using Signature = R(Args...);
     using Function = R (*)(Args...);
     using RegisteredName = JoinedName<"NativeInterface.", Group, ".", Name>;
+    static constexpr RunWatch::Site site{"callback", Group.view(), Name.view()};
 
     static R invoke(Args... args) noexcept {
         try {
@@ -282,6 +289,7 @@ private:
         auto function = NativeInterface::BaseConfig::NativeFunctionFetch<Function>(RegisteredName::c_str());
         if (function == nullptr)
             detail::throwNotExported(RegisteredName::c_str());
+        const RunWatch::ModuleCall moduleCall(site);
         if constexpr (std::is_same_v<R, NativeBool>)
             return NativeBool(bool(function(args...)));
         else

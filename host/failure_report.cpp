@@ -2,6 +2,7 @@
 
 #include "host/base_config.h"
 #include "host/interface_utility.h"
+#include "host/run_watch.h"
 #include "platform/engine/log.h"
 
 #include <fmt/format.h>
@@ -153,7 +154,9 @@ std::string interfaceInvokeText(const std::exception_ptr& e, std::string_view me
 
 void fromInterfaceCallback(const std::exception_ptr& e, std::string_view methodname, std::span<const ArgumentText> args) {
     try {
-        send(interfaceCallbackText(e, methodname, args), e, methodname);
+        const std::string text = interfaceCallbackText(e, methodname, args);
+        RunWatch::note(RunWatch::Event::EntryFailure, text);
+        send(text, e, methodname);
     } catch (...) {
         t_reporting = false;
     }

@@ -7,6 +7,7 @@
 #include "host/interface_utility.h"
 #include "host/launcher.h"
 #include "host/main_config.h"
+#include "host/run_watch.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "util/unity_extend_utility_nodes.h"
@@ -61,6 +62,7 @@ void NativeInterfaceMain::terminateIfActive() {
 bool NativeInterfaceMain::InitialInterface() {
     std::optional<std::string> errorDesc;
     if (!Launcher::checkInitialedForStart(errorDesc)) {
+        RunWatch::note(RunWatch::Event::StartFailure, errorDesc.value_or("Interface Initial Unknown Error!"));
         GUIFatal::create(errorDesc.value_or("Interface Initial Unknown Error!"), kRed);
         return false;
     }
@@ -74,10 +76,13 @@ bool NativeInterfaceMain::InitialInterface() {
         started = requireMainConfig().CallInterfaceInitial(m_myMode, nullptr);
     } catch (...) {
         // The gate stays open.
-        GUIFatal::create(fmt::format("Interface Initial Failed: {0}", messageOf(std::current_exception())), kRed);
+        const std::string line = fmt::format("Interface Initial Failed: {0}", messageOf(std::current_exception()));
+        RunWatch::note(RunWatch::Event::StartFailure, line);
+        GUIFatal::create(line, kRed);
         return false;
     }
     if (!started) {
+        RunWatch::note(RunWatch::Event::StartFailure, "Interface Terminated By Initial");
         InterfaceRegister::InterfaceStatus::setMethodActive(gateBefore);
         GUIFatal::create("Interface Terminated By Initial", kYellow);
         engine::Log::warning("Interface Terminated By Initial");
@@ -106,11 +111,13 @@ bool NativeInterfaceMain::UpdateInterFace(bool mainUpdate, float deltaTime) {
         goesOn = requireMainConfig().CallInterfaceInvokeOnce(mainUpdate, deltaTime, count);
     } catch (...) {
         const std::string line = fmt::format("Interface Update Failed: {0}", messageOf(std::current_exception()));
+        RunWatch::note(RunWatch::Event::InterfaceFailure, line);
         GUIFatal::create(line, kRed);
         engine::Log::warning(line);
         return false;
     }
     if (!goesOn) {
+        RunWatch::note(RunWatch::Event::InterfaceFailure, "Interface Terminated By Update");
         GUIFatal::create("Interface Terminated By Update", kYellow);
         engine::Log::warning("Interface Terminated By Update");
         GUIManager::setTerminateMode(true);
@@ -123,6 +130,13 @@ bool NativeInterfaceMain::UpdateInterFace(bool mainUpdate, float deltaTime) {
         const int64_t serial = m_frameCaches.updateSerial();
         m_frameCaches.tryDetachCache(serial);
         m_frameCaches.setUpdateSerial(serial + 1);
+        m_unproductiveUpdates = 0;
+    } else if (!terminateBefore && !m_unproductiveWarned && ++m_unproductiveUpdates >= kUnproductiveUpdatesWarned) {
+        m_unproductiveWarned = true;
+        engine::Log::warning(fmt::format(
+            "Interface Update: no productive update for {0} updates, so host buffers are not being released "
+            "(an update is productive when it reports a native update count above 0)",
+            kUnproductiveUpdatesWarned));
     }
     return true;
 }
@@ -137,6 +151,7 @@ bool NativeInterfaceMain::TerminateInterface() {
         config.NativeFunctionClean();
     } catch (...) {
         const std::string line = fmt::format("Interface Terminate Failed: {0}", messageOf(std::current_exception()));
+        RunWatch::note(RunWatch::Event::InterfaceFailure, line);
         GUIFatal::create(line, kRed);
         engine::Log::warning(line);
     }

@@ -60,8 +60,14 @@ public:
     void terminateIfActive();
 
 private:
+    // Updates in a row without a productive one (none in terminate mode) after which the log warns,
+    // once for the interface, that host buffers are not being released.
+    static constexpr int64_t kUnproductiveUpdatesWarned = 600;
+
     RuntimeContextMode m_myMode;
     bool m_actived = false;
+    int64_t m_unproductiveUpdates = 0;
+    bool m_unproductiveWarned = false;
     FrameCacheList m_frameCaches; // holds the update serial
 };
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class NativeModule {
@@ -25,6 +26,10 @@ public:
 
     // The file the dynamic loader is asked for; empty for an in-process table.
     const std::string& libraryPath() const { return m_libraryPath; }
+    // Opens the library now, when it is not open yet: the loader's reason when it cannot be
+    // loaded, nothing when it is open (or is an in-process table). Copies made afterwards share
+    // the open library.
+    std::optional<std::string> load();
 
     // The seven exports; each passes its arguments through unchanged.
     void RegisterInterfaceFunction(const char* funcname, NhFunction functionImpl);

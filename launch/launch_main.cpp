@@ -5,6 +5,7 @@
 #include "host/interface_register_utility.h"
 #include "host/interface_utility.h"
 #include "host/native_coroutine.h"
+#include "host/run_watch.h"
 #include "launch/launcher.h"
 #include "models/instance_third_party_model.h"
 #include "objects/custom_pending.h"
@@ -152,6 +153,7 @@ void initialLauncher(const InstanceMainConfig::InitialConfig& initialConfig) {
         Launcher::InitialGameSystem(mainConfig, bridge, thirdPartyModel);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
+        RunWatch::note(RunWatch::Event::StartFailure, InterfaceUtility::what(failure));
         GUIFatal::create(fmt::format("{0},{1}", InterfaceUtility::what(failure), InterfaceUtility::stackTrace()),
                          kRed);
     }
@@ -165,6 +167,7 @@ void EmergencyInterface(int32_t type, NhStrZeroTrmt title, NhStrZeroTrmt detail)
             "Interface Inner [{0}]{1}:{2}", type,
             InterfaceRegisterUtility::ToString(InterfaceRegister::StrZeroTrmt{title.ptr}).value_or(""),
             InterfaceRegisterUtility::ToString(InterfaceRegister::StrZeroTrmt{detail.ptr}).value_or(""));
+        RunWatch::note(RunWatch::Event::Emergency, line);
         auto show = [line] {
             GUIFatal::create(line, kRed);
             engine::Log::warning(line);

@@ -6,6 +6,7 @@
 #include "host/interface_register_utility.h"
 #include "host/launcher.h"
 #include "host/native_utility.h"
+#include "host/run_watch.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/preferences.h"
@@ -87,6 +88,7 @@ void InterfaceSystem::DiconnectNativeModuleAsError(StrZeroTrmt errorHint) {
     if (GUIManager::terminateMode())
         return;
     const std::string text = fmt::format("Enter Terminate Mode: {0}", ToString(errorHint).value_or(""));
+    RunWatch::note(RunWatch::Event::InterfaceFailure, text);
     GUIManager::setTerminateMode(true);
     GUIFatal::create(text, engine::Color::red());
     engine::Log::error(text);

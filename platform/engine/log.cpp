@@ -2,13 +2,18 @@
 
 #include <fmt/format.h>
 
+#define BACKWARD_HAS_DW 1
+#include <backward.hpp>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -113,18 +118,82 @@ bool LogCapture::contains(std::string_view text) const {
     return false;
 }
 
+namespace {
+
+// The loader's counts of objects loaded and unloaded so far: they change when the set of loaded
+// objects does.
+std::pair<unsigned long long, unsigned long long> loadCounts() {
+    std::pair<unsigned long long, unsigned long long> counts{0, 0};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            *static_cast<std::pair<unsigned long long, unsigned long long>*>(data) = {info->dlpi_adds, info->dlpi_subs};
+            return 1;
+        },
+        &counts);
+    return counts;
+}
+
+} // namespace
+
 __attribute__((noinline)) std::string stackTrace(int skipFrames) {
     void* frames[64];
     const int count = backtrace(frames, 64);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+    // One symbolizer serves while the same objects are loaded: making one reads their symbols.
+    static std::mutex s_mutex;
+    static std::unique_ptr<StackSymbolizer> s_symbolizer;
+    static std::pair<unsigned long long, unsigned long long> s_loadCounts;
+    std::lock_guard lock(s_mutex);
+    if (const auto counts = loadCounts(); !s_symbolizer || counts != s_loadCounts) {
+        s_symbolizer = std::make_unique<StackSymbolizer>();
+        s_loadCounts = counts;
+    }
     std::string trace;
     // Frame 0 is this function.
     for (int i = 1 + std::max(skipFrames, 0); i < count; ++i) {
         if (!trace.empty())
             trace += '\n';
-        trace += symbols ? symbols.get()[i] : fmt::format("{0}", frames[i]);
+        trace += s_symbolizer->frameText(frames[i]);
     }
     return trace;
+}
+
+struct StackSymbolizer::Resolver {
+    backward::TraceResolver resolver;
+};
+
+StackSymbolizer::StackSymbolizer() : m_resolver(std::make_unique<Resolver>()) {}
+
+StackSymbolizer::~StackSymbolizer() = default;
+
+namespace {
+
+void appendPlace(std::string& text, const std::string& filename, unsigned line) {
+    if (filename.empty())
+        return;
+    text += " at " + filename;
+    if (line > 0)
+        text += fmt::format(":{0}", line);
+}
+
+} // namespace
+
+std::string StackSymbolizer::frameText(void* address, bool returnAddress) {
+    void* lookup = returnAddress && address != nullptr ? static_cast<char*>(address) - 1 : address;
+    const backward::ResolvedTrace trace = m_resolver->resolver.resolve(backward::ResolvedTrace(backward::Trace(lookup, 0)));
+    // The symbol's full name, unless the place is inside a function inlined into it.
+    std::string text = !trace.object_function.empty() && trace.inliners.empty() ? trace.object_function
+                       : !trace.source.function.empty()                          ? trace.source.function
+                                                                                  : trace.object_function;
+    appendPlace(text, trace.source.filename, trace.source.line);
+    for (const backward::ResolvedTrace::SourceLoc& outer : trace.inliners) {
+        text += ", inlined into " + outer.function;
+        appendPlace(text, outer.filename, outer.line);
+    }
+    if (text.empty())
+        text = fmt::format("{0}", address);
+    if (!trace.object_filename.empty())
+        text += " (" + trace.object_filename + ")";
+    return text;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -52,10 +53,29 @@ public:
 std::string readableTypeName(const std::type_info& type);
 
 // The engine's stack-trace text: the calling thread's stack at the call, one frame per line
-// (as the system's symbol lookup names it, else its address), innermost first, starting with the
-// caller's frame; skipFrames more of the innermost frames are left out (a wrapper passes 1). At
-// most 64 frames are looked at.
+// (StackSymbolizer::frameText), innermost first, starting with the caller's frame; skipFrames more
+// of the innermost frames are left out (a wrapper passes 1). At most 64 frames are looked at.
 std::string stackTrace(int skipFrames = 0);
+
+// Names code addresses from the debug information and symbol tables of the objects loaded in the
+// process when it is made (libdw): a symbolizer made before a library is loaded does not know it.
+// Not thread-safe; it allocates, so a crash handler uses it knowing that it may not return.
+class StackSymbolizer {
+public:
+    StackSymbolizer();
+    ~StackSymbolizer();
+    StackSymbolizer(const StackSymbolizer&) = delete;
+    StackSymbolizer& operator=(const StackSymbolizer&) = delete;
+
+    // "function at file:line (object)", with what is known: the function (demangled, with the
+    // functions inlined into it), the source place, the object file; the address in hex when none of
+    // them is known. A return address is looked up one byte back, inside the call that it returns from.
+    std::string frameText(void* address, bool returnAddress = true);
+
+private:
+    struct Resolver;
+    std::unique_ptr<Resolver> m_resolver;
+};
 
 // Captures every log entry while it lives (the previous sink is restored afterwards).
 class LogCapture {

@@ -1,0 +1,258 @@
+/* Small native modules for the runner's tests, one per behaviour, chosen when compiled:
+ *   (none)             runs cleanly: one productive update per frame
+ *   PROBE_UPDATE_FALSE its third update answers false
+ *   PROBE_NO_UPDATE    has no update export
+ *   PROBE_BAD_HANDLE   its second update moves a node by a handle that names none
+ *   PROBE_EMERGENCY    its second update calls the emergency callback
+ *   PROBE_CRASH        its fifth update reads through a null pointer
+ *   PROBE_HANG         its third update never returns
+ *   PROBE_UNPRODUCTIVE reports no productive update
+ *   PROBE_EXIT_CODE    its third update asks the application to exit with code 7
+ *   PROBE_REFUSE       its initial call answers false
+ *   PROBE_POINTER      builds a canvas with a slider, a hold trigger and a button (handle
+ *                      "probe.button") and logs their widget events
+ * It sees only the public C header. */
+
+#include "host/native_abi.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef void (*DebugLogFn)(NhStrZeroTrmt content, int32_t logLevel, uint32_t color32, NhBool interceptedPrint);
+typedef NhBool (*ModifyNodePositionFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                       NhFloatVector3D position, NhBool positionIsGlobal);
+typedef void (*ExitApplicationAsCodeFn)(int32_t resultCode);
+typedef NhStrBuff (*CreateRootCanvasFn)(NhStrZeroTrmt expectHandle, NhStrZeroTrmt name, int32_t reconcileMode,
+                                        NhFloatPoint2D resolution, NhBool isOverlay, int32_t canvasScaleMode,
+                                        NhFloatPoint2D pivot, int32_t sortingOrder);
+typedef NhStrBuff (*CreateMountSliderFn)(
+    NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern, NhStrZeroTrmt expectHandle,
+    NhFloatVector3D localPosition, NhStrZeroTrmt name, int32_t reconcileMode, NhFloatPoint2D size,
+    NhFloatPoint2D pivot, NhBool interactable, float minValue, float maxValue, NhBool isWholeNumbers,
+    float currentValue, int32_t directionMode, NhStrZeroTrmt backgroundSprite, NhFloatPoint2D backgroundOffsetMin,
+    NhFloatPoint2D backgroundSize, NhFloatPoint2D slideAreaSize, NhStrZeroTrmt defaultFillSprite,
+    NhFloatPoint2D fillAreaOffset, NhStrZeroTrmt defaultHandleSprite, NhFloatPoint2D handleAreaOffset,
+    NhStrZeroTrmt valueChangeMessageCode, intptr_t valueChangeContextPtr);
+typedef NhStrBuff (*CreateImageLableFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                        NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition, NhStrZeroTrmt name,
+                                        int32_t reconcileMode, NhFloatPoint2D size, NhFloatPoint2D pivot,
+                                        NhStrZeroTrmt assetSprite, uint32_t color32, NhStrZeroTrmt assetMaterial,
+                                        int32_t imageTypeMode, NhBool preserveAspect, NhBool fillSliceCenter,
+                                        int32_t filledOriginPattern, float filledAmount);
+typedef NhStrBuff (*CreateImageButtonFn)(NhStrZeroTrmt parentStr, int32_t parentMatch, int32_t gropePattern,
+                                         NhStrZeroTrmt expectHandle, NhFloatVector3D localPosition,
+                                         NhStrZeroTrmt name, int32_t reconcileMode, NhFloatPoint2D size,
+                                         NhFloatPoint2D pivot, NhBool interactable, NhStrZeroTrmt assetSprite,
+                                         uint32_t color32, int32_t imageTypeMode, NhFloatPoint2D textAnchorMin,
+                                         NhFloatPoint2D textAnchorMax, NhStrZeroTrmt clickMessageCode,
+                                         intptr_t clickContextPtr);
+typedef NhBool (*ModifyHoldTriggerBasicFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                           NhBool autoGenerate, NhTypeFetcher holdLength, NhTypeFetcher loopPeriod);
+typedef NhBool (*ModifyHoldTriggerMessageFn)(NhStrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
+                                             NhBool appendOrReset, NhStrZeroTrmt holdActiveMessageCode,
+                                             intptr_t holdActiveContextPtr, NhStrZeroTrmt countingStatusMessageCode,
+                                             intptr_t countingStatusContextPtr);
+
+#define MAX_ENTRIES 512
+static struct {
+    char* name;
+    NhFunction function;
+} s_entries[MAX_ENTRIES];
+static int s_entryCount = 0;
+static NhEmergencyCallback s_emergency = NULL;
+static __attribute__((unused)) int s_updates = 0;
+
+static NhStrZeroTrmt text(const char* s) {
+    NhStrZeroTrmt t = {s};
+    return t;
+}
+
+static NhFunction findEntry(const char* name) {
+    for (int i = 0; i < s_entryCount; ++i)
+        if (strcmp(s_entries[i].name, name) == 0)
+            return s_entries[i].function;
+    return NULL;
+}
+
+static void logLine(const char* line) {
+    DebugLogFn debugLog = (DebugLogFn)findEntry("NativeInterface.GUIInvoke.DebugLog");
+    if (debugLog != NULL)
+        debugLog(text(line), 1, 0xFFFFFFFFu, NH_TRUE);
+}
+
+#ifdef PROBE_POINTER
+static const int32_t kByHandle = 0;
+static const int32_t kMountTrunk = 1;
+static const int32_t kReconcileRenew = 2;
+
+static void handleText(NhStrBuff buff, char* out, size_t size) {
+    snprintf(out, size, "%.*s", buff.ptr != NULL ? (int)buff.len : 0, buff.ptr != NULL ? buff.ptr : "");
+}
+
+/* A slider (0 to 1, at 0.5) of 400 x 40 at the screen's centre, a hold trigger (an image of
+ * 200 x 100, held for half a second) 240 pixels below it and a button of 160 x 48 300 pixels above
+ * it, at (960, 840) on the screen. */
+static void buildPointerScene(void) {
+    CreateRootCanvasFn rootCanvas = (CreateRootCanvasFn)findEntry("NativeInterface.ObjectsInvoke.CreateRootCanvas");
+    CreateMountSliderFn slider = (CreateMountSliderFn)findEntry("NativeInterface.ObjectsInvoke.CreateMountSlider");
+    CreateImageLableFn image = (CreateImageLableFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageLable");
+    ModifyHoldTriggerBasicFn holdBasic = (ModifyHoldTriggerBasicFn)findEntry("NativeInterface.ObjectsInvoke.ModifyHoldTriggerBasic");
+    ModifyHoldTriggerMessageFn holdMessage = (ModifyHoldTriggerMessageFn)findEntry("NativeInterface.ObjectsInvoke.ModifyHoldTriggerMessage");
+    CreateImageButtonFn button = (CreateImageButtonFn)findEntry("NativeInterface.ObjectsInvoke.CreateImageButton");
+    if (rootCanvas == NULL || slider == NULL || image == NULL || holdBasic == NULL || holdMessage == NULL ||
+        button == NULL) {
+        logLine("probe: entry points missing");
+        return;
+    }
+    char canvas[96], handle[96], line[256];
+    NhFloatPoint2D screen = {1920.0f, 1080.0f};
+    NhFloatPoint2D centre = {0.5f, 0.5f};
+    NhFloatPoint2D zero = {0.0f, 0.0f};
+    handleText(rootCanvas(text(NULL), text("ProbeCanvas"), kReconcileRenew, screen, NH_TRUE, 0, centre, 0), canvas,
+               sizeof canvas);
+    NhFloatVector3D middle = {0.0f, 0.0f, 0.0f};
+    NhFloatPoint2D sliderSize = {400.0f, 40.0f};
+    NhFloatPoint2D handleSize = {40.0f, 40.0f};
+    handleText(slider(text(canvas), kByHandle, kMountTrunk, text(NULL), middle, text("ProbeSlider"), kReconcileRenew,
+                      sliderSize, centre, NH_TRUE, 0.0f, 1.0f, NH_FALSE, 0.5f, 0, text(NULL), zero, sliderSize,
+                      sliderSize, text(NULL), zero, text(NULL), handleSize, text("probe.slide"), 3),
+               handle, sizeof handle);
+    snprintf(line, sizeof line, "probe: slider %s", handle);
+    logLine(line);
+    NhFloatVector3D below = {0.0f, -240.0f, 0.0f};
+    NhFloatPoint2D holdSize = {200.0f, 100.0f};
+    handleText(image(text(canvas), kByHandle, kMountTrunk, text(NULL), below, text("ProbeHold"), kReconcileRenew,
+                     holdSize, centre, text(NULL), 0xFFFFFFFFu, text(NULL), 0, NH_FALSE, NH_FALSE, 0, 1.0f),
+               handle, sizeof handle);
+    float holdLength = 0.5f;
+    NhTypeFetcher length = {&holdLength};
+    NhTypeFetcher none = {NULL};
+    const NhBool held = holdBasic(text(handle), kByHandle, 0, NH_TRUE, length, none);
+    const NhBool told = holdMessage(text(handle), kByHandle, 0, NH_TRUE, text("probe.hold"), 14, text(NULL), 0);
+    snprintf(line, sizeof line, "probe: hold trigger %s (%d %d)", handle, (int)held, (int)told);
+    logLine(line);
+    NhFloatVector3D above = {0.0f, 300.0f, 0.0f};
+    NhFloatPoint2D buttonSize = {160.0f, 48.0f};
+    NhFloatPoint2D one = {1.0f, 1.0f};
+    handleText(button(text(canvas), kByHandle, kMountTrunk, text("probe.button"), above, text("ProbeButton"),
+                      kReconcileRenew, buttonSize, centre, NH_TRUE, text(NULL), 0xFFFFFFFFu, 0, zero, one,
+                      text("probe.click"), 1),
+               handle, sizeof handle);
+    snprintf(line, sizeof line, "probe: button %s", handle);
+    logLine(line);
+}
+
+static NhBool onWidgetEvent(NhStrZeroTrmt handleCode, int32_t widgetEventType, NhStrZeroTrmt changedString,
+                            double changedValue, NhStrZeroTrmt messageCode, intptr_t contextPtr) {
+    char line[256];
+    snprintf(line, sizeof line, "probe: widget event %d from %s value %.3f code %s context %lld at update %d",
+             (int)widgetEventType, handleCode.ptr ? handleCode.ptr : "(null)", changedValue,
+             messageCode.ptr ? messageCode.ptr : "(null)", (long long)contextPtr, s_updates);
+    (void)changedString;
+    logLine(line);
+    return NH_TRUE;
+}
+#endif
+
+#ifdef PROBE_CRASH
+/* Kept out of line, so that the crash report's stack names it. */
+__attribute__((noinline)) static int readThroughNull(int* volatile* where) { return **where; }
+static int* volatile s_nothing = NULL;
+#endif
+
+#ifdef PROBE_HANG
+static volatile int s_forever = 1;
+#endif
+
+NH_MODULE_EXPORT void RegisterInterfaceFunction(const char* funcname, NhFunction functionImpl) {
+    if (funcname == NULL || s_entryCount == MAX_ENTRIES)
+        return;
+    s_entries[s_entryCount].name = strdup(funcname);
+    s_entries[s_entryCount].function = functionImpl;
+    ++s_entryCount;
+}
+
+NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
+#ifdef PROBE_POINTER
+    if (funcname != NULL && strcmp(funcname, "NativeInterface.EventsInvoke.OnWidgetEvent") == 0)
+        return (NhFunction)onWidgetEvent;
+#endif
+    (void)funcname;
+    return NULL;
+}
+
+NH_MODULE_EXPORT NhBool RegisterInterfaceClear(void) {
+    for (int i = 0; i < s_entryCount; ++i)
+        free(s_entries[i].name);
+    s_entryCount = 0;
+    return NH_TRUE;
+}
+
+NH_MODULE_EXPORT void RegisterInterfaceEmergency(NhEmergencyCallback functionImpl) { s_emergency = functionImpl; }
+
+NH_MODULE_EXPORT NhBool UnityInterfaceInitial(int32_t modeType, NhStrZeroTrmt strModeParam) {
+    (void)modeType;
+    (void)strModeParam;
+#ifdef PROBE_REFUSE
+    return NH_FALSE;
+#endif
+#ifdef PROBE_POINTER
+    buildPointerScene();
+#endif
+    logLine("probe: started");
+    return NH_TRUE;
+}
+
+#ifndef PROBE_NO_UPDATE
+NH_MODULE_EXPORT NhBool UnityInterfaceInvokeOnce(NhBool mainUpdate, float deltaTimeToSec,
+                                                 int32_t* nativeUpdatedCount) {
+    (void)mainUpdate;
+    (void)deltaTimeToSec;
+    ++s_updates;
+#ifdef PROBE_UNPRODUCTIVE
+    *nativeUpdatedCount = 0;
+    return NH_TRUE;
+#endif
+    *nativeUpdatedCount = 1;
+#ifdef PROBE_UPDATE_FALSE
+    if (s_updates == 3)
+        return NH_FALSE;
+#endif
+#ifdef PROBE_BAD_HANDLE
+    if (s_updates == 2) {
+        ModifyNodePositionFn move = (ModifyNodePositionFn)findEntry("NativeInterface.ObjectsInvoke.ModifyNodePosition");
+        NhFloatVector3D position = {1.0f, 2.0f, 3.0f};
+        if (move != NULL)
+            move(text("[u]Go-999999"), 0, 0, position, NH_TRUE);
+    }
+#endif
+#ifdef PROBE_EMERGENCY
+    if (s_updates == 2 && s_emergency != NULL)
+        s_emergency(3, text("probe"), text("something the module cannot go on with"));
+#endif
+#ifdef PROBE_CRASH
+    if (s_updates == 5)
+        return (NhBool)readThroughNull(&s_nothing);
+#endif
+#ifdef PROBE_HANG
+    if (s_updates == 3)
+        while (s_forever) {
+        }
+#endif
+#ifdef PROBE_EXIT_CODE
+    if (s_updates == 3) {
+        ExitApplicationAsCodeFn exitAsCode = (ExitApplicationAsCodeFn)findEntry("NativeInterface.SystemsInvoke.ExitApplicationAsCode");
+        if (exitAsCode != NULL)
+            exitAsCode(7);
+    }
+#endif
+    return NH_TRUE;
+}
+#endif
+
+NH_MODULE_EXPORT NhBool UnityInterfaceTerminate(NhBool recycled) {
+    (void)recycled;
+    logLine("probe: terminated");
+    return NH_TRUE;
+}

@@ -372,13 +372,15 @@ bool applyPointer(const Options& options, int64_t frame, std::map<int64_t, engin
         const std::string& handle = std::get<std::string>(step->second.at);
         const engine::Node* node = SceneDump::nodeOfHandle(handle);
         const std::optional<engine::Rect> rect = node != nullptr ? SceneDump::screenRect(*node) : std::nullopt;
-        if (!rect) {
-            std::fprintf(stderr, "nativehost: --tap in frame %lld: %s\n", static_cast<long long>(frame),
-                         node == nullptr ? fmt::format("no node has the handle {0}", handle).c_str()
-                                         : fmt::format("the node of {0} has no rectangle", handle).c_str());
+        if (rect)
+            point = {rect->x + rect->width / 2, rect->y + rect->height / 2};
+        if (!rect || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+            const std::string reason = node == nullptr ? fmt::format("no node has the handle {0}", handle)
+                                       : !rect         ? fmt::format("the node of {0} has no rectangle", handle)
+                                                       : fmt::format("the node of {0} has no finite screen rectangle", handle);
+            std::fprintf(stderr, "nativehost: --tap in frame %lld: %s\n", static_cast<long long>(frame), reason.c_str());
             return false;
         }
-        point = {rect->x + rect->width / 2, rect->y + rect->height / 2};
         tapPoints[frame] = point;
     }
     engine::Input::setMousePosition(point);
@@ -437,6 +439,9 @@ int main(int argc, char** argv) {
     if (const int parsed = parseOptions(argc, argv, options); parsed != 0)
         return parsed == 2 ? kExitClean : kExitNotStarted;
 
+    RunGuard::installCrashReport();
+    RunGuard::startWatchdog(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(options.updateTimeoutSeconds)));
     // The module is loaded before the host starts, so that a module that cannot be loaded is told
     // in one line.
     NativeModule module = NativeModule::fromLibrary(options.modulePath);
@@ -461,9 +466,6 @@ int main(int argc, char** argv) {
         paths.persistentDataPath = options.preferences;
         engine::Application::setPaths(std::move(paths));
     }
-    RunGuard::installCrashReport();
-    RunGuard::startWatchdog(std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(options.updateTimeoutSeconds)));
     installLogSink(logJson.is_open() ? &logJson : nullptr);
 
     java::JavaPlayer::setCurrentActivity(std::make_shared<java::DesktopActivity>());
@@ -488,6 +490,9 @@ int main(int argc, char** argv) {
     std::optional<int> exitCode;
     while (options.frames == 0 || frame < options.frames) {
         if (!applyPointer(options, frame + 1, tapPoints)) {
+            // The module still ends as it would at the end of the run.
+            engine::Application::quit(0);
+            engine::Engine::sendApplicationQuit();
             engine::Engine::shutdown();
             return kExitNotStarted;
         }

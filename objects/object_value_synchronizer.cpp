@@ -145,6 +145,23 @@ void ObjectValueSynchronizer::fail(ValueLinkRule& rule) {
     }
 }
 
+// The fast path, and what it rests on.
+//   When a rule runs from the plan: the plan was made, by the outermost walk, with the rule-change
+//   count (m_ruleChanges) and the destroyed-object count it still matches at the frame's start;
+//   the rule had a float source then (enabled, verified, a direct copy from a float, not started
+//   again) and its source object was seen alive. A planned entry's pointers and last value are
+//   copies taken then. Every change that could make an entry wrong counts a rule change (the list
+//   changing, a rule disabled, started again or given a float source), and the planned loop leaves
+//   the plan as soon as either count moves during the walk: the rest of that frame runs the full
+//   way (runRule), and the next frame makes a new plan.
+//   What keeps a removed rule alive: a rule removed, or a direct copy dropped, while a walk is on
+//   (m_walks > 0) is retired, not freed, until the outermost walk ends, so neither a planned entry
+//   nor the rule's own run is left pointing at freed memory.
+//   How liveness is read: engine::Object::destroyedCount() only grows. A rule's aliveAt is the
+//   count when its source object was last seen alive; while the count is unchanged nothing was
+//   destroyed, so the object is alive without a look-up; otherwise the object table is asked once
+//   and aliveAt moves up.
+
 namespace {
 
 // The float source's object is alive: nothing was destroyed since it was last seen alive, or the

@@ -129,24 +129,32 @@ InterfaceAssets::NativeBool InterfaceAssets::UnloadAssetBundles(StrBuff reserveB
     return BundleMaintain::unloadAllUnreferedBundles(std::set<std::string, std::less<>>(reserved.begin(), reserved.end()));
 }
 
-#define NH_ASSET_BUNDLE_FETCH(name, prefix, Class)                                                              \
-    InterfaceAssets::StrBuff InterfaceAssets::name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName,           \
-                                                   NativeBool autoCreate, StrZeroTrmt reappointHandle) {        \
-        return fetchEntry(bundleLocation, entryName, autoCreate, reappointHandle, prefix, Class::staticType()); \
+// The asset kinds of the bundle fetch and the asynchronous bundle load, one row each: the operation
+// names' suffix, the sign prefix both use, the class fetched and the class a course loads.
+#define NH_ASSET_KINDS(X)                                                                                    \
+    X(AnyScriptable, ScriptableSignPrefix, engine::ScriptableAsset, engine::ScriptableAsset)                 \
+    X(PrefabSource, PrefabSignPrefix, engine::Node, engine::Node)                                            \
+    X(Font, FontSignPrefix, engine::Font, engine::Font)                                                      \
+    X(Texture, Textrue2DSignPrefix, engine::Texture2D, engine::Texture)                                      \
+    X(Sprite, SpriteSignPrefix, engine::Sprite, engine::Sprite)                                              \
+    X(Audio, AudioSignPrefix, engine::AudioClip, engine::AudioClip)                                          \
+    X(Material, MaterialSignPrefix, engine::Material, engine::Material)                                      \
+    X(SpriteFrames, SpriteFrameSignPrefix, SpriteFrames, SpriteFrames)                                       \
+    X(Model, ModelSignPrefix, ModelDataAsset, ModelDataAsset)                                                \
+    X(AnimatorController, AnimatorControllerSignPrefix, engine::RuntimeAnimatorController,                   \
+      engine::RuntimeAnimatorController)                                                                     \
+    X(MixerGroupForAudio, AudioMixerGroupSignPrefix, engine::AudioMixerGroup, engine::AudioMixerGroup)       \
+    X(Timeline, AnimatorControllerSignPrefix, engine::TimelineAsset, engine::TimelineAsset)                  \
+    X(Signal, AnimatorControllerSignPrefix, engine::SignalAsset, engine::SignalAsset)
+
+#define NH_ASSET_BUNDLE_FETCH(suffix, prefix, Class, CourseClass)                                            \
+    InterfaceAssets::StrBuff InterfaceAssets::FetchBundle##suffix(                                           \
+        StrZeroTrmt bundleLocation, StrZeroTrmt entryName, NativeBool autoCreate,                            \
+        StrZeroTrmt reappointHandle) {                                                                       \
+        return fetchEntry(bundleLocation, entryName, autoCreate, reappointHandle, prefix,                    \
+                          Class::staticType());                                                              \
     }
-NH_ASSET_BUNDLE_FETCH(FetchBundleAnyScriptable, ScriptableSignPrefix, engine::ScriptableAsset)
-NH_ASSET_BUNDLE_FETCH(FetchBundlePrefabSource, PrefabSignPrefix, engine::Node)
-NH_ASSET_BUNDLE_FETCH(FetchBundleFont, FontSignPrefix, engine::Font)
-NH_ASSET_BUNDLE_FETCH(FetchBundleTexture, Textrue2DSignPrefix, engine::Texture2D)
-NH_ASSET_BUNDLE_FETCH(FetchBundleSprite, SpriteSignPrefix, engine::Sprite)
-NH_ASSET_BUNDLE_FETCH(FetchBundleAudio, AudioSignPrefix, engine::AudioClip)
-NH_ASSET_BUNDLE_FETCH(FetchBundleMaterial, MaterialSignPrefix, engine::Material)
-NH_ASSET_BUNDLE_FETCH(FetchBundleSpriteFrames, SpriteFrameSignPrefix, SpriteFrames)
-NH_ASSET_BUNDLE_FETCH(FetchBundleModel, ModelSignPrefix, ModelDataAsset)
-NH_ASSET_BUNDLE_FETCH(FetchBundleAnimatorController, AnimatorControllerSignPrefix, engine::RuntimeAnimatorController)
-NH_ASSET_BUNDLE_FETCH(FetchBundleMixerGroupForAudio, AudioMixerGroupSignPrefix, engine::AudioMixerGroup)
-NH_ASSET_BUNDLE_FETCH(FetchBundleTimeline, AnimatorControllerSignPrefix, engine::TimelineAsset)
-NH_ASSET_BUNDLE_FETCH(FetchBundleSignal, AnimatorControllerSignPrefix, engine::SignalAsset)
+NH_ASSET_KINDS(NH_ASSET_BUNDLE_FETCH)
 #undef NH_ASSET_BUNDLE_FETCH
 
 // Courses.
@@ -159,24 +167,14 @@ InterfaceAssets::NativeBool InterfaceAssets::CheckAsyncCourseWorking(int32_t cou
     return course && course->isWorking();
 }
 
-#define NH_ASYNC_BUNDLE_LOAD(name, prefix, Class)                                                             \
-    int32_t InterfaceAssets::name(StrZeroTrmt bundleLocation, StrZeroTrmt entryName, float timeoutSec) {       \
-        return startEntryCourse(bundleLocation, entryName, timeoutSec, prefix, Class::staticType());          \
+#define NH_ASYNC_BUNDLE_LOAD(suffix, prefix, Class, CourseClass)                                             \
+    int32_t InterfaceAssets::AsyncBundle##suffix(StrZeroTrmt bundleLocation, StrZeroTrmt entryName,          \
+                                                 float timeoutSec) {                                         \
+        return startEntryCourse(bundleLocation, entryName, timeoutSec, prefix, CourseClass::staticType());   \
     }
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnyScriptable, ScriptableSignPrefix, engine::ScriptableAsset)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundlePrefabSource, PrefabSignPrefix, engine::Node)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleFont, FontSignPrefix, engine::Font)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleTexture, Textrue2DSignPrefix, engine::Texture)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleSprite, SpriteSignPrefix, engine::Sprite)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleAudio, AudioSignPrefix, engine::AudioClip)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleMaterial, MaterialSignPrefix, engine::Material)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleSpriteFrames, SpriteFrameSignPrefix, SpriteFrames)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleModel, ModelSignPrefix, ModelDataAsset)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleAnimatorController, AnimatorControllerSignPrefix, engine::RuntimeAnimatorController)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleMixerGroupForAudio, AudioMixerGroupSignPrefix, engine::AudioMixerGroup)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleTimeline, AnimatorControllerSignPrefix, engine::TimelineAsset)
-NH_ASYNC_BUNDLE_LOAD(AsyncBundleSignal, AnimatorControllerSignPrefix, engine::SignalAsset)
+NH_ASSET_KINDS(NH_ASYNC_BUNDLE_LOAD)
 #undef NH_ASYNC_BUNDLE_LOAD
+#undef NH_ASSET_KINDS
 
 // Sprite sizes and mixer parameters.
 

@@ -142,9 +142,7 @@ namespace {
 using InterfaceRegister::NativeBool;
 using InterfaceRegister::StrZeroTrmt;
 
-engine::Color toColor(uint32_t color32) {
-    return engine::Color32::fromPacked(color32).toColor();
-}
+using InterfaceRegisterUtility::colorOf;
 
 std::optional<std::string> read(StrZeroTrmt text) {
     return InterfaceRegisterUtility::ToString(text);
@@ -170,7 +168,7 @@ void InterfaceGUI::DebugLog(StrZeroTrmt content, int32_t logLevel, uint32_t colo
                             NativeBool interceptedPrint) {
     if (logLevel < 0 || logLevel > 4)
         return;
-    engine::Color color = toColor(color32);
+    engine::Color color = colorOf(color32);
     std::optional<std::string> full = read(content);
     if (logLevel == 0) {
         GUILog::create(full.value_or(std::string()), color);
@@ -250,7 +248,7 @@ NativeBool InterfaceGUI::LableText(StrZeroTrmt parent, StrZeroTrmt name, NativeB
                                    StrZeroTrmt text, uint32_t color32, StrZeroTrmt fontName,
                                    int32_t fontSize) {
     return placeUnder(parent, isReplace, [&] {
-        return GUIItemLable::create(read(name), read(text), toColor(color32), read(fontName), fontSize);
+        return GUIItemLable::create(read(name), read(text), colorOf(color32), read(fontName), fontSize);
     });
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/base_config.h"
 #include "host/interface_register.h"
+#include "platform/engine/color.h"
 
 #include <cstdint>
 #include <cstring>
@@ -125,6 +126,9 @@ template <class T>
 std::vector<T> ToArray(const ArrayBuff<T>& o) {
     return o.ToArray();
 }
+
+// A packed 0xRRGGBBAA argument as an engine colour.
+inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
 
 // Writers.
 

@@ -71,6 +71,14 @@ engine::Node& throwOrPrepareObjectLocate(InterfaceRegister::StrZeroTrmt objectSt
                                          Config::NodeStringMatchMode objectMatch,
                                          Config::NodeGropePattern gropePattern);
 
+// The match mode and the part pattern as the native module passes them (numbers), and the strict
+// locator of an entry point's key, match and pattern arguments.
+inline Config::NodeStringMatchMode matchOf(int32_t match) { return static_cast<Config::NodeStringMatchMode>(match); }
+inline Config::NodeGropePattern patternOf(int32_t pattern) { return static_cast<Config::NodeGropePattern>(pattern); }
+inline engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
+    return throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
+}
+
 // The part search on a located node (see above); a missing target finds nothing.
 bool tryGropeNodeByPattern(engine::Node* target, Config::NodeGropePattern gropePattern, engine::Node*& result);
 // The part; with allowDefaulted, the fallback of a failed search when set, else target itself.

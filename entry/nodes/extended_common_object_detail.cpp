@@ -26,11 +26,6 @@ using InterfaceRegister::NativeBool;
 using InterfaceRegister::StrBuff;
 using InterfaceRegister::StrZeroTrmt;
 
-engine::Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // The shortcut's class, the native module asked once when it is not registered; null for a null
 // shortcut (nothing asked) or one that stays unregistered.
 const engine::Type* shortcutClass(StrZeroTrmt shortcutType) {

@@ -35,11 +35,6 @@ using InterfaceRegister::StrZeroTrmt;
 using InterfaceRegisterUtility::NativeText;
 using InterfaceRegisterUtility::ToText;
 
-Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // The three frame-player settings, each applied when given. A frame list handle that resolves to
 // nothing clears the list and leaves the shown sprite; a different list restarts at its first frame.
 void applyFramingSettings(SpriteFrameController& controller, std::optional<float> speedScale,

@@ -31,11 +31,6 @@ using InterfaceRegister::StrZeroTrmt;
 using InterfaceRegisterUtility::NativeText;
 using InterfaceRegisterUtility::ToText;
 
-Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // Other nodes named by handle (never by widget name), with pattern Self.
 constexpr auto kByHandle = Config::NodeStringMatchMode(0);
 Node& strictHandle(KeyText handle) {

@@ -18,11 +18,6 @@ namespace {
 using engine::Vector3;
 using InterfaceRegister::NativeBool;
 
-engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // Below this squared length a direction counts as none.
 constexpr float kDegenerateSqr = 1e-12f;
 

@@ -30,9 +30,6 @@ using InterfaceRegister::StrBuff;
 
 namespace {
 
-NodeStringMatchMode matchOf(int32_t match) { return static_cast<NodeStringMatchMode>(match); }
-NodeGropePattern patternOf(int32_t pattern) { return static_cast<NodeGropePattern>(pattern); }
-
 // The node's handle, issued now when it has none; Zero for no node.
 StrBuff handleOf(Node* node) {
     if (engine::Object::isMissing(node))

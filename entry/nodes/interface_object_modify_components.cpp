@@ -36,12 +36,7 @@ using InterfaceRegisterUtility::ToText;
 
 namespace {
 
-Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, static_cast<Config::NodeStringMatchMode>(keyMatch),
-                                      static_cast<Config::NodeGropePattern>(gropePattern));
-}
-
-engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
+using InterfaceRegisterUtility::colorOf;
 
 // The transform of the node registered under the handle (the handle table only); null when none.
 engine::Transform* registeredTransform(InterfaceRegister::StrZeroTrmt handle) {

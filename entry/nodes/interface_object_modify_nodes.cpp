@@ -28,13 +28,6 @@ using InterfaceRegisterUtility::ToText;
 
 namespace {
 
-NodeStringMatchMode matchOf(int32_t match) { return static_cast<NodeStringMatchMode>(match); }
-NodeGropePattern patternOf(int32_t pattern) { return static_cast<NodeGropePattern>(pattern); }
-
-Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
-}
-
 // A negative index: the last sibling.
 void placeAmongSiblings(Node& node, int32_t siblingIndex) {
     if (siblingIndex < 0)

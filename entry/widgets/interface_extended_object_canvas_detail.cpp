@@ -27,11 +27,6 @@ namespace NU = NativeUtility;
 using engine::Node;
 using InterfaceRegister::NativeBool;
 
-Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // The located node's T, never added (the last error and the silent failure when missing).
 template <class T>
 T& required(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {

@@ -34,11 +34,6 @@ using InterfaceRegister::NativeBool;
 using InterfaceRegister::StrZeroTrmt;
 using InterfaceRegister::TypeFetcher;
 
-Node& locate(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, Config::NodeStringMatchMode(keyMatch),
-                                      Config::NodeGropePattern(gropePattern));
-}
-
 // The located node's T, added first with autoGenerate (the last error and the silent failure when
 // still missing).
 template <class T>
@@ -59,7 +54,7 @@ void whenGiven(TypeFetcher<T> input, F&& apply) {
         apply(*value);
 }
 
-engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
+using InterfaceRegisterUtility::colorOf;
 
 // The node a handle names in the handle table (never a name); null for none.
 Node* registeredNode(StrZeroTrmt handle) {

@@ -53,11 +53,6 @@ bool bindMessage(Node& node, bool appendOrReset, WidgetEventType type, Interface
     return bindMessages<1>(node, appendOrReset, {type}, {code}, {context});
 }
 
-engine::RectTransform* referencedRect(InterfaceRegister::StrZeroTrmt nodeHandle) {
-    Node* node = findRegisteredNode(InterfaceRegisterUtility::ToText(nodeHandle));
-    return node != nullptr ? node->transform().asRectTransform() : nullptr;
-}
-
 } // namespace
 
 // Buttons and selectables.

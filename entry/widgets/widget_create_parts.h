@@ -28,7 +28,7 @@ class Sprite;
 
 namespace NativeImplement::ObjectsInvoke::WidgetParts {
 
-inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
+using InterfaceRegisterUtility::colorOf;
 
 // The sprite a handle names; null for a null handle and one that resolves to nothing.
 inline std::shared_ptr<engine::Sprite> spriteOf(InterfaceRegister::StrZeroTrmt handle) {

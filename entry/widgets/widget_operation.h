@@ -11,6 +11,7 @@
 //   given       an optional input applied when its pointer is not null
 //   referenced  the first T of the node registered under a node handle (never a widget name);
 //               none for a null or unknown handle or a node without T
+//   referencedRect  the same for the node's rect transform (none for a plain transform)
 //   colorOf     0xRRGGBBAA as an engine colour
 // Main thread only.
 
@@ -26,10 +27,7 @@
 
 namespace NativeImplement::ObjectsInvoke::WidgetOperation {
 
-inline engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    return throwOrPrepareObjectLocate(keyStr, static_cast<Config::NodeStringMatchMode>(keyMatch),
-                                      static_cast<Config::NodeGropePattern>(gropePattern));
-}
+using ObjectsInvoke::locate;
 
 template <class T>
 T& strict(engine::Node& node, bool autoGenerate) {
@@ -52,7 +50,12 @@ T* referenced(InterfaceRegister::StrZeroTrmt nodeHandle) {
     return findRegisteredHandleFirstComponent<T>(InterfaceRegisterUtility::ToText(nodeHandle));
 }
 
-inline engine::Color colorOf(uint32_t color32) { return engine::Color32::fromPacked(color32).toColor(); }
+inline engine::RectTransform* referencedRect(InterfaceRegister::StrZeroTrmt nodeHandle) {
+    engine::Node* node = findRegisteredNode(InterfaceRegisterUtility::ToText(nodeHandle));
+    return node != nullptr ? node->transform().asRectTransform() : nullptr;
+}
+
+using InterfaceRegisterUtility::colorOf;
 
 // The text of a native argument, read in place when it is well-formed; nothing for null.
 using TextArgument = InterfaceRegisterUtility::NativeText;

@@ -17,7 +17,7 @@
 #include "platform/engine/ui_input_driver.h"
 #include "platform/java/desktop_activity.h"
 #include "services/interface_system.h"
-#include "tests/launch/process_start.h"
+#include "tests/launch/launched_host.h"
 #include "tests/support/fake_game.h"
 
 #include <gtest/gtest.h>
@@ -48,34 +48,18 @@ constexpr int32_t kOverwrite = 1;
 constexpr int32_t kByHandle = 0;
 constexpr int32_t kByName = 1;
 
-NhStrZeroTrmt text(const char* s) { return NhStrZeroTrmt{s}; }
-std::string textOf(NhStrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
-std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
+using nh::test::lastError;
+using nh::test::text;
+using nh::test::textOf;
 
-// The host started by its launch component, with a main camera, the module's button "Btn" (click
-// code "B") on its canvas "Ui" in the middle of an 800 x 600 screen, and a bundle template whose
-// asset handle is "prefab".
-class HostNodesTest : public ::testing::Test {
+// The launched host with the module's button "Btn" (click code "B") in the middle of its canvas
+// "Ui", and a bundle template whose asset handle is "prefab".
+class HostNodesTest : public nh::test::LaunchedHostTest<> {
 protected:
     void SetUp() override {
-        nh::test::resetToProcessStart();
-        m_activity = std::make_shared<java::DesktopActivity>();
-        java::JavaPlayer::setCurrentActivity(m_activity);
-        game().reset();
-        NativeLauncherUtilities::setModuleSource([] { return NativeModule::fromExports(FakeGame::instance().exports()); });
-        game().exportWidgetEventRecorder();
-        engine::Screen::setResolution(800, 600, false);
-        Node& camera = Node::create("Main Camera");
-        camera.setTag("MainCamera");
-        camera.addComponent<engine::Camera>();
-        Node::create("Launcher").addComponent<Main>();
-        ASSERT_TRUE(Launcher::launchStatus().isInitialed);
-        engine::Engine::step(0.1f); // the module's initial call
-
-        ASSERT_FALSE(textOf(game().call<RootCanvasFn>("NativeInterface.ObjectsInvoke.CreateRootCanvas", text("hUi"),
-                                                      text("Ui"), 2, P2{800, 600}, NhBool(1), 0, P2{0.5f, 0.5f}, 0))
-                         .empty())
-            << lastError();
+        LaunchedHostTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_FALSE(button("Btn", "hBtn", 2).empty()) << lastError();
         engine::Canvas::forceUpdateCanvases();
 
@@ -86,14 +70,9 @@ protected:
     }
     void TearDown() override {
         m_prefab.reset();
-        engine::Engine::sendApplicationQuit();
-        Launcher::resetProcessForTesting();
-        Launcher::setFamilyRegistrations({});
-        NativeLauncherUtilities::setModuleSource(nullptr);
-        java::JavaPlayer::setCurrentActivity(nullptr);
+        LaunchedHostTest::TearDown();
     }
 
-    static FakeGame& game() { return FakeGame::instance(); }
     // A node template held as the bundle loader holds one: the engine owns the node.
     static std::shared_ptr<Node> heldTemplate(Node& root) {
         engine::WeakRef<Node> ref(root);
@@ -126,7 +105,6 @@ protected:
                                                  P2{1, 1}, text("B"), intptr_t(7)));
     }
 
-    std::shared_ptr<java::DesktopActivity> m_activity;
     std::shared_ptr<Node> m_prefab;
 };
 

@@ -3,11 +3,7 @@
 // node, then flipped, re-placed and recoloured by the entry points' registered names. After each
 // change the mask drawable is drawn into the mask texture where the model draws it.
 
-#include "launch/launcher.h"
-
-#include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
-#include "launch/launch_main.h"
 #include "models/core/runtime_model_implement.h"
 #include "models/model_graphic.h"
 #include "models/model_renderer.h"
@@ -16,18 +12,13 @@
 #include "models/rigged/live2d_cubism_model.h"
 #include "models/rigged/model_live2d_implement.h"
 #include "objects/nv_object_index.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
 #include "platform/engine/command_buffer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/node.h"
-#include "platform/engine/application.h"
-#include "platform/java/desktop_activity.h"
 #include "platform/rigmesh/mask_texture.h"
-#include "tests/launch/process_start.h"
+#include "tests/launch/launched_host.h"
 #include "tests/models/rigged/rig_fixture.h"
-#include "tests/support/fake_game.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +34,6 @@ using nh::test::FakeGame;
 
 using P2 = NhFloatPoint2D;
 using V3 = NhFloatVector3D;
-using RootCanvasFn = NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t, P2, NhBool, int32_t, P2, int32_t);
 using EmptyFn = NhStrBuff(NhStrZeroTrmt, int32_t, int32_t, NhStrZeroTrmt, V3, NhStrZeroTrmt, int32_t, V3, V3, NhBool,
                           P2, P2);
 using LoadModelFn = NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t, int32_t, int32_t, float,
@@ -56,9 +46,9 @@ using ColorFn = NhBool(NhStrZeroTrmt, int32_t, int32_t, NhColor, NhBool, NhBool)
 
 constexpr int32_t kByHandle = 0;
 
-NhStrZeroTrmt text(const char* s) { return NhStrZeroTrmt{s}; }
-std::string textOf(NhStrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
-std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
+using nh::test::lastError;
+using nh::test::text;
+using nh::test::textOf;
 
 // The mask "M" over (1, 1)-(3, 2) and the part "A" it masks, in a canvas of 100 pixels per unit.
 nh::test::RigFolder maskedModel() {
@@ -77,40 +67,21 @@ nh::test::RigFolder maskedModel() {
     return folder;
 }
 
-// The host started by its launch component with a main camera and the module's canvas "hUi" of
-// 800 x 600; the rigged data asset a bundle gave has the handle "rig".
-class RiggedModelModuleTest : public ::testing::TestWithParam<bool> {
+// The launched host; the rigged data asset a bundle gave has the handle "rig". The parameter: the
+// model on a canvas node (else on a scene node).
+class RiggedModelModuleTest : public nh::test::LaunchedHostTest<::testing::TestWithParam<bool>> {
 protected:
     void SetUp() override {
-        nh::test::resetToProcessStart();
-        m_activity = std::make_shared<java::DesktopActivity>();
-        java::JavaPlayer::setCurrentActivity(m_activity);
-        game().reset();
-        NativeLauncherUtilities::setModuleSource([] { return NativeModule::fromExports(FakeGame::instance().exports()); });
-        engine::Screen::setResolution(800, 600, false);
-        Node& camera = Node::create("Main Camera");
-        camera.setTag("MainCamera");
-        camera.addComponent<engine::Camera>();
-        Node::create("Launcher").addComponent<Main>();
-        ASSERT_TRUE(Launcher::launchStatus().isInitialed);
-        engine::Engine::step(0.1f);
-        ASSERT_FALSE(textOf(game().call<RootCanvasFn>("NativeInterface.ObjectsInvoke.CreateRootCanvas", text("hUi"),
-                                                      text("Ui"), 2, P2{800, 600}, NhBool(1), 0, P2{0.5f, 0.5f}, 0))
-                         .empty())
-            << lastError();
+        LaunchedHostTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_rig = maskedModel().asset();
         ASSERT_TRUE(NativeAssetManager::Assets()->attachHandleCode(m_rig, "rig"));
     }
     void TearDown() override {
         m_rig.reset();
-        engine::Engine::sendApplicationQuit();
-        Launcher::resetProcessForTesting();
-        Launcher::setFamilyRegistrations({});
-        NativeLauncherUtilities::setModuleSource(nullptr);
-        java::JavaPlayer::setCurrentActivity(nullptr);
+        LaunchedHostTest::TearDown();
     }
-
-    static FakeGame& game() { return FakeGame::instance(); }
 
     // What the module does in its next update, then two frames (the change is noticed in the
     // first at the latest); the draws into the mask texture of the second.
@@ -148,7 +119,6 @@ protected:
         return implement->meshImplement() == nullptr ? nullptr : implement->meshImplement()->updatedMesh();
     }
 
-    std::shared_ptr<java::DesktopActivity> m_activity;
     std::shared_ptr<l2dfixed::CubismDataAsset> m_rig;
     std::string m_node;
 };

@@ -79,13 +79,7 @@ public:
         });
         m_game->reset();
     }
-    void TearDown() override {
-        engine::Engine::sendApplicationQuit();
-        Launcher::resetProcessForTesting();
-        Launcher::setFamilyRegistrations({});
-        NativeLauncherUtilities::setModuleSource(nullptr);
-        java::JavaPlayer::setCurrentActivity(nullptr);
-    }
+    void TearDown() override { nh::test::endLaunchedHost(); }
 
     // Back to the process start: the engine, the launcher and the default table.
     void restart() {

@@ -1,7 +1,6 @@
 #include "cardgame/control_scroll_manager.h"
 
 #include "cardgame/card_wire.h"
-#include "cardgame/drag_card_receiver.h"
 #include "cardgame/drag_listener.h"
 #include "cardgame/game_instance.h"
 #include "cardgame/scene_registry.h"
@@ -107,7 +106,7 @@ void ControlScrollManager::SyncInPosition(float x, float space) {
 
 void ControlScrollManager::SyncOutTableCardsRootPosition() {
     ManagerContainer* container = ManagerContainer::Instance();
-    DragCardReceiver* row = container != nullptr ? container->_dragCardReceiver.get() : nullptr;
+    ControlBarFollower* row = container != nullptr ? container->barFollower() : nullptr;
     if (row == nullptr)
         throw std::runtime_error("the control bar has no table row to follow it");
     row->SyncInRootPosition(content->localPosition().x - handle().localPosition().x, elementSize);

@@ -4,7 +4,7 @@
 // a draggable handle marking the visible part of the row, page buttons, element clicks that bring
 // an element under the handle, and the handle's inertia. The bar and the table row keep each
 // other's scroll positions in step (SyncInPosition from the row, SyncOutTableCardsRootPosition to
-// it). The numbers are ControlBarMetrics'.
+// it, through the ControlBarFollower the ManagerContainer names). The numbers are ControlBarMetrics'.
 
 #include "cardgame/control_bar_metrics.h"
 
@@ -25,6 +25,15 @@ class MemberTable;
 } // namespace engine
 
 class DragListener;
+
+// What follows the bar's scroll position (the table row): told the bar's content offset from its
+// handle and the element size whenever the bar moves itself.
+class ControlBarFollower {
+public:
+    virtual void SyncInRootPosition(float controlScrollOffset, float space) = 0;
+
+    virtual ~ControlBarFollower() = default;
+};
 
 class ControlScrollManager final : public engine::Behaviour {
     ENGINE_OBJECT(ControlScrollManager)

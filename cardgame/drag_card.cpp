@@ -1,10 +1,8 @@
 #include "cardgame/drag_card.h"
 
 #include "cardgame/card_wire.h"
-#include "cardgame/drag_card_receiver.h"
 #include "cardgame/drag_card_rotator.h"
 #include "cardgame/game_instance.h"
-#include "cardgame/hand_cards.h"
 #include "cardgame/scene_registry.h"
 
 #include "platform/engine/animator.h"
@@ -26,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+ENGINE_DEFINE_TYPE(CardDropTarget, {.fullName = "CardDropTarget", .flags = engine::TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(DragCardUIController, {.fullName = "DragCardUIController", .base = &engine::Behaviour::staticType})
 ENGINE_DEFINE_TYPE(DragCard, {.fullName = "DragCard", .base = &engine::Behaviour::staticType})
 
@@ -61,12 +60,12 @@ void DragCardUIController::SetState(State state) {
 }
 
 void DragCard::start() {
-    DragCardReceiver* row = container().node().getComponent<DragCardReceiver>();
+    CardDropTarget* row = container().node().getComponent<CardDropTarget>();
     if (row == nullptr)
         throw std::runtime_error("the ManagerContainer's node has no table row");
     m_receiver = row;
-    const engine::Vector3 p = row->position;
-    const engine::Vector2 r = row->receiverRange;
+    const engine::Vector3 p = row->receiverCentre();
+    const engine::Vector2 r = row->receiverSize();
     m_receiverRange = {p.x - r.x / 2, p.x + r.x / 2, p.y - r.y / 2, p.y + r.y / 2};
     m_receiverPlane = row->receiverPlane();
     if (!engine::survives([&] { Draw(); }, *this))
@@ -106,7 +105,7 @@ void DragCard::hoverTest() {
 }
 
 void DragCard::OnInReceiveArea(engine::Vector2 screenPosition) {
-    DragCardReceiver& row = *m_receiver;
+    CardDropTarget& row = *m_receiver;
     if (!m_inArea) {
         m_inArea = true;
         row.OnCardEnter(m_hitPosition, screenPosition);
@@ -120,9 +119,7 @@ void DragCard::OnOutReceiveArea(engine::Vector2) {
         return;
     SetCardUIState(DragCardUIController::State::Normal);
     m_inArea = false;
-    DragCardReceiver& row = *m_receiver;
-    row.DoPositionCorrection();
-    row.DragTweeningExit();
+    m_receiver->OnCardExit();
 }
 
 void DragCard::SetCardUIState(DragCardUIController::State state) {
@@ -141,11 +138,8 @@ void DragCard::OnDrop() {
         m_receiver->OnCardDrop(*this, m_hitPosition);
         return;
     }
-    HandCardManager* hands = container()._handCardManager.get();
-    if (hands != nullptr) {
-        hands->OnDraggingCardDroppedCancel();
-        hands->handCardOperatable = true;
-    }
+    if (onDropCancelled)
+        onDropCancelled();
     engine::Object::destroyImmediate(&node());
 }
 

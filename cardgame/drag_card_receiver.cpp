@@ -28,7 +28,9 @@
 #include <string>
 #include <stdexcept>
 
-ENGINE_DEFINE_TYPE(DragCardReceiver, {.fullName = "DragCardReceiver", .base = &engine::Behaviour::staticType})
+ENGINE_DEFINE_TYPE(DragCardReceiver, {.fullName = "DragCardReceiver",
+                                      .base = &engine::Behaviour::staticType,
+                                      .interfaces = {&CardDropTarget::staticType}})
 
 void DragCardReceiver::registerMembers(engine::MemberTable<DragCardReceiver>& table) {
     table.field("position", &DragCardReceiver::position)

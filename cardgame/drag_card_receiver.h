@@ -9,6 +9,8 @@
 //
 // The geometry and the drop-order rule are TableRowLayout's.
 
+#include "cardgame/control_scroll_manager.h"
+#include "cardgame/drag_card.h"
 #include "cardgame/table_row_layout.h"
 
 #include "platform/engine/component.h"
@@ -31,10 +33,11 @@ class MemberTable;
 } // namespace engine
 
 class TableCard;
-class DragCard;
-class ControlScrollManager;
 
-class DragCardReceiver final : public engine::Behaviour, public engine::ColliderPointerHandler {
+class DragCardReceiver final : public engine::Behaviour,
+                               public engine::ColliderPointerHandler,
+                               public CardDropTarget,
+                               public ControlBarFollower {
     ENGINE_OBJECT(DragCardReceiver)
 public:
     static void registerMembers(engine::MemberTable<DragCardReceiver>& table);
@@ -47,7 +50,9 @@ public:
     int32_t tweeningCount = 6;
 
     // Run time (read by tests and the other parts of the scene).
-    const engine::Plane& receiverPlane() const { return m_receiverPlane; }
+    engine::Vector3 receiverCentre() const override { return position; }
+    engine::Vector2 receiverSize() const override { return receiverRange; }
+    const engine::Plane& receiverPlane() const override { return m_receiverPlane; }
     engine::Transform* tableCardsRoot() const { return m_tableCardsRoot.get(); }
     std::vector<TableCard*> TableCards() const;
     bool performing() const { return m_performing; }
@@ -68,11 +73,11 @@ public:
     // card or the row (a reset, an exit); the row is then not touched again.
     TableCard* AddTableCard(int32_t id, int64_t orderValue, int index);
 
-    void OnCardEnter(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
-    void OnCardStay(engine::Vector3 hitPosition, engine::Vector2 screenPosition);
-    void OnCardExit();
+    void OnCardEnter(engine::Vector3 hitPosition, engine::Vector2 screenPosition) override;
+    void OnCardStay(engine::Vector3 hitPosition, engine::Vector2 screenPosition) override;
+    void OnCardExit() override;
     // The drop-order rule at the hit, the hand told, then the result on the row.
-    void OnCardDrop(DragCard& card, engine::Vector3 hitPosition);
+    void OnCardDrop(DragCard& card, engine::Vector3 hitPosition) override;
     static engine::Routine ReceiveDragCard(engine::WeakRef<DragCardReceiver> self, engine::WeakRef<DragCard> card,
                                            int dropIndex, bool success);
     DragCard* receiving() const { return m_receiving.get(); }
@@ -82,7 +87,7 @@ public:
     void ResetToExpectedPosition(int index);
     void RefreshTableCardsPosition();
     void SyncOutScrollPosition();
-    void SyncInRootPosition(float controlScrollOffset, float space);
+    void SyncInRootPosition(float controlScrollOffset, float space) override;
     void DoPositionCorrection();
     void OnResolutionChange();
     void OnStartGameFlowDone();

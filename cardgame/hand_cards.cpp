@@ -188,6 +188,12 @@ void HandCard::OnBeginDrag() {
     m_dragCard = card;
     card->fundId = cardData ? cardData->fundId : 0;
     card->order = cardData ? cardData->orderId : 0;
+    card->onDropCancelled = [] {
+        if (HandCardManager* manager = container()._handCardManager.get()) {
+            manager->OnDraggingCardDroppedCancel();
+            manager->handCardOperatable = true;
+        }
+    };
     if (auto* canvas = GroperHierarchy::PartOf(copy, "UIRoot").node().getComponent<engine::Canvas>())
         canvas->setSortingOrder(1000);
 }

@@ -62,6 +62,7 @@ ManagerContainer* ManagerContainer::Instance() { return containerRef().get(); }
 
 engine::AudioSource* ManagerContainer::AudioSourceInstance() const { return _audioSource.get(); }
 ResourceReference* ManagerContainer::Resources() const { return _resourceReference.get(); }
+ControlBarFollower* ManagerContainer::barFollower() const { return _dragCardReceiver.get(); }
 
 void ManagerContainer::awake() {
     ManagerContainer* existing = containerRef().get();

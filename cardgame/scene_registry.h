@@ -30,6 +30,7 @@ class PlayManager;
 class HandCardManager;
 class DragCardReceiver;
 class ControlScrollManager;
+class ControlBarFollower;
 class ResourceReference;
 class HealthBar;
 
@@ -56,6 +57,8 @@ public:
     engine::AudioSource* AudioSourceInstance() const;
     const engine::Plane& DeskPlane() const { return _deskPlane; }
     ResourceReference* Resources() const;
+    // The table row as what follows the control bar; null without one.
+    ControlBarFollower* barFollower() const;
 
     // Fails with "More than one ManagerContainer" while another container exists (it is kept).
     void awake() override;

@@ -103,7 +103,7 @@ Scene build(int cards) {
         TableCard& card = *s.row->AddTableCard(i, i, i);
         card.transform().setLocalPosition(s.row->GetExpectedPosition(i, cards, false));
     }
-    HandCard& hand = hands->CreateHandCard(std::make_shared<CardData>(CardData{5000, 5000}));
+    HandCard& hand = *hands->CreateHandCard(std::make_shared<CardData>(CardData{5000, 5000}));
     hand.transform().setPosition({0, -4, 0});
     hand.inHand = true;
     hands->handCardOperatable = true;

@@ -14,6 +14,7 @@
 #include "platform/engine/raw_input.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 #include <fmt/format.h>
@@ -83,8 +84,9 @@ engine::Transform* HandCard::renderRoot() const {
     return &GroperHierarchy::PartOf(node(), "RenderRoot");
 }
 
-void HandCard::Draw() {
-    U2VController::send(*this, cardwire::kNoScope, "U2V_DrawHandCard", std::to_string(ID()));
+bool HandCard::Draw() {
+    return engine::survives(
+        [&] { U2VController::send(*this, cardwire::kNoScope, "U2V_DrawHandCard", std::to_string(ID())); }, *this);
 }
 
 void HandCard::SetVisibility(bool active) { renderRoot()->node().setActive(active); }
@@ -151,7 +153,10 @@ void HandCard::ShowHoverOver() {
         return;
     engine::Node& info = engine::Node::create("InfoCard");
     m_hoverInfoCardGo = info;
-    U2VController::send(info.transform(), cardwire::kNoScope, "U2V_DrawFloatInfoCard", std::to_string(ID()));
+    if (!engine::survives([&] { U2VController::send(info.transform(), cardwire::kNoScope, "U2V_DrawFloatInfoCard",
+                                                   std::to_string(ID())); },
+                          *this))
+        return;
     stopRoutine(m_hoverCoroutine);
     m_hoverCoroutine = startRoutine(HoverTween(this, true));
     sendFromCamera("U2V_Camera_EnableBlur");
@@ -276,9 +281,17 @@ std::vector<HandCard*> HandCardManager::displayed() const {
     return out;
 }
 
-void HandCardManager::send(const char* code) { U2VController::send(*this, cardwire::kNoScope, code); }
+bool HandCardManager::send(const char* code) {
+    const uint64_t exits = m_exits;
+    return engine::survives([&] { U2VController::send(*this, cardwire::kNoScope, code); }, *this) && m_exits == exits;
+}
 
-HandCard& HandCardManager::CreateHandCard(std::shared_ptr<CardData> data) {
+bool HandCardManager::draw(HandCard& card) {
+    const uint64_t exits = m_exits;
+    return engine::survives([&] { (void)card.Draw(); }, *this, card) && m_exits == exits;
+}
+
+HandCard* HandCardManager::CreateHandCard(std::shared_ptr<CardData> data) {
     ResourceReference* resources = container().Resources();
     engine::Node* prefab = resources != nullptr ? resources->handCardRoot.get() : nullptr;
     if (prefab == nullptr)
@@ -291,8 +304,13 @@ HandCard& HandCardManager::CreateHandCard(std::shared_ptr<CardData> data) {
     }
     copy.addComponent<engine::BoxCollider2D>()->setSize(cardSize);
     card->cardData = std::move(data);
-    card->Draw();
-    return *card;
+    engine::WeakRef<HandCard> made(card);
+    if (!draw(*card)) {
+        if (HandCard* left = made.get())
+            engine::Object::destroyImmediate(&left->node());
+        return nullptr;
+    }
+    return card;
 }
 
 void HandCardManager::SetPlayerHandCards(int32_t player, std::span<const int32_t> ids,
@@ -338,20 +356,22 @@ void HandCardManager::SwitchPlayer(int32_t player) {
 }
 
 engine::Routine HandCardManager::SwitchPlayersInTurn(engine::WeakRef<HandCardManager> self) {
+    const uint64_t exits = self->m_exits;
     while (self && !self->m_switchQueue.empty()) {
         const int32_t player = self->m_switchQueue.front();
         if (player == self->m_CurrentPlayer)
             self->handCardOperatable = true; // as a switch to the current player does
         else
             co_await SwitchPlayerPerform(self, player);
-        if (!self)
+        if (!self || self->m_exits != exits)
             co_return;
         self->m_switchQueue.pop_front();
     }
 }
 
 engine::Routine HandCardManager::InitialHandCards(engine::WeakRef<HandCardManager> self) {
-    self->send("U2V_ResetHandCards");
+    if (!self->send("U2V_ResetHandCards"))
+        co_return;
     co_await engine::WaitUntil{[self] { return !self || self->m_CurrentPlayer >= 0; }};
 }
 
@@ -467,9 +487,12 @@ engine::Routine HandCardManager::HandCardsDealFlyInPerform(engine::WeakRef<HandC
         if (isSwitch && i < p && i < self->m_HandCardList.size() && self->m_HandCardList[i]) {
             card = self->m_HandCardList[i].get();
             card->cardData = cards[i];
-            card->Draw();
+            if (!self->draw(*card))
+                co_return;
         } else {
-            card = &self->CreateHandCard(cards[i]);
+            card = self->CreateHandCard(cards[i]);
+            if (card == nullptr)
+                co_return;
             self->m_HandCardList.emplace_back(card);
         }
         card->transform().setPosition({20, -10, 0});
@@ -484,12 +507,15 @@ engine::Routine HandCardManager::HandCardsDealFlyInPerform(engine::WeakRef<HandC
 
 engine::Routine HandCardManager::HandCardsDealPerform(engine::WeakRef<HandCardManager> self,
                                                       std::vector<std::shared_ptr<CardData>> cards) {
+    const uint64_t exits = self->m_exits;
     co_await HandCardsDealFlyInPerform(self, std::move(cards), false);
+    if (!self || self->m_exits != exits)
+        co_return;
     co_await engine::WaitForSeconds{0.5f};
     self->layOut();
     co_await engine::WaitForSeconds{0.3f};
     self->markAllInHand();
-    self->send("U2V_HandCardsDealPerformDoneWithinRound");
+    (void)self->send("U2V_HandCardsDealPerformDoneWithinRound");
 }
 
 void HandCardManager::markAllInHand() {
@@ -498,9 +524,12 @@ void HandCardManager::markAllInHand() {
 }
 
 engine::Routine HandCardManager::SwitchPlayerPerform(engine::WeakRef<HandCardManager> self, int32_t player) {
+    const uint64_t exits = self->m_exits;
     self->handCardOperatable = false;
     co_await CurrentPlayerOut(self);
     co_await SwitchPlayerIn(self, player);
+    if (!self || self->m_exits != exits)
+        co_return;
     co_await engine::WaitUntil{[self] { return !self || self->handCardOperatable; }};
 }
 
@@ -517,20 +546,26 @@ engine::Routine HandCardManager::CurrentPlayerOut(engine::WeakRef<HandCardManage
 
 engine::Routine HandCardManager::SwitchPlayerIn(engine::WeakRef<HandCardManager> self, int32_t player) {
     const size_t index = static_cast<size_t>(player);
+    const uint64_t exits = self->m_exits;
+    auto goesOn = [&] { return self && self->m_exits == exits; };
     if (self->m_CurrentPlayer < 0) {
         self->initialConfirmed = false;
         self->m_CurrentPlayer = player;
         self->m_MutiEverDealed[index] = true;
         co_await HandCardsDealFlyInPerform(self, self->m_MutiHandCardDataList[index], true);
-        self->send("U2V_PlayerCardsFlyIn");
-        self->send("U2V_ShowInitialHandCardsInfo");
+        if (!goesOn() || !self->send("U2V_PlayerCardsFlyIn") || !self->send("U2V_ShowInitialHandCardsInfo"))
+            co_return;
         co_await engine::WaitUntil{[self] { return !self || self->initialConfirmed; }};
+        if (!self)
+            co_return;
         self->layOut();
         co_await engine::WaitForSeconds{0.3f};
-        self->send("U2V_PlayerCardsInHands");
+        if (!self->send("U2V_PlayerCardsInHands"))
+            co_return;
     } else if (self->m_MutiEverDealed[index]) {
         self->m_CurrentPlayer = player;
-        const auto& data = self->m_MutiHandCardDataList[index];
+        // A copy: an answer to a draw may add players' data.
+        const std::vector<std::shared_ptr<CardData>> data = self->m_MutiHandCardDataList[index];
         const size_t m = data.size();
         auto& list = self->m_HandCardList;
         for (size_t i = m; i < list.size(); ++i)
@@ -541,10 +576,13 @@ engine::Routine HandCardManager::SwitchPlayerIn(engine::WeakRef<HandCardManager>
         for (size_t i = 0; i < m; ++i) {
             if (i < list.size() && list[i]) {
                 list[i]->cardData = data[i];
-                list[i]->Draw();
+                if (!self->draw(*list[i]))
+                    co_return;
             } else {
-                HandCard& card = self->CreateHandCard(data[i]);
-                card.transform().setLocalPosition({0, -12, 0});
+                HandCard* card = self->CreateHandCard(data[i]);
+                if (card == nullptr)
+                    co_return;
+                card->transform().setLocalPosition({0, -12, 0});
                 if (i < list.size())
                     list[i] = card;
                 else
@@ -557,17 +595,20 @@ engine::Routine HandCardManager::SwitchPlayerIn(engine::WeakRef<HandCardManager>
         self->m_CurrentPlayer = player;
         self->m_MutiEverDealed[index] = true;
         co_await HandCardsDealFlyInPerform(self, self->m_MutiHandCardDataList[index], true);
-        self->send("U2V_PlayerCardsFlyIn");
+        if (!goesOn() || !self->send("U2V_PlayerCardsFlyIn"))
+            co_return;
         co_await engine::WaitForSeconds{0.5f};
         self->layOut();
         co_await engine::WaitForSeconds{0.3f};
-        self->send("U2V_PlayerCardsInHands");
+        if (!self->send("U2V_PlayerCardsInHands"))
+            co_return;
     }
     self->markAllInHand();
     self->handCardOperatable = true;
 }
 
 void HandCardManager::OnGameExit() {
+    ++m_exits; // work running now (this may be inside its own send) ends at its next step
     stopAllRoutines();
     m_switchQueue.clear();
     m_CurrentPlayer = -1;

@@ -49,7 +49,8 @@ public:
     DragCard* dragCard() const { return m_dragCard.get(); }
     engine::Node* hoverInfoCard() const { return m_hoverInfoCardGo.get(); }
 
-    void Draw();
+    // Sends "U2V_DrawHandCard"; false when the answer destroyed the card.
+    [[nodiscard]] bool Draw();
     void SetVisibility(bool active);
     void SetSortingOrder(int32_t order);
     void TweenTo(engine::Vector3 position, float zRotation, float t);
@@ -104,7 +105,9 @@ public:
     void setDraggingHandCard(HandCard* card) { m_draggingHandCard = card; }
     engine::SpriteRenderer* separator() const { return m_backFrontSeparator.get(); }
 
-    HandCard& CreateHandCard(std::shared_ptr<CardData> data);
+    // A copy of the hand-card template, drawn; null when the answer to its draw destroyed it, the
+    // manager or ended the game (an exit), and then no half-made card is left.
+    HandCard* CreateHandCard(std::shared_ptr<CardData> data);
     void SetPlayerHandCards(int32_t player, std::span<const int32_t> ids, std::span<const int64_t> values);
     void AddHandCards(std::span<const int32_t> ids, std::span<const int64_t> values);
     void SwitchPlayer(int32_t player);
@@ -135,7 +138,11 @@ private:
     static engine::Routine SwitchPlayerPerform(engine::WeakRef<HandCardManager> self, int32_t player);
     static engine::Routine CurrentPlayerOut(engine::WeakRef<HandCardManager> self);
     static engine::Routine SwitchPlayerIn(engine::WeakRef<HandCardManager> self, int32_t player);
-    void send(const char* code);
+    // Sends code to the module; false when its answer destroyed the manager or ended the game (an
+    // exit: the work in progress stops there, as it may run inside its own send).
+    [[nodiscard]] bool send(const char* code);
+    // A card's draw by the manager: false as send is, or when the card went.
+    [[nodiscard]] bool draw(HandCard& card);
 
     std::vector<std::vector<std::shared_ptr<CardData>>> m_MutiHandCardDataList;
     std::vector<engine::WeakRef<HandCard>> m_HandCardList;
@@ -146,4 +153,5 @@ private:
     engine::RoutineHandle m_separatorTween;
     std::deque<int32_t> m_switchQueue; // the running switch's player first, then the asked ones
     engine::RoutineHandle m_switching;
+    uint64_t m_exits = 0; // moves on at every exit, which ends the work in progress
 };

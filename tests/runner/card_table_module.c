@@ -7,7 +7,7 @@
  * event it hears is logged as "cardtable: heard CODE CONTENT". It sees only the module author's
  * headers. */
 
-#include "host/native_entry_points.h"
+#include "tests/runner/test_module.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,12 +17,6 @@ extern const unsigned char card_table_bundle[];
 extern const size_t card_table_bundle_size;
 static const char* const kBundle = "cardtable.bundle";
 
-#define MAX_ENTRIES 512
-static struct {
-    char* name;
-    NhFunction function;
-} s_entries[MAX_ENTRIES];
-static int s_entryCount = 0;
 static int s_updates = 0;
 
 /* The answers asked for by the events heard, given at the next update. */
@@ -30,25 +24,8 @@ enum Answer { ANSWER_TABLE, ANSWER_HANDS, ANSWER_CONFIRM };
 static enum Answer s_pending[16];
 static int s_pendingCount = 0;
 
-static NhStrZeroTrmt text(const char* s) {
-    NhStrZeroTrmt t = {s};
-    return t;
-}
-
-static NhFunction findEntry(const char* name) {
-    for (int i = 0; i < s_entryCount; ++i)
-        if (strcmp(s_entries[i].name, name) == 0)
-            return s_entries[i].function;
-    return NULL;
-}
 
 #define ENTRY(group, function) ((NhFn_##group##_##function)findEntry(NH_NAME_##group##_##function))
-
-static void logLine(const char* line) {
-    NhFn_GUIInvoke_DebugLog debugLog = ENTRY(GUIInvoke, DebugLog);
-    if (debugLog != NULL)
-        debugLog(text(line), 1, 0xFFFFFFFFu, NH_TRUE);
-}
 
 /* Sends method with its texts (NULL-ended) to the table node by name. */
 static void tell(const char* method, const char* const* texts) {
@@ -155,14 +132,6 @@ static NhBool onBundleDependences(NhStrZeroTrmt bundleLocation, void* contextPtr
     return bundleLocation.ptr != NULL && strcmp(bundleLocation.ptr, kBundle) == 0 ? NH_TRUE : NH_FALSE;
 }
 
-NH_MODULE_EXPORT void RegisterInterfaceFunction(const char* funcname, NhFunction functionImpl) {
-    if (funcname == NULL || s_entryCount == MAX_ENTRIES)
-        return;
-    s_entries[s_entryCount].name = strdup(funcname);
-    s_entries[s_entryCount].function = functionImpl;
-    ++s_entryCount;
-}
-
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     NhCb_EventsInvoke_OnWidgetEvent widgetEvent = onWidgetEvent;
     NhCb_HeuristicInvoke_OnExpectUnresolvableFileData fileData = onFileData;
@@ -176,13 +145,6 @@ NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
     if (strcmp(funcname, NH_NAME_HeuristicInvoke_OnExpectUnresolvableBundleDependences) == 0)
         return (NhFunction)dependences;
     return NULL;
-}
-
-NH_MODULE_EXPORT NhBool RegisterInterfaceClear(void) {
-    for (int i = 0; i < s_entryCount; ++i)
-        free(s_entries[i].name);
-    s_entryCount = 0;
-    return NH_TRUE;
 }
 
 NH_MODULE_EXPORT void RegisterInterfaceEmergency(NhEmergencyCallback functionImpl) { (void)functionImpl; }

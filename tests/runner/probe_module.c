@@ -16,38 +16,15 @@
  *                      widget events
  * It sees only the module author's headers. */
 
-#include "host/native_entry_points.h"
+#include "tests/runner/test_module.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#define MAX_ENTRIES 512
-static struct {
-    char* name;
-    NhFunction function;
-} s_entries[MAX_ENTRIES];
-static int s_entryCount = 0;
 static NhEmergencyCallback s_emergency = NULL;
 static __attribute__((unused)) int s_updates = 0;
 
-static NhStrZeroTrmt text(const char* s) {
-    NhStrZeroTrmt t = {s};
-    return t;
-}
-
-static NhFunction findEntry(const char* name) {
-    for (int i = 0; i < s_entryCount; ++i)
-        if (strcmp(s_entries[i].name, name) == 0)
-            return s_entries[i].function;
-    return NULL;
-}
-
-static void logLine(const char* line) {
-    NhFn_GUIInvoke_DebugLog debugLog = (NhFn_GUIInvoke_DebugLog)findEntry(NH_NAME_GUIInvoke_DebugLog);
-    if (debugLog != NULL)
-        debugLog(text(line), 1, 0xFFFFFFFFu, NH_TRUE);
-}
 
 #ifdef PROBE_POINTER
 static void handleText(NhStrBuff buff, char* out, size_t size) {
@@ -160,14 +137,6 @@ static int* volatile s_nothing = NULL;
 static volatile int s_forever = 1;
 #endif
 
-NH_MODULE_EXPORT void RegisterInterfaceFunction(const char* funcname, NhFunction functionImpl) {
-    if (funcname == NULL || s_entryCount == MAX_ENTRIES)
-        return;
-    s_entries[s_entryCount].name = strdup(funcname);
-    s_entries[s_entryCount].function = functionImpl;
-    ++s_entryCount;
-}
-
 NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
 #ifdef PROBE_POINTER
     if (funcname != NULL && strcmp(funcname, NH_NAME_EventsInvoke_OnWidgetEvent) == 0)
@@ -175,13 +144,6 @@ NH_MODULE_EXPORT NhFunction ObtainNativeFunction(const char* funcname) {
 #endif
     (void)funcname;
     return NULL;
-}
-
-NH_MODULE_EXPORT NhBool RegisterInterfaceClear(void) {
-    for (int i = 0; i < s_entryCount; ++i)
-        free(s_entries[i].name);
-    s_entryCount = 0;
-    return NH_TRUE;
 }
 
 NH_MODULE_EXPORT void RegisterInterfaceEmergency(NhEmergencyCallback functionImpl) { s_emergency = functionImpl; }

@@ -96,6 +96,24 @@ TEST_F(CameraBlurTest, IterationsAreBoundedAndSmallSourcesKeepOnePixel) {
     }
 }
 
+// Enabled again without a shader, the blur has no material and copies the frame through.
+TEST_F(CameraBlurTest, WithoutMaterialTheFrameIsCopiedThrough) {
+    Shader::remove(CameraBlur::kShaderName);
+    CameraBlur& blur = blurredCamera(64, 64);
+    Engine::step(0.1f);
+    ASSERT_FALSE(blur.enabled());
+    blur.setEnabled(true);
+    ASSERT_EQ(blur.material(), nullptr);
+    Graphics::clearExecutedLog();
+    ASSERT_TRUE(camera->render());
+    const auto log = blits();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command.target, target);
+    ASSERT_NE(log[0].command.source, nullptr);
+    EXPECT_NE(log[0].command.source, target);
+    EXPECT_EQ(log[0].command.source->width(), 64);
+}
+
 TEST_F(CameraBlurTest, MissingOrUnsupportedShaderDisablesTheBlur) {
     for (bool supported : {false, true}) {
         SCOPED_TRACE(supported);

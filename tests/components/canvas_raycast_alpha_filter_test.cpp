@@ -87,6 +87,10 @@ TEST_F(AlphaFilterTest, RectangleIsHalfOpen) {
                 {{1, 0}, false},  {{0, 1}, false}, {{1, 1}, false},  {{-1.01f, 0}, false}};
     for (const Row& r : rows)
         EXPECT_EQ(hits(f, r.p), r.hit) << r.p.x << ", " << r.p.y;
+    // A rectangle turned inside out (negative width) takes no point, wherever it lies.
+    m_image->rectTransform().setSizeDelta({-2, 2});
+    for (Vector2 p : {Vector2{0, 0}, Vector2{0.5f, 0.5f}, Vector2{-0.5f, -0.5f}})
+        EXPECT_FALSE(hits(f, p)) << p.x << ", " << p.y;
 }
 
 TEST_F(AlphaFilterTest, TransparentTexelsRefuseAndFaintOnesAccept) {

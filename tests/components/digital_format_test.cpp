@@ -278,6 +278,84 @@ TEST_F(FormaterTest, DelayChaseReachesTheValueWithinTheDelay) {
     EXPECT_EQ(text->text(), "100.0000");
 }
 
+// Chases at a minimum speed of 64 per second over frames of 1/64 s (a long maximum delay keeps
+// the minimum the speed): one unit a frame until the gap is within what the speed covers in the
+// frame and a millisecond more, which jumps to the value. The display cast's step holds the shown
+// value, and only shown changes are heard.
+TEST_F(FormaterTest, ChaseAtTheMinimumSpeedLandsOnTheValue) {
+    constexpr float dt = 1.0f / 64.0f;
+    const double reach = 64.0 * (double(dt) + 0.001); // exactly what one frame jumps over
+    struct Row {
+        const char* name;
+        double value;
+        double step;
+        std::vector<float> heard;
+    } rows[] = {
+        {"unit steps, then the last half jumps", 5.5, 0, {1, 2, 3, 4, 5, 5.5f}},
+        {"a gap equal to the reach jumps at once", reach, 0, {float(reach)}},
+        {"a step of 2 is heard only when the shown value moves", 5.5, 2, {2, 4}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        formater->setDisplayMaxDelaySec(0);
+        formater->setDisplayStep(0);
+        formater->resetValue(0, true);
+        formater->setDisplayMaxDelaySec(100);
+        formater->setDisplayMinSpeedPerSec(64);
+        formater->setDisplayStep(row.step);
+        displays.clear();
+        formater->setValue(row.value);
+        for (int i = 0; i < 8; ++i)
+            Engine::step(dt);
+        EXPECT_EQ(displays, row.heard);
+        EXPECT_EQ(formater->displayValue(), row.step == 0 ? row.value : 4.0);
+    }
+}
+
+// A display cast can make the shown value NaN (the remainder of an infinite value): the change to
+// NaN and the change back are both heard.
+TEST_F(FormaterTest, ShownValueTurningNaNAndBackIsHeard) {
+    formater->setSuperiorBound(kInf);
+    formater->setDisplayCast({0, 1, 60, 0, 0});
+    formater->resetValue(5, true);
+    displays.clear();
+    formater->resetValue(kInf, true);
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_TRUE(std::isnan(displays[0]));
+    formater->resetValue(7, true);
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[1], 7.0f);
+}
+
+// resetAsFloatValue: the bound check that reports even an unchanged bound, the restarted delay and
+// a display update; a NaN changes nothing, not even a display that is due.
+TEST_F(FormaterTest, FloatResetReportsTheBoundRestartsTheDelayAndShows) {
+    displays.clear();
+    formater->resetAsFloatValue(7.5f);
+    EXPECT_EQ(formater->value(), 7.5);
+    EXPECT_EQ(text->text(), "7.5000") << "shown without waiting for a frame";
+    EXPECT_EQ(displays, (std::vector<float>{7.5f}));
+    formater->setValue(1e10);
+    formater->resetAsFloatValue(1e10f);
+    EXPECT_EQ(bounds, (std::vector<double>{1e10, 1e10})) << "the same bound again is reported";
+
+    formater->resetValue(0, true);
+    formater->setDisplayMaxDelaySec(1.0f);
+    formater->resetAsFloatValue(100);
+    EXPECT_EQ(formater->displayValue(), 0) << "the delay restarts: the display chases";
+    Engine::step(kDt);
+    EXPECT_GT(formater->displayValue(), 0);
+    EXPECT_LT(formater->displayValue(), 100);
+
+    formater->setValue(50); // due, not yet shown
+    formater->setDisplayMinSpeedPerSec(1e6);
+    displays.clear();
+    const double shown = formater->displayValue();
+    formater->resetAsFloatValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(formater->displayValue(), shown);
+    EXPECT_TRUE(displays.empty());
+}
+
 TEST_F(FormaterTest, SpeedRunsOnTheChosenClock) {
     formater->setSpeedPerSec(6);
     Time::setTimeScale(0.0f);

@@ -296,6 +296,33 @@ TEST_F(FocusRailTest, SecondaryOutsideTheInnerRectangleNeverWidens) {
     EXPECT_LT(widened.z, alone.z - 1e-3f); // a wider framing zooms in less
 }
 
+// The others of the chosen entry are its secondary objects: with attention set the framing takes
+// them in wherever they project inside the valid rectangle, centring on the extent from the main
+// object's left (-0.05) to the secondary's right (0.37). The same object as the main object of a
+// lower entry lies too far out to be framed. Listing it twice, or a missing other, changes nothing.
+TEST_F(FocusRailTest, SecondaryObjectsAreFramedWhereOtherEntriesAreNot) {
+    Transform& a = focusNode("a", {0, 0, 0.8f});
+    Transform& near = focusNode("near", {0.36f, 0, 0.8f});
+    rail->addFocusExpection(1, expectation(a, {0.05f, 0.05f, 0}, {}, true), kInf, 1);
+    const Vector3 alone = rail->caculateExpectedFocusPosition();
+    rail->setIncludePriorityRange(5);
+    rail->addFocusExpection(0, expectation(near, {0.01f, 0.01f, 0}), kInf, 2);
+    expectNear(rail->caculateExpectedFocusPosition(), alone, 1e-6f);
+    rail->removeAllFocusExpectionOfTag(1);
+    rail->removeAllFocusExpectionOfTag(2);
+
+    const FocusObject other = FocusObject::make(&near, Bounds({}, {0.02f, 0.02f, 0}));
+    for (const auto& others : {std::vector<FocusObject>{other},
+                               std::vector<FocusObject>{other, other, FocusObject::make(nullptr, {})}}) {
+        SCOPED_TRACE(others.size());
+        rail->addFocusExpection(1, expectation(a, {0.05f, 0.05f, 0}, others, true), kInf, 1);
+        const Vector3 framed = rail->caculateExpectedFocusPosition();
+        EXPECT_NEAR(framed.x, 0.16f, 1e-4f);
+        EXPECT_LT(framed.z, alone.z - 1e-3f); // a wider framing zooms in less
+        rail->removeAllFocusExpectionOfTag(1);
+    }
+}
+
 TEST_F(FocusRailTest, SynchronizeTargetsFollowAndAreReplacedAndPruned) {
     rail->transform().setPosition({10, 0, 0});
     slide->setPosition({10, 0, 0});

@@ -4,9 +4,11 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_event.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/engine/raw_input.h"
+#include "platform/engine/reflection.h"
 #include "tests/platform/engine/recorder.h"
 
 #include <gtest/gtest.h>
@@ -210,11 +212,28 @@ TEST_F(TouchSeekerTest, PinchFromThisFramesDeltas) {
     EXPECT_TRUE(take().empty()); // one has ended
 }
 
+TEST_F(TouchSeekerTest, APressHeldStillLetsThePinchThrough) {
+    frame([] {
+        Input::setMousePosition({960, 540});
+        Input::setMouseButton(0, true);
+    });
+    take();
+    frame([] {
+        Input::beginTouch(1, {100, 100});
+        Input::beginTouch(2, {200, 100});
+    });
+    frame([] { Input::moveTouch(2, {250, 100}); });
+    EXPECT_EQ(take(), (std::vector<std::string>{"zoom 50"}));
+    frame([] { Input::setMouseButton(0, false); });
+    EXPECT_EQ(take(), (std::vector<std::string>{"release"}));
+}
+
 TEST_F(TouchSeekerTest, DisablingDuringAPressReleasesAndEnablingClearsQuietly) {
     frame([] { Input::setMouseButton(0, true); });
     take();
     seeker->setEnabled(false);
     EXPECT_EQ(take(), (std::vector<std::string>{"release"}));
+    EXPECT_FALSE(seeker->lastPressMousePostion());
     seeker->setEnabled(true);
     EXPECT_TRUE(take().empty());
     frame(); // held, but no press in progress now: nothing
@@ -323,6 +342,56 @@ TEST_F(TransformSeekerTest, LatePhaseEnableClearsAndAListenerMayDestroyTheNode) 
     seeker->setEnabled(true);
     Engine::step(kDt);
     EXPECT_EQ(take(), (std::vector<std::string>{"position 0"}));
+}
+
+// Node templates: a copied seeker keeps its settings and the stored listeners of every event, each
+// pointing at the copy; the axis seeker's last sum is a field found by name.
+TEST_F(SeekerTest, CopiesKeepSettingsAndStoredListeners) {
+    Node& root = Node::create("root");
+    Node& follower = Node::create("follower", &root);
+    auto* axis = root.addComponent<AxisInputSeeker>();
+    axis->inputSources() = {{"Horizontal", 2}};
+    auto* touch = root.addComponent<TouchInputSeeker>();
+    touch->setIgnorePressOnly(true);
+    touch->m_synchronizedTransforms.emplace_back(&follower.transform());
+    auto* moves = root.addComponent<TransformSeeker>();
+    moves->setUpdatePhase(TransformSeeker::UpdatePhase::LateUpdate);
+    moves->setPositionProcrastination(0.5f);
+    moves->setRotationIsGlobal(true);
+    const std::vector<EventBase*> events = {&axis->onOperating(),        &axis->onChanged(),
+                                            &touch->onTouch(),           &touch->onZoom(),
+                                            &touch->onMainMove(),        &moves->onPositionChanged(),
+                                            &moves->onRotationChanged(), &moves->onScaleChanged()};
+    for (EventBase* event : events)
+        event->addStoredListener(*touch, "moveToScreenCenter");
+
+    Node& copy = Node::instantiate(root);
+    auto* axisCopy = copy.getComponent<AxisInputSeeker>();
+    auto* touchCopy = copy.getComponent<TouchInputSeeker>();
+    auto* movesCopy = copy.getComponent<TransformSeeker>();
+    ASSERT_EQ(axisCopy->inputSources().size(), 1u);
+    EXPECT_EQ(axisCopy->inputSources()[0].name, "Horizontal");
+    EXPECT_EQ(axisCopy->inputSources()[0].weight, 2);
+    EXPECT_TRUE(touchCopy->ignorePressOnly());
+    ASSERT_EQ(touchCopy->m_synchronizedTransforms.size(), 1u);
+    EXPECT_EQ(touchCopy->m_synchronizedTransforms[0].get(), &copy.transform().child(0));
+    EXPECT_EQ(movesCopy->updatePhase(), TransformSeeker::UpdatePhase::LateUpdate);
+    EXPECT_EQ(movesCopy->positionProcrastination(), 0.5f);
+    EXPECT_TRUE(movesCopy->rotationIsGlobal());
+    const std::vector<const EventBase*> copied = {&axisCopy->onOperating(),        &axisCopy->onChanged(),
+                                                  &touchCopy->onTouch(),           &touchCopy->onZoom(),
+                                                  &touchCopy->onMainMove(),        &movesCopy->onPositionChanged(),
+                                                  &movesCopy->onRotationChanged(), &movesCopy->onScaleChanged()};
+    for (size_t i = 0; i < copied.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(copied[i]->storedListenerCount(), 1);
+        EXPECT_EQ(copied[i]->storedListener(0).target.get(), touchCopy);
+    }
+
+    const MemberInfo* last = findField(AxisInputSeeker::staticType(), "m_lastValue", BindingFlags::AllInstance);
+    ASSERT_NE(last, nullptr);
+    last->setValue(box(axis), box(0.25f));
+    EXPECT_EQ(axis->lastValue(), 0.25f);
 }
 
 } // namespace

@@ -63,10 +63,13 @@ TEST_F(MaterialModifiersTest, RendererModifierWritesBlocksFromThePool) {
     modifier->m_modifyRule.appendModifyRule(valueRule("_A", 0, 1));
     modifier->m_modifyRule.m_row0x = 3;
     modifier->operateRule().setAllDirty();
-    Engine::step(0.1f);
     MaterialPropertyBlock block;
+    block.setFloat("_Other", 7); // already in the slot's block: kept beside the rule's value
+    renderer->setPropertyBlock(&block, 1);
+    Engine::step(0.1f);
     ASSERT_TRUE(renderer->getPropertyBlock(block, 1));
     EXPECT_EQ(block.getFloat("_A"), 3.0f);
+    EXPECT_EQ(block.getFloat("_Other"), 7.0f);
     EXPECT_FALSE(renderer->sharedMaterials()[1]->hasProperty("_A")) << "shared materials untouched";
     const size_t pooled = MaterialModiferForRenderer::pooledBlockCount();
     EXPECT_GE(pooled, 1u);
@@ -197,6 +200,27 @@ TEST_F(SynchronizerTest, CopiesMaterialsAndLeavesTheDefaultImplicit) {
     EXPECT_FALSE(a->hasCustomMaterial());
 }
 
+// The first run is forced even when a dirty mark comes before the start, and a graphic added after
+// the synchronizer is still the one it follows.
+TEST_F(MaterialModifiersTest, SynchronizerFirstRunIsForcedAndFindsALateGraphic) {
+    Image& early = imageNode("early", nullptr, {0, 0}, {10, 10}); // white, like the cache's first colour
+    Image& target = imageNode("target", nullptr, {0, 0}, {10, 10});
+    target.setColor({1, 0, 0, 0.25f});
+    auto* sync = early.node().addComponent<BatchGraphicSynchronizer>();
+    sync->m_targets = {{&target, true, false}};
+    early.setVerticesDirty();
+    EXPECT_EQ(target.color(), Color(1, 1, 1, 0.25f));
+
+    RectTransform& rect = rectNode("late", {0, 0}, {10, 10});
+    rect.node().addComponent<CanvasRenderer>();
+    auto* lateSync = rect.node().addComponent<BatchGraphicSynchronizer>();
+    auto* late = rect.node().addComponent<Image>();
+    late->setColor({0.5f, 0.25f, 0, 1});
+    lateSync->m_targets = {{&target, true, false}};
+    Engine::step(0.1f); // start: forced
+    EXPECT_EQ(target.color(), Color(0.5f, 0.25f, 0, 0.25f));
+}
+
 TEST_F(MaterialModifiersTest, DirtySeekerRaisesOnChangesOnlyAndIsNeverCalledOnceDestroyed) {
     Image& image = imageNode("i", nullptr, {0, 0}, {10, 10});
     image.setColor({0, 0, 0, 0});
@@ -249,6 +273,25 @@ TEST_F(MaterialModifiersTest, TrailFramesStepAtTheInterval) {
     frames->m_currentProgress = 0.2f;
     Engine::step(0.1f);
     EXPECT_EQ(frames->m_currentProgress, 0.0f);
+}
+
+// Progress equal to the interval steps; a frame without a step leaves the trail's material alone.
+TEST_F(MaterialModifiersTest, TrailFramesStepOnReachingTheIntervalAndSetOnlyOnSteps) {
+    Node& node = Node::create("trail");
+    auto* trail = node.addComponent<TrailRenderer>();
+    auto* frames = node.addComponent<MaterialFramesForTrailRenderer>();
+    std::vector<std::shared_ptr<Material>> ms = {Material::create(nullptr), Material::create(nullptr)};
+    frames->m_materials = ms;
+    Engine::step(0.125f);
+    EXPECT_EQ(trail->sharedMaterial(), ms[0]);
+    Engine::step(0.125f); // 0.25: reached
+    EXPECT_EQ(trail->sharedMaterial(), ms[1]);
+    auto other = Material::create(nullptr);
+    trail->setSharedMaterial(other);
+    Engine::step(0.125f);
+    EXPECT_EQ(trail->sharedMaterial(), other) << "no step: nothing set";
+    Engine::step(0.125f);
+    EXPECT_EQ(trail->sharedMaterial(), ms[0]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "components/particle_in_graphic.h"
 
+#include "platform/engine/animation_curve.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/random.h"
 #include "tests/platform/engine/ui_fixture.h"
@@ -189,6 +190,18 @@ TEST_F(ParticleInGraphicTest, ZeroCycleCountOrLifetimeTakesTheFirstFrame) {
         expectNear(uv[0], {0, 0}); // the linear frame curve at 0
         Object::destroyImmediate(&g.node());
     }
+    // A negative cycle count reads the curve at 0, not at a negative time: a curve falling from 1 at
+    // -1 to 0 at 1 gives 0.5 there, tile 2 of 4.
+    auto& g = make([](ParticleSystem& s) {
+        Sheet& sheet = s.textureSheetAnimation();
+        sheet.enabled = true;
+        sheet.numTilesX = 4;
+        sheet.numTilesY = 1;
+        sheet.cycleCount = -1;
+        sheet.frameOverTime = MinMaxCurve(1.0f, AnimationCurve::linear(-1, 1, 1, 0));
+    });
+    m_system->setParticles({particleAt({0, 0, 0}, 2.0f, 1.0f)});
+    expectNear(uvs(fill(g))[0], {0.5f, 0});
 }
 
 TEST_F(ParticleInGraphicTest, StretchedBillboardFollowsTheVelocity) {
@@ -304,6 +317,26 @@ TEST_F(ParticleInGraphicTest, WithoutParticleSystemTheRectangleIsDrawn) {
     bare->update();
     expectNear(rect.sizeDelta(), {4, 4});
     EXPECT_EQ(fill(*bare).currentVertCount(), 4);
+}
+
+// Another system set as the override is drawn instead of the node's own; a null one is ignored; a
+// copy of the node overrides with the copy of that system.
+TEST_F(ParticleInGraphicTest, OverrideSystemIsDrawnAndCopiesPointAtTheirOwn) {
+    auto& g = make();
+    m_system->setParticles({particleAt({0, 0, 0})});
+    Node& child = Node::create("other", &g.node());
+    auto* other = child.addComponent<ParticleSystem>();
+    other->setParticles({particleAt({3, 0, 0}), particleAt({6, 0, 0})});
+    g.setParticleSystem(other);
+    EXPECT_EQ(g.particleSystem(), other);
+    EXPECT_EQ(fill(g).currentVertCount(), 8);
+    g.setParticleSystem(nullptr);
+    EXPECT_EQ(g.particleSystem(), other);
+
+    Node& copy = Node::instantiate(g.node(), &canvasNode());
+    auto* copied = copy.getComponent<ParticleInGraphic>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->particleSystem(), copy.transform().child(0).node().getComponent<ParticleSystem>());
 }
 
 TEST_F(ParticleInGraphicTest, MaterialAndTextureFallBackThroughTheRenderer) {

@@ -226,6 +226,13 @@ TEST_F(PolygonGraphicTest, RaycastFilter) {
     EXPECT_TRUE(g.isRaycastLocationValid({420, 320}, nullptr)); // on the edge
     EXPECT_FALSE(g.isRaycastLocationValid({430, 330}, nullptr));
     EXPECT_FALSE(g.isRaycastLocationValid({500, 300}, nullptr)); // outside the rectangle
+    // A diamond whose corners touch the middle of each side: the rectangle is half-open, so the
+    // corners on the left and bottom sides hit and those on the right and top sides miss.
+    g.resetPolarVectors({{0.5f, 0}, {0.5f, 90}, {0.5f, 180}, {0.5f, 270}});
+    EXPECT_TRUE(g.isRaycastLocationValid({350, 300}, nullptr));
+    EXPECT_TRUE(g.isRaycastLocationValid({400, 250}, nullptr));
+    EXPECT_FALSE(g.isRaycastLocationValid({450, 300}, nullptr));
+    EXPECT_FALSE(g.isRaycastLocationValid({400, 350}, nullptr));
     // A polygon around the lower-left corner hits there on a mappable rectangle...
     g.setRadialPivot({0, 0});
     g.resetPolarVectors({{0.9f, 0}, {0.9f, 45}, {0.9f, 90}});

@@ -192,6 +192,30 @@ TEST_F(RawSpriteTest, SettersRebuildAtOnceAnimationWritesOnceAFrameLater) {
     EXPECT_EQ(r.renderingMesh(), before); // one rebuild however many writes
 }
 
+// A delayed mark rebuilds after its frames; with no wait (a setter) the rebuild is done within the
+// call, also on an inactive node, where no routine can run.
+TEST_F(RawSpriteTest, DelayedRebuildAfterItsFramesAndAtOnceWithoutAWait) {
+    auto& r = board();
+    Engine::step(0.02f);
+    ASSERT_FALSE(r.isDirty());
+    auto before = r.renderingMesh();
+    r.delaySetDirty(2);
+    EXPECT_TRUE(r.isDirty());
+    Engine::step(0.02f);
+    EXPECT_EQ(r.renderingMesh(), before);
+    Engine::step(0.02f);
+    EXPECT_NE(r.renderingMesh(), before);
+    EXPECT_FALSE(r.isDirty());
+
+    r.node().setActive(false);
+    LogCapture log;
+    r.setColor({1, 0, 0, 1});
+    ASSERT_NE(r.renderingMaterial(), nullptr);
+    EXPECT_EQ(r.renderingMaterial()->color(), Color(1, 0, 0, 1));
+    EXPECT_FALSE(r.isDirty());
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
 TEST_F(RawSpriteTest, SpriteForcesTextureAndUvRect) {
     auto texture = std::make_shared<Texture2D>(100, 50);
     auto sprite = Sprite::create(texture, {50, 0, 50, 25}, {0.5f, 0.5f});
@@ -275,6 +299,29 @@ TEST_F(ProjectorTest, ZeroUvHeightWithZeroSizeStaysFinite) {
     Engine::step(0.1f);
     EXPECT_TRUE(std::isfinite(m_board->uvRect().x));
     EXPECT_TRUE(std::isfinite(m_board->uvRect().y));
+}
+
+// The uv units per local unit: 0 below a size of 1e-4, and vertically also where the size is
+// below 1e-4 of the uv height.
+TEST_F(ProjectorTest, UnitUvSizeAtItsThresholds) {
+    struct Row {
+        Vector2 size;
+        Rect uv;
+        Vector2 unit;
+    } rows[] = {
+        {{2, 4}, {0, 0, 1, 1}, {0.5f, 0.25f}},
+        {{1e-4f, 1e-4f}, {0, 0, 1, 1}, {1 / 1e-4f, 1 / 1e-4f}},
+        {{5e-5f, 5e-5f}, {0, 0, 1, 1}, {0, 0}},
+        {{1, 1e-3f}, {0, 0, 1, 100}, {1, 0}},
+        {{1, 1e-3f}, {0, 0, 1, 1}, {1, 1 / 1e-3f}},
+    };
+    for (const Row& row : rows) {
+        m_board->setExpectSize(row.size);
+        m_board->setUvRect(row.uv);
+        const Vector2 unit = ViewPorjectorForRawSprite::caculateUnitUVsize(*m_board);
+        EXPECT_FLOAT_EQ(unit.x, row.unit.x) << row.size.x << " x " << row.size.y;
+        EXPECT_FLOAT_EQ(unit.y, row.unit.y) << row.size.x << " x " << row.size.y;
+    }
 }
 
 TEST_F(ProjectorTest, NoneOverAHeldCameraClearsItAndNoneOverNoneIsNothing) {

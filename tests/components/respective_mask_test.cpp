@@ -431,6 +431,25 @@ TEST_F(RespectiveMaskTest, ACustomOutputIsTheMaskAndOutlivesTheParent) {
     EXPECT_TRUE(output->isAlive()) << "let go, never destroyed";
 }
 
+// Into a custom output, the source drawn through its own material goes first into a cached texture
+// of the source's size, made again when that size changes.
+TEST_F(RespectiveMaskTest, TheCachedSourceFollowsTheSourceSizeWithACustomOutput) {
+    build();
+    parent->setCustomMaskOutput(RenderTexture::create({.width = 64, .height = 32}));
+    parent->setBlitCacheLevel(Method::SourceMaterial);
+    frame();
+    auto cached = std::dynamic_pointer_cast<RenderTexture>(parent->sourceTexture());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->width(), 100);
+    EXPECT_EQ(cached->height(), 41);
+    source->rectTransform().setSizeDelta({30.2f, 10});
+    frame();
+    cached = std::dynamic_pointer_cast<RenderTexture>(parent->sourceTexture());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->width(), 31);
+    EXPECT_EQ(cached->height(), 10);
+}
+
 TEST_F(RespectiveMaskTest, AMissingMaskAtRestIsReportedWithTheStackTrace) {
     build();
     parent->clearDirtyTo(Status::Updated); // as if the work were done, without a mask
@@ -439,6 +458,10 @@ TEST_F(RespectiveMaskTest, AMissingMaskAtRestIsReportedWithTheStackTrace) {
     ASSERT_EQ(log.count(LogLevel::Error, "m_maskingTextrue not prepared "), 1u);
     EXPECT_EQ(log.entries()[0].context.get(), parent);
     EXPECT_EQ(log.entries()[0].message.back(), '!');
+    // The next late frame finds the source without a mask and starts over: the mask is made.
+    frame();
+    EXPECT_NE(parent->activingTexture(), nullptr);
+    EXPECT_EQ(parent->materialStatus(), Status::Updated);
 }
 
 TEST_F(RespectiveMaskTest, ElementsAreAddedBelowButNotOnTheSourceOrWherePresent) {

@@ -2,6 +2,7 @@
 #include "components/mesh_underliner_for_text.h"
 
 #include "platform/engine/font.h"
+#include "platform/engine/image.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/text.h"
 #include "tests/platform/engine/ui_fixture.h"
@@ -67,7 +68,8 @@ TEST_F(TextEffectsTest, ShifterLeavesFittingAndEmptyTextsAlone) {
     auto* shifter = noFont.node().getComponent<MeshContentShifterForText>();
     noFont.setFont(Font::createDynamicFontFromOSFont("Arial", 14));
     shifter->setTruncateTail("");
-    EXPECT_EQ(glyphs(meshOf(noFont)).size(), 10u) << "an empty tail changes nothing";
+    Text& plain = makeText("abcdefghij klm", {50, 10});
+    EXPECT_EQ(positions(meshOf(noFont)), positions(meshOf(plain))) << "an empty tail changes nothing";
 }
 
 TEST_F(TextEffectsTest, ShifterCutsTheEndAndShowsTheTail) {
@@ -96,6 +98,37 @@ TEST_F(TextEffectsTest, ShifterCutsTheEndAndShowsTheTail) {
         EXPECT_EQ(glyphs(vh), r.drawn);
         Object::destroyImmediate(&t.node());
     }
+}
+
+// A new tail is stored and drawn at once; the same tail again marks nothing. The cut is found in
+// canvas pixels: on a canvas scaled by 2 it falls at the same characters.
+TEST_F(TextEffectsTest, ShifterTailSetterAndScaledCanvas) {
+    Text& t = makeText("abcdefghij klm", {50, 10});
+    auto* shifter = t.node().addComponent<MeshContentShifterForText>();
+    const Glyphs dots = glyphs(meshOf(t));
+    t.rebuild();
+    shifter->setTruncateTail("~");
+    EXPECT_EQ(shifter->truncateTail(), "~");
+    EXPECT_TRUE(t.isVerticesDirty());
+    const Glyphs tilde = glyphs(meshOf(t));
+    ASSERT_EQ(tilde.size(), 10u) << "nine characters and the tail";
+    EXPECT_EQ(tilde.back(), (std::pair<float, float>{20, 25}));
+    t.rebuild();
+    shifter->setTruncateTail("~");
+    EXPECT_FALSE(t.isVerticesDirty());
+
+    shifter->setTruncateTail("...");
+    canvas().setScaleFactor(2);
+    EXPECT_EQ(glyphs(meshOf(t)), dots);
+}
+
+// On a node without a text (an image here) the shifter leaves the mesh alone.
+TEST_F(TextEffectsTest, ShifterWithoutTextChangesNothing) {
+    Image& image = imageNode("image", nullptr, {0, 0}, {10, 10});
+    image.node().addComponent<MeshContentShifterForText>();
+    image.setVerticesDirty();
+    image.rebuild();
+    EXPECT_EQ(VertexHelper(*image.canvasRenderer().mesh()).currentVertCount(), 4);
 }
 
 TEST_F(TextEffectsTest, ShifterOutputAndCount) {
@@ -146,6 +179,7 @@ TEST_F(TextEffectsTest, TextBlocks) {
         {"ab<color=#000000>cd</color>ef", {{0, 2, {1, 1, 1, 1}}, {17, 2, {0, 0, 0, 1}}, {27, 2, {1, 1, 1, 1}}}},
         {"ab<b><i>cd</i></b>ef", {{0, 2, {1, 1, 1, 1}}, {8, 2, {1, 1, 1, 1}}, {18, 2, {1, 1, 1, 1}}}},
         {"<b></b>", {}},
+        {"ab\n", {{0, 3, {1, 1, 1, 1}}}}, // a run ending in an invisible character runs to the end
         {"", {}},
     };
     for (const Row& r : rows) {

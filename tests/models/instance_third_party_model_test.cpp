@@ -83,6 +83,7 @@ TEST(InstanceThirdPartyModelTest, GraphicDepthComesFromTheExtraParameters) {
     } rows[] = {
         {"24", 24},          {"24x", 16},         {"", 16},           {" 24 ", 24},        {"+24", 24},
         {"-8", -8},          {"2147483648", 16},  {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"-2147483649", 16},
         {"+-24", 16},        {"2 4", 16},         {"0x18", 16},       {"\t24\n", 24},       {std::nullopt, 16},
     };
     for (const Row& row : rows) {

@@ -2,6 +2,7 @@
 
 #include "models/instance_third_party_model.h"
 #include "models/skeletal/spine_data_asset.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/engine.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,9 @@ public:
         last = implement;
         return implement;
     }
-    std::shared_ptr<engine::RuntimeAnimatorController> getAnimatorController() override { return nullptr; }
+    std::shared_ptr<engine::RuntimeAnimatorController> getAnimatorController() override { return controller; }
 
+    std::shared_ptr<engine::RuntimeAnimatorController> controller;
     CanvasJournal* journal = nullptr;
     bool makes = true, facet = true;
     std::vector<engine::UIVertex> stream = quad({-50, -25}, {50, 25});
@@ -227,6 +231,42 @@ TEST_F(ModelGraphicTest, FramesShowTheTextureAndNoAssetShowsWhite) {
     engine::Engine::step(0.1f);
     EXPECT_TRUE(graphic.canvasRenderer().mesh()->vertices().empty());
     EXPECT_EQ(journal.made, 1);
+}
+
+// A new texture and a cleared display each mark the layout, the vertices and the material.
+TEST_F(ModelGraphicTest, ANewTextureAndAClearedDisplayMarkLayoutVerticesAndMaterial) {
+    ModelGraphic& graphic = host();
+    graphic.setModelAsset(asset);
+    engine::Engine::step(0.1f);
+    using Kind = engine::Graphic::DirtyKind;
+    int marks[3] = {};
+    for (Kind kind : {Kind::Vertices, Kind::Layout, Kind::Material})
+        graphic.registerDirtyCallback(kind, [&marks, kind] { ++marks[static_cast<int>(kind)]; });
+    auto implement = asset->last.lock();
+    ASSERT_NE(implement, nullptr);
+    implement->m_texture = engine::Texture2D::create(8, 8);
+    engine::Engine::step(0.1f);
+    EXPECT_EQ(graphic.mainTexture(), implement->m_texture);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_GE(marks[kind], 1) << "new texture, kind " << kind;
+    std::fill(std::begin(marks), std::end(marks), 0);
+    graphic.setModelAsset(nullptr);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_GE(marks[kind], 1) << "cleared, kind " << kind;
+}
+
+TEST_F(ModelGraphicTest, AnAssetSetWithTheAnimatorPutsItsControllerOnTheAnimator) {
+    ModelGraphic& graphic = host();
+    auto* animator = graphic.node().addComponent<engine::Animator>();
+    asset->controller = engine::RuntimeAnimatorController::create("walk");
+    graphic.setModelAsset(asset, true);
+    EXPECT_EQ(animator->runtimeAnimatorController(), asset->controller);
+    EXPECT_TRUE(graphic.updateAnimation(false));
+    EXPECT_EQ(animator->runtimeAnimatorController(), nullptr);
+    auto other = std::make_shared<FakeCanvasAsset>();
+    other->journal = &journal;
+    graphic.setModelAsset(other);
+    EXPECT_EQ(animator->runtimeAnimatorController(), nullptr) << "without the animator flag it is left alone";
 }
 
 TEST_F(ModelGraphicTest, AnimationWritingValuesLetsTheImplementGo) {

@@ -298,6 +298,13 @@ TEST_F(ModelRendererTest, MainCameraDrivesTheRenderingStep) {
     ASSERT_EQ(engine::Camera::main(), camera);
     camera->render();
     EXPECT_EQ(journal.calls, std::vector<std::string>{"rendering"}) << "a mesh facet: no direct draw";
+    Options both;
+    both.positiveFacet = true;
+    host.setModelAsset(FakeModelAsset::make(journal, both));
+    frame();
+    journal.calls.clear();
+    camera->render();
+    EXPECT_EQ(journal.calls, std::vector<std::string>{"rendering"}) << "a mesh facet beside a positive one: no direct draw";
 }
 
 TEST_F(ModelRendererTest, APositiveFacetDrawsForCamerasThatSeeTheLayer) {

@@ -159,10 +159,15 @@ TEST_F(TextureModelTest, ColourChangesEveryFrameMakeNoMeshesOrMaterials) {
     }
     EXPECT_EQ(engine::Mesh::liveCount(), meshes);
     EXPECT_EQ(engine::Material::liveCount(), materials);
+    // Disposal destroys the mesh and the material, also while a host still holds them.
+    const std::shared_ptr<engine::Mesh> shown = implement->meshImplement()->updatedMesh();
+    const std::shared_ptr<engine::Material> material = implement->meshImplement()->updatedMaterials()->at(0);
     implement->dispose();
     modeltest::frame();
     EXPECT_EQ(engine::Mesh::liveCount(), meshes - 1);
     EXPECT_EQ(engine::Material::liveCount(), materials - 1);
+    EXPECT_FALSE(shown->isAlive());
+    EXPECT_FALSE(material->isAlive());
 }
 
 TEST_F(TextureModelTest, FactoryMakesTextureModelsOfAnyTextureKind) {

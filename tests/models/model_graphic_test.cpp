@@ -269,6 +269,22 @@ TEST_F(ModelGraphicTest, AnAssetSetWithTheAnimatorPutsItsControllerOnTheAnimator
     EXPECT_EQ(animator->runtimeAnimatorController(), nullptr) << "without the animator flag it is left alone";
 }
 
+TEST_F(ModelGraphicTest, TheSourceReadsAndWritesTheHostsOwnFlips) {
+    ModelGraphic& graphic = host();
+    RuntimeModelImplement::ModelParameterSource& source = graphic.parameterSource();
+    for (const auto& [x, y] : {std::pair{true, false}, {false, true}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(testing::Message() << "flip x " << x << ", y " << y);
+        source.setFlipX(x);
+        source.setFlipY(y);
+        EXPECT_EQ(graphic.CanvasFlipX(), x);
+        EXPECT_EQ(graphic.CanvasFlipY(), y);
+        graphic.setCanvasFlipX(!x);
+        graphic.setCanvasFlipY(!y);
+        EXPECT_EQ(source.flipX(), !x);
+        EXPECT_EQ(source.flipY(), !y);
+    }
+}
+
 TEST_F(ModelGraphicTest, AnimationWritingValuesLetsTheImplementGo) {
     ModelGraphic& graphic = host();
     graphic.setModelAsset(asset);
@@ -319,9 +335,20 @@ TEST_F(ModelGraphicTest, TheRenderStepFollowsTheCountingCamera) {
     canvas().setWorldCamera(other);
     engine::Engine::step(0.1f);
     EXPECT_EQ(journal.rendering, 2); // the canvas's own camera only
+    engine::Camera* mainCamera = mainNode.getComponent<engine::Camera>();
+    mainCamera->render();
+    EXPECT_EQ(journal.rendering, 2);
+    other->render();
+    EXPECT_EQ(journal.rendering, 3);
+    // An overlay canvas counts the main camera, whatever its world camera.
+    canvas().setRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+    other->render();
+    EXPECT_EQ(journal.rendering, 3);
+    mainCamera->render();
+    EXPECT_EQ(journal.rendering, 4);
     graphic.setEnabled(false);
     engine::Engine::step(0.1f);
-    EXPECT_EQ(journal.rendering, 2);
+    EXPECT_EQ(journal.rendering, 4);
 }
 
 TEST_F(ModelGraphicTest, ColourReachesATextureModelsVerticesButNotASkeletalQuad) {

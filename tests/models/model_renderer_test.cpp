@@ -201,6 +201,22 @@ TEST_F(ModelRendererTest, GuideAndBoneCallablesAgainstHandComputedPoses) {
     journal.putters[2].function({1, 0, 0}, Quaternion::identity(), {1, 1, 1}); // no node: nothing
 }
 
+TEST_F(ModelRendererTest, TheSourceReadsAndWritesTheHostsOwnFlips) {
+    ModelRenderer& host = addHost();
+    RuntimeModelImplement::ModelParameterSource& source = host.parameterSource();
+    for (const auto& [x, y] : {std::pair{true, false}, {false, true}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(testing::Message() << "flip x " << x << ", y " << y);
+        source.setFlipX(x);
+        source.setFlipY(y);
+        EXPECT_EQ(host.AnchorFlipX(), x);
+        EXPECT_EQ(host.AnchorFlipY(), y);
+        host.setAnchorFlipX(!x);
+        host.setAnchorFlipY(!y);
+        EXPECT_EQ(source.flipX(), !x);
+        EXPECT_EQ(source.flipY(), !y);
+    }
+}
+
 TEST_F(ModelRendererTest, UpdateAnimationSetsTheAssetControllerOrNone) {
     ModelRenderer& host = addHost();
     EXPECT_FALSE(host.updateAnimation(true)) << "no animator";

@@ -94,6 +94,24 @@ TEST_F(TextureModelTest, FlipsNegateTheUiCornersAndScaleTheMesh) {
     EXPECT_EQ(model.vertexStream()[2].position, (Vector3{200, 100, 0}));
     EXPECT_EQ(model.updatedMesh(), mesh) << "the geometry is refilled in place";
     EXPECT_EQ(model.updatedMesh()->vertices()[2], (Vector3{2, 1, 0}));
+
+    // Each flip negates its own axis, in the UI corners and in the mesh.
+    struct Row {
+        bool x, y;
+        Vector3 corner, vertex;
+    } rows[] = {
+        {false, true, {200, -100, 0}, {2, -1, 0}},
+        {true, true, {-200, -100, 0}, {-2, -1, 0}},
+        {true, false, {-200, 100, 0}, {-2, 1, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "flip x " << row.x << ", y " << row.y);
+        source->flipXValue = row.x;
+        source->flipYValue = row.y;
+        implement->updateModel(0, nullptr);
+        EXPECT_EQ(model.vertexStream()[2].position, row.corner);
+        EXPECT_EQ(model.updatedMesh()->vertices()[2], row.vertex);
+    }
 }
 
 TEST_F(TextureModelTest, ExpectedColourReachesMeshAndStream) {

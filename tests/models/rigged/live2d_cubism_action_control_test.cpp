@@ -99,6 +99,11 @@ TEST_F(ActionControlTest, LayersOutsideTheRangeAreIgnoredAndAPlayCreatesTheLayer
     }
     EXPECT_EQ(playing(3), 1u);
     EXPECT_EQ(playing(0), 0u);
+    // The layers are 0 to 19.
+    EXPECT_EQ(actions->createdLayer(20), nullptr);
+    EXPECT_EQ(actions->createdLayer(-1), nullptr);
+    ASSERT_NE(actions->createdLayer(19), nullptr);
+    EXPECT_EQ(actions->layers().size(), 20u);
 }
 
 TEST_F(ActionControlTest, SpeedDividesTheLengthAndTheCurveKeepsRealTime) {
@@ -234,8 +239,10 @@ TEST(ValueBlenderTest, WeightedBlendsAndUnknownModes) {
 TEST_F(ActionControlTest, AdditiveAndMultiplyChannelsDoNotCompoundFromFrameToFrame) {
     model->parameters()->findParameter("ParamA")->setValue(1.0f);
     model->parameters()->findParameter("ParamB")->setValue(4.0f);
+    model->parts()->findPart("PartA")->setOpacity(0.5f);
     actions->playAction(0, animation({channel("ParamA", BlendMode::Additive, constant(0.5f)),
-                                      channel("ParamB", BlendMode::Multiply, constant(1.5f))},
+                                      channel("ParamB", BlendMode::Multiply, constant(1.5f)),
+                                      channel("PartA", BlendMode::Additive, constant(0.25f))},
                                      0.0f),
                         false, 1.0f, nullptr);
     int frames = 0;
@@ -246,6 +253,7 @@ TEST_F(ActionControlTest, AdditiveAndMultiplyChannelsDoNotCompoundFromFrameToFra
         }
         EXPECT_FLOAT_EQ(param("ParamA"), 1.5f) << frames;
         EXPECT_FLOAT_EQ(param("ParamB"), 6.0f) << frames;
+        EXPECT_FLOAT_EQ(model->parts()->findPart("PartA")->opacity(), 0.75f) << frames;
     }
 }
 

@@ -269,6 +269,15 @@ TEST_F(ModelGraphicTest, AnAssetSetWithTheAnimatorPutsItsControllerOnTheAnimator
     EXPECT_EQ(animator->runtimeAnimatorController(), nullptr) << "without the animator flag it is left alone";
 }
 
+TEST_F(ModelGraphicTest, ANewHostStartsUnflippedAtScaleOneFittedAndAtDepth16) {
+    ModelGraphic& graphic = host();
+    EXPECT_FALSE(graphic.CanvasFlipX());
+    EXPECT_FALSE(graphic.CanvasFlipY());
+    EXPECT_FALSE(graphic.isOffsetForAnchor());
+    EXPECT_FLOAT_EQ(graphic.parameterSource().animationScale(), 1.0f);
+    EXPECT_EQ(graphic.renderTargetDepth(), 16);
+}
+
 TEST_F(ModelGraphicTest, TheSourceReadsAndWritesTheHostsOwnFlips) {
     ModelGraphic& graphic = host();
     RuntimeModelImplement::ModelParameterSource& source = graphic.parameterSource();

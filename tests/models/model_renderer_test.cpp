@@ -201,6 +201,20 @@ TEST_F(ModelRendererTest, GuideAndBoneCallablesAgainstHandComputedPoses) {
     journal.putters[2].function({1, 0, 0}, Quaternion::identity(), {1, 1, 1}); // no node: nothing
 }
 
+TEST_F(ModelRendererTest, ANewHostStartsUnflippedAtScaleOneAndClearsTheDisplayOnItsFirstFrame) {
+    auto left = engine::Mesh::create();
+    left->setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    node.addComponent<engine::MeshFilter>()->setSharedMesh(left);
+    ModelRenderer& host = addHost();
+    EXPECT_FALSE(host.AnchorFlipX());
+    EXPECT_FALSE(host.AnchorFlipY());
+    EXPECT_FLOAT_EQ(host.parameterSource().animationScale(), 1.0f);
+    EXPECT_EQ(shownMesh(), left);
+    frame();
+    ASSERT_NE(shownMesh(), nullptr);
+    EXPECT_EQ(shownMesh()->vertexCount(), 0) << "what the node showed before is cleared";
+}
+
 TEST_F(ModelRendererTest, TheSourceReadsAndWritesTheHostsOwnFlips) {
     ModelRenderer& host = addHost();
     RuntimeModelImplement::ModelParameterSource& source = host.parameterSource();

@@ -329,6 +329,22 @@ TEST(Live2dCubismControlerTest, TheRendererHoldsFlipTimesMesh) {
     EXPECT_EQ(controler.model(), model);
 }
 
+// A rule that refuses, or accepts without binding the controller, makes the binding fail and leaves
+// the model with the controller it had.
+TEST(Live2dCubismControlerTest, ABindingTheRuleRefusesFails) {
+    auto model = load(specOf({triangle("A", 0, 0)}));
+    ASSERT_NE(model, nullptr);
+    const auto bound = model->controler();
+    using Rule = l2dfixed::Live2dCubismControler::RebindRuleForModel;
+    const Rule refuses = [](const auto&, const auto&) { return false; };
+    const Rule acceptsUnbound = [](const auto&, const auto&) { return true; };
+    for (const Rule& rule : {refuses, acceptsUnbound}) {
+        EXPECT_FALSE(l2dfixed::Live2dCubismControler::initialForModel(model, model->dataAsset(), rule,
+                                                                      engine::Matrix4x4::identity(), false));
+        EXPECT_EQ(model->controler(), bound);
+    }
+}
+
 TEST(Live2dCubismControlerTest, LoadScalesByPixelsPerUnitWhenAsked) {
     RigMeshModelSpec spec = specOf({triangle("A", 0, 0)});
     spec.canvas->pixelsPerUnit = 50.0f;

@@ -93,13 +93,18 @@ TEST_F(EyeBlinkTest, TheBlinkTimeline) {
 }
 
 TEST_F(EyeBlinkTest, WaitsAreDrawnOverTheClosedInterval) {
+    int below = 0, above = 0; // the mean: on both sides
     for (uint32_t seed = 1; seed <= 50; ++seed) {
         engine::Random::shared().initState(seed);
         AutoEyeBlinkInputer blink(model->controler()->eyeBlinkGroup(), BlendMode::Multiply);
         blink.setRule(2.5f, 2.0f, 10.0f);
         EXPECT_GE(blink.leftTime(), 0.5f);
         EXPECT_LE(blink.leftTime(), 4.5f);
+        below += blink.leftTime() < 2.5f;
+        above += blink.leftTime() > 2.5f;
     }
+    EXPECT_GT(below, 10);
+    EXPECT_GT(above, 10);
 }
 
 TEST_F(EyeBlinkTest, TheWeightEasesAndAZeroWeightLeavesTheEyesAsAnimated) {
@@ -166,6 +171,11 @@ TEST_F(EyeBlinkTest, TheWeightFollowsWhatPlays) {
         EXPECT_FLOAT_EQ(control.eyeblinkInputer()->weight(), row.expected) << "row " << index;
         ++index;
     }
+    // The weight in use swings from 0 to 1 in 0.5 s.
+    ASSERT_FLOAT_EQ(control.eyeblinkInputer()->currentWeight(), 0.0f);
+    for (int i = 0; i < 15; ++i)
+        control.update(kFrame);
+    EXPECT_NEAR(control.eyeblinkInputer()->currentWeight(), 0.5f, 1e-4f);
 }
 
 TEST_F(EyeBlinkTest, ConfigurationsKeepARunningBlinkAndDisablingDropsIt) {

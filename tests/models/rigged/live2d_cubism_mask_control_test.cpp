@@ -82,6 +82,7 @@ TEST_F(MaskControlTest, JunctionsAreKeyedByTheMaskListInOrder) {
     ASSERT_NE(model, nullptr);
     auto masks = model->controler()->maskControl();
     ASSERT_NE(masks, nullptr);
+    EXPECT_EQ(masks->maskTileCount(), 2) << "asked before any frame: the masks are made first";
     step(*model);
     const auto& byIndex = masks->masksByIndex();
     ASSERT_EQ(byIndex.size(), 16u);

@@ -183,6 +183,27 @@ TEST(PhysicsRigTest, TheTurnUsesTheNewX) {
     EXPECT_NEAR(rig->SubRigs[0].Particles[0].Position.y, 0.0f, 1e-5f);
 }
 
+// When the gravity turns between two frames, a particle's direction turns by a fifth of it (the air
+// resistance 5) before the step; a step almost without delay shows the turn alone, pulled back to the
+// particle's radius 1.
+TEST(PhysicsRigTest, AGravityTurnTurnsTheParticleByAFifth) {
+    auto parsed = Live2dCubismPhysics3Json::LoadFrom(
+        file({setting(Json::array({input("Turn", "Angle")}), Json::array(), {0, 1})}));
+    ASSERT_NE(parsed, nullptr);
+    Parameters parameters;
+    parameters.byId["Turn"] = std::make_shared<TestParameter>(-10, 10, 0);
+    auto rig = parsed->ToRig(parameters.fetcher());
+    const auto& particle = rig->SubRigs[0].Particles[1];
+    rig->Evaluate(60.0f);
+    ASSERT_NEAR(particle.Position.x, 0.0f, 1e-6f);
+    parameters.byId["Turn"]->setValue(10.0f); // 90 degrees
+    rig->Evaluate(1e-6f);
+    // The turn by b = 90 / 5 degrees takes the new x: (0, 1) -> (-sin b, cos b - sin b sin b).
+    const double b = 3.14159265 / 10;
+    EXPECT_NEAR(std::fabs(particle.Position.x), std::sin(b) / std::hypot(std::sin(b), std::cos(b) - std::sin(b) * std::sin(b)),
+                1e-4);
+}
+
 TEST(PhysicsRigTest, OutputRulesWeightsAndMissingParameters) {
     auto parsed = Live2dCubismPhysics3Json::LoadFrom(file({
         setting(Json::array({input("Missing", "X"), input("In", "Angle")}),

@@ -106,6 +106,8 @@ TEST_F(ModelRendererTest, ADestroyedAssetCountsAsNone) {
     frame();
     ASSERT_NE(host.runtimeImplement(), nullptr);
     engine::Object::destroyImmediate(asset.get());
+    EXPECT_EQ(host.runtimeImplement(), nullptr) << "at once, before the next frame";
+    EXPECT_EQ(journal.disposed, 1);
     engine::LogCapture log;
     frame();
     EXPECT_EQ(journal.disposed, 1) << "the implement of a destroyed asset is let go of";

@@ -150,6 +150,11 @@ TEST_F(TextureModelTest, AContractChangeRebuildsTheCacheAtTheNextUpdate) {
     EXPECT_EQ(model.updatedMesh(), nullptr);
     EXPECT_EQ(model.updatedMaterials(), nullptr);
     EXPECT_TRUE(model.vertexStream().empty());
+    // A disposed implement builds nothing again, also after another contract change.
+    asset->resetContract({64, 64, {0.5f, 0.5f}, {0, 0, 1, 1}});
+    implement->updateModel(0, nullptr);
+    EXPECT_EQ(model.updatedMesh(), nullptr);
+    EXPECT_EQ(model.dataCache(), nullptr);
     implement->updateModel(0, nullptr); // no cache: nothing
 }
 

@@ -128,8 +128,11 @@ struct Parameters {
 };
 
 TEST(PhysicsRigTest, TheChainLiesAlongYAndStartsAtRest) {
-    auto parsed = Live2dCubismPhysics3Json::LoadFrom(
-        file({setting(Json::array({input("In", "X")}), Json::array({output("Out", 2)}), {0, 3, 2})}));
+    // The vertices' own positions in the file do not place the chain: it starts at the origin.
+    Json json = Json::parse(file({setting(Json::array({input("In", "X")}), Json::array({output("Out", 2)}), {0, 3, 2})}));
+    json["PhysicsSettings"][0]["Vertices"][0]["Position"] = {{"X", 3}, {"Y", 4}};
+    json["PhysicsSettings"][0]["Vertices"][1]["Position"] = {{"X", 7}, {"Y", -7}};
+    auto parsed = Live2dCubismPhysics3Json::LoadFrom(json.dump());
     ASSERT_NE(parsed, nullptr);
     Parameters parameters;
     parameters.byId["In"] = std::make_shared<TestParameter>(-10, 10, 0);
@@ -138,7 +141,8 @@ TEST(PhysicsRigTest, TheChainLiesAlongYAndStartsAtRest) {
     ASSERT_EQ(rig->SubRigs.size(), 1u);
     const auto& particles = rig->SubRigs[0].Particles;
     ASSERT_EQ(particles.size(), 3u);
-    EXPECT_FLOAT_EQ(particles[1].Position.y, 3.0f);
+    EXPECT_EQ(particles[0].InitialPosition, (Vector2{0, 0}));
+    EXPECT_EQ(particles[1].Position, (Vector2{0, 3}));
     EXPECT_FLOAT_EQ(particles[2].Position.y, 5.0f);
     EXPECT_FLOAT_EQ(particles[2].InitialPosition.y, 5.0f);
     // Inputs at their middle: the chain stays along +y and the angle output computes 0.
@@ -205,32 +209,38 @@ TEST(PhysicsRigTest, AGravityTurnTurnsTheParticleByAFifth) {
 }
 
 TEST(PhysicsRigTest, OutputRulesWeightsAndMissingParameters) {
-    auto parsed = Live2dCubismPhysics3Json::LoadFrom(file({
-        setting(Json::array({input("Missing", "X"), input("In", "Angle")}),
-                Json::array({output("Half", 1, 1, 50), output("Gone", 1), output("Stop", 0), output("After", 1)}),
-                {0, 1}),
-    }));
-    ASSERT_NE(parsed, nullptr);
-    Parameters parameters;
-    parameters.byId["In"] = std::make_shared<TestParameter>(-10, 10, 5); // 45 degrees
-    parameters.byId["Half"] = std::make_shared<TestParameter>(-10, 10, 1);
-    parameters.byId["Stop"] = std::make_shared<TestParameter>(-10, 10, 3);
-    parameters.byId["After"] = std::make_shared<TestParameter>(-10, 10, 3);
-    auto rig = parsed->ToRig(parameters.fetcher());
-    rig->Evaluate(60.0f);
-    const auto& particles = rig->SubRigs[0].Particles;
-    Vector2 offset{particles[1].Position.x - particles[0].Position.x, particles[1].Position.y - particles[0].Position.y};
-    float angle = Math::DirectionToRadian({0, 1}, offset);
-    EXPECT_NE(angle, 0.0f);
-    EXPECT_NEAR(parameters.byId["Half"]->value(), (angle + 1.0f) / 2.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(parameters.byId["Stop"]->value(), 3.0f);
-    EXPECT_FLOAT_EQ(parameters.byId["After"]->value(), 3.0f);
-    // Clamping records the extremes.
-    Live2dCubismPhysicsOutput out = rig->SubRigs[0].Output[0];
-    TestParameter small(-1, 1, 0);
-    Live2dCubismPhysicsSubRig::UpdateOutputParameterValue(small, 5.0f, out);
-    EXPECT_FLOAT_EQ(out.ValueExceededMaximum, 5.0f);
-    EXPECT_FLOAT_EQ(small.value(), 0.5f);
+    // An output whose vertex is below 1 or not below the particle count (2) stops the outputs.
+    for (const int stop : {0, 2}) {
+        SCOPED_TRACE(stop);
+        auto parsed = Live2dCubismPhysics3Json::LoadFrom(file({
+            setting(Json::array({input("Missing", "X"), input("In", "Angle")}),
+                    Json::array({output("Half", 1, 1, 50), output("Gone", 1), output("Stop", stop),
+                                 output("After", 1)}),
+                    {0, 1}),
+        }));
+        ASSERT_NE(parsed, nullptr);
+        Parameters parameters;
+        parameters.byId["In"] = std::make_shared<TestParameter>(-10, 10, 5); // 45 degrees
+        parameters.byId["Half"] = std::make_shared<TestParameter>(-10, 10, 1);
+        parameters.byId["Stop"] = std::make_shared<TestParameter>(-10, 10, 3);
+        parameters.byId["After"] = std::make_shared<TestParameter>(-10, 10, 3);
+        auto rig = parsed->ToRig(parameters.fetcher());
+        rig->Evaluate(60.0f);
+        const auto& particles = rig->SubRigs[0].Particles;
+        Vector2 offset{particles[1].Position.x - particles[0].Position.x,
+                       particles[1].Position.y - particles[0].Position.y};
+        float angle = Math::DirectionToRadian({0, 1}, offset);
+        EXPECT_NE(angle, 0.0f);
+        EXPECT_NEAR(parameters.byId["Half"]->value(), (angle + 1.0f) / 2.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(parameters.byId["Stop"]->value(), 3.0f);
+        EXPECT_FLOAT_EQ(parameters.byId["After"]->value(), 3.0f);
+        // Clamping records the extremes.
+        Live2dCubismPhysicsOutput out = rig->SubRigs[0].Output[0];
+        TestParameter small(-1, 1, 0);
+        Live2dCubismPhysicsSubRig::UpdateOutputParameterValue(small, 5.0f, out);
+        EXPECT_FLOAT_EQ(out.ValueExceededMaximum, 5.0f);
+        EXPECT_FLOAT_EQ(small.value(), 0.5f);
+    }
 }
 
 TEST(PhysicsFileTest, RefusedFiles) {

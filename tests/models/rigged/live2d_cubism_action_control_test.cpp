@@ -7,6 +7,7 @@
 
 #include "platform/rigmesh/blend.h"
 #include "platform/rigmesh/core_model.h"
+#include "platform/rigmesh/pose_file.h"
 #include "tests/models/rigged/rig_fixture.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,16 @@ TEST_F(PoseControlTest, AnEntryWithoutPartIsNoPose) {
     auto pose = model->controler()->animationControl()->pose();
     pose->resetDefaultPose(0);
     EXPECT_EQ(hidden(*model), "B");
+}
+
+TEST_F(PoseControlTest, AGroupOutsideTheFilesGroupsHasNoPoses) {
+    auto model = load(nullptr);
+    const std::vector<std::vector<rigmesh::PoseFile::Entry>> groups = {{{"A", {}}}, {{"B", {}}, {"C", {}}}};
+    EXPECT_EQ(l2dfixed::Live2dCubismPoseGroup::create(groups, *model->parts(), 1)->poses().size(), 2u);
+    for (int32_t index : {-1, 2, 3}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(l2dfixed::Live2dCubismPoseGroup::create(groups, *model->parts(), index)->poses().empty());
+    }
 }
 
 TEST_F(PoseControlTest, WithoutPoseFileNothingChanges) {

@@ -87,6 +87,9 @@ protected:
 TEST_F(Live2dCubismRendererTest, SubMeshesSplitWhereTheMaterialChanges) {
     auto model = load(specOf({triangle("A0", 0, 0), triangle("A1", 0, 1, 2.0f), triangle("B", 1, 2, 4.0f)}));
     ASSERT_NE(model, nullptr);
+    // Asked before any frame, a drawable's renderer already answers its texture's material.
+    EXPECT_EQ(model->controler()->rendererFetcher()(*model->drawables()->at(2))->getCurrentMaterial().material,
+              textureMaterial(*model, 1));
     Frame frame = step(*model);
     EXPECT_EQ(frame.flag, RendererUpdateFlag::All);
     ASSERT_NE(frame.mesh, nullptr);

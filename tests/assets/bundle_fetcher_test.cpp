@@ -4,6 +4,7 @@
 
 #include "assets/bundle_fetcher.h"
 
+#include "assets/bundle_maintain.h"
 #include "assets/extended_component_settings.h"
 #include "assets/native_asset_manager.h"
 #include "assets/native_assets.h"
@@ -75,6 +76,9 @@ TEST_F(BundleFetcherTest, ThePrefixIsCutForTheQuestionAndKeptForTheEntry) {
     ASSERT_NE(fetcher, nullptr);
     EXPECT_EQ(AssetsHost::resolver().asked(Question::BundleLocation), std::vector<std::string>{"ui/icon.png"});
     EXPECT_EQ(dynamic_cast<BundleFetcher::RedirectedBundleFetcher*>(fetcher.get()), nullptr);
+    float deadline = 0.0f;
+    ASSERT_TRUE(BundleMaintain::isStillLoading("ui.bundle", deadline));
+    EXPECT_FLOAT_EQ(deadline, float(engine::Time::unscaledTime()) + 60.0f) << "a load of at most 60 seconds";
     const std::vector<float> seen = loadOver(*fetcher);
     EXPECT_GT(seen.size(), 2u) << "the bundle loads over stepped frames";
     auto texture = ExtendedComponentSettings::GetObject<engine::Texture2D>(fetcher.get());
@@ -178,8 +182,15 @@ TEST_F(BundleFetcherTest, PlainKeysAndFailures) {
     EXPECT_EQ(BundleFetcher::createAssetFetcher<engine::Texture2D>(""), nullptr);
     EXPECT_EQ(AssetsHost::resolver().count(Question::BundleLocation), 1u) << "an empty path asks nothing";
 
-    EXPECT_EQ(BundleFetcher::createAssetFetcher<engine::Texture2D>("Assets/ArtResources/unknown.png"), nullptr);
-    EXPECT_EQ(errors("Missing Unresolvable Bundle For: unknown.png"), 1u);
+    // No answer and an empty answer alike: nothing, one error line, no load.
+    AssetsHost::resolver().bundleLocations["blank.png"] = "";
+    for (const char* path : {"unknown.png", "blank.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(BundleFetcher::createAssetFetcher<engine::Texture2D>(std::string("Assets/ArtResources/") + path),
+                  nullptr);
+        EXPECT_EQ(errors(std::string("Missing Unresolvable Bundle For: ") + path), 1u);
+    }
+    EXPECT_EQ(errors("Can't Create Fetcher In"), 0u);
 }
 
 // The launcher installs the twelve creators after the families, also when a family failed.

@@ -34,7 +34,7 @@ TEST_F(BundleLoadingCourse, ACourseSpreadsOverFramesAndALaterDirectLoadFinishesI
     EXPECT_EQ(suppliers.dependenceCalls["a"], 0);
     frame();
     EXPECT_EQ(suppliers.byteCalls["a"], 1);
-    EXPECT_FLOAT_EQ(BundleMaintain::findIntentedByIdentify("a")->progress(), BundleMaintain::kRequestProgress);
+    EXPECT_FLOAT_EQ(BundleMaintain::findIntentedByIdentify("a")->progress(), 0.9604f) << "a request pending";
     EXPECT_FALSE(result.isDone());
 
     auto bundle = BundleMaintain::directLoadBundle("a", suppliers.method());

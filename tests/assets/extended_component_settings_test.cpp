@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,64 @@ TEST_F(ComponentAssetSettings, FetchersOfOnePathShareOneRequestUntilTheLastIsDis
     third.GetProgress();
     EXPECT_NE(ECS::ResourcePathLoader::require<engine::Texture2D>("p")->content().get(), nullptr);
     EXPECT_EQ(ECS::ResourcePathLoader::livePathCount(), 1u);
+}
+
+TEST_F(ComponentAssetSettings, ALoaderDisposedWhileHeldLeavesThePathTableAtOnce) {
+    addTexture("p");
+    auto held = ECS::ResourcePathLoader::require<engine::Texture2D>("p");
+    held->content()->Dispose();
+    auto next = ECS::ResourcePathLoader::require<engine::Texture2D>("p");
+    EXPECT_NE(next, held) << "the path starts a new shared load";
+    EXPECT_EQ(next->content()->path(), "p");
+}
+
+TEST_F(ComponentAssetSettings, RequiredShadersAreCheckedInListOrder) {
+    const std::vector<std::string> names = {
+        "Custom/UI/Monochrome",
+        "Custom/UI/SoftMask(LocalTransform)/Default",
+        "Custom/Sprites/Default",
+        "Custom/Sprites/GrabBlend",
+        "Custom/Sprites/Fix",
+        "Custom/UI/Default",
+        "Custom/UI/ColorDislocation",
+        "Custom/UI/Multiply",
+        "Custom/UI/GrabBlend",
+        "Custom/UI/TestStrokeShadow",
+        "Custom/UI/White",
+        "Custom/UI/SoftMask(LocalTransform)/GrabBlend",
+        "Custom/UI/SoftMask(LocalTransform)/Monochrome",
+        "Custom/UI/SoftMask(LocalTransform)/Multiply",
+        "Custom/UI/SoftMask(UV)",
+        "Custom/Unlit/Transparent Cutout Shadow",
+        "Hidden/Custom/BlurEffectConeTap",
+    };
+    engine::Shader::clearRegistry();
+    std::optional<std::vector<std::string>> errors;
+    EXPECT_FALSE(ECS::checkResourceIntegrity(errors, false));
+    ASSERT_TRUE(errors.has_value());
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back("Shader \"" + name + "\" not found!");
+    EXPECT_EQ(*errors, expected) << "all 17, in list order, whatever the flag";
+
+    for (const std::string& name : names)
+        engine::Shader::add(name);
+    for (bool includePotential : {false, true}) {
+        const ECS::RequiredShaders table = ECS::checkRequiredShaders(includePotential);
+        ASSERT_EQ(table.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(table[i].first, names[i]);
+            EXPECT_EQ(table[i].second, engine::Shader::find(names[i]));
+        }
+    }
+    // A list left from an earlier check is replaced by nothing when every shader is there.
+    EXPECT_TRUE(ECS::checkResourceIntegrity(errors, true));
+    EXPECT_FALSE(errors.has_value());
+
+    engine::Shader::remove("Custom/UI/White");
+    EXPECT_FALSE(ECS::checkResourceIntegrity(errors, true));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Shader \"Custom/UI/White\" not found!"}));
+    engine::Shader::resetRegistry();
 }
 
 TEST_F(ComponentAssetSettings, ResourceRequestIsIssuedAgainUntilItMovesAndUnloadDestroysTheAsset) {

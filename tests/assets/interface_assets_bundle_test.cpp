@@ -133,6 +133,9 @@ TEST_P(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
 
     AssetsHost::call<void(NhStrZeroTrmt)>("AssetsInvoke", "AssetBundleAsynchronousLoad", NhStrZeroTrmt{"ui.bundle"});
     EXPECT_TRUE(status("ui.bundle", nullptr));
+    float deadline = 0.0f;
+    ASSERT_TRUE(BundleMaintain::isStillLoading("ui.bundle", deadline));
+    EXPECT_FLOAT_EQ(deadline, float(engine::Time::unscaledTime()) + 120.0f) << "a load of at most 120 seconds";
     for (int i = 0; i < 60 && status("ui.bundle", nullptr); ++i)
         bundle_fixture::frame();
     EXPECT_FALSE(status("ui.bundle", &error));

@@ -357,6 +357,15 @@ TEST_P(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSpr
     EXPECT_EQ(lastError(), "<none>");
     EXPECT_TRUE(cached("sheet")) << "the texture was loaded under the given handle";
     EXPECT_EQ(textureWithMeta("ui/a.png", "ui/a.meta"), "sheet");
+
+    // A sprite cached under the texture's handle, the settings path and the entry is found.
+    const std::string cut = sprite("sheet", {0, 0, 4, 4}, {}, "idle");
+    ASSERT_NE(cut, "<zero>");
+    NativeAssetManager::Assets()->replaceSourced("Spt:[tex:sheet]<ui/a.meta>:idle_0", named<engine::Sprite>(cut));
+    const NhStrBuff found = AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
+        "AssetsInvoke", "LoadNativeSpriteWithMeta", NhStrZeroTrmt{"sheet"}, NhStrZeroTrmt{"ui/a.png"},
+        NhStrZeroTrmt{"ui/a.meta"}, NhStrZeroTrmt{"idle_0"});
+    EXPECT_EQ(textOf(found), "idle");
 }
 
 TEST_P(InterfaceAssetsNativeTest, SpriteFrameSequences) {
@@ -390,6 +399,12 @@ TEST_P(InterfaceAssetsNativeTest, SpriteFrameSequences) {
         EXPECT_FLOAT_EQ(weight(seq), step.weight);
     }
     EXPECT_TRUE(named<SpriteFrames>(seq)->frameList().at(0).sprite);
+    // A modification clears the last error first, whatever its outcome.
+    for (const std::string& handle : {seq, std::string("nothing")}) {
+        NativeAssetManager::setLastError("earlier");
+        EXPECT_EQ(modifyFrames(handle, true, 0.0f, nullptr), handle == seq);
+        EXPECT_EQ(lastError(), "<none>") << handle;
+    }
     EXPECT_FALSE(modifyFrames("nothing", true, 1.0f, "atlas"));
     EXPECT_FALSE(modifyFrames(tex, true, 1.0f, "atlas")) << "a texture is no sequence";
     NativeAssetManager::setLastError("kept");

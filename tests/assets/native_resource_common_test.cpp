@@ -132,6 +132,8 @@ TEST_F(NativeResourceCommonTest, SettingsFilesAreReadOrRefusedWithTheirTexts) {
          "YAML[YAML::ParserException]:settings file nested more than 128 levels deep(ui/a.meta)"},
         {"block nesting 100,000 deep", nested("- ", "", 100000) + "x\n",
          "YAML[YAML::ParserException]:settings file nested more than 128 levels deep(ui/a.meta)"},
+        {"explicit keys 100,000 deep", nested("? ", "", 100000) + "x\n",
+         "YAML[YAML::ParserException]:settings file nested more than 128 levels deep(ui/a.meta)"},
         {"a comma where the document starts", ",x\n",
          "YAML[YAML::ParserException]:settings file does not parse to an end(ui/a.meta)"},
         {"a comma after a flow mapping", "{guid: a}, x\n",

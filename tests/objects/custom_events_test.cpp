@@ -92,6 +92,14 @@ TEST_F(CustomEventTest, ForASpecifiedObjectTheEventCarriesThatNodesHandle) {
     EXPECT_TRUE(events().empty());
     call.sendForSpecifiedObject(&other);
     EXPECT_EQ(events(), (std::vector<Event>{custom("hOther", "x", "<VelkInvoke>{``}Open")}));
+
+    // The static sender by name, as the card game finds it: any component as the source.
+    const std::vector<const engine::MemberInfo*> statics = engine::findMethods(
+        CustomWidgetCall::staticType(), "sendForSpecifiedComponent", engine::BindingFlags::Static | engine::BindingFlags::Public);
+    ASSERT_EQ(statics.size(), 1u);
+    statics[0]->invoke(engine::BoxedValue(), {engine::BoxedValue(static_cast<const engine::Object*>(&other.transform())),
+                                              std::string("s"), std::string("Shut"), std::string("y")});
+    EXPECT_EQ(events().back(), custom("hOther", "y", "<VelkInvoke>{`s`}Shut"));
 }
 
 TEST_F(CustomEventTest, NothingIsSentBeforeTheHookIsInstalled) {

@@ -412,6 +412,7 @@ TEST_F(NativeWidgetMethodTest, ContentTypeStepsFirstMatchWins) {
         {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 0, 1}, {0, 0, 4, 1, 2},
         {0, 0, 1, 3, 4}, {0, 0, 0, 4, 5}, {0, 0, 7, 5, 6}, {1, 0, 4, 1, 9}, {0, 2, 0, 0, 7},
         {0, 2, 4, 1, 8}, {0, 0, 11, 2, 9}, {1, 2, 0, 0, 9}, {0, 0, 40, 0, 9}, {5, 0, 0, 0, 0},
+        {0, 0, 0, 1, 9}, {0, 2, 0, 1, 9}, // integer validation alone is no PIN
     };
     for (const Row& r : rows)
         EXPECT_EQ(NWM::fitInputFieldContentType(r.line, r.input, r.keyboard, r.validation), r.expected)
@@ -630,6 +631,8 @@ TEST_F(NativeWidgetMethodTest, InputFieldReadsTheFourSettingsOfItsContentType) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(got[i], r.read[i]) << r.keyboard << " setting " << i;
         EXPECT_FALSE(readOnly);
+        EXPECT_TRUE(NWM::adjustForInputableReadOnly(&field, true));
+        EXPECT_TRUE(field.readOnly());
         EXPECT_EQ(limit, 8);
         EXPECT_EQ(blink, 0.5f);
         EXPECT_EQ(width, 2);

@@ -296,6 +296,14 @@ TEST_F(NvObjectIndexTest, DebuggerLogsAndEnsuresItsHandleByMethodName) {
     ASSERT_FALSE(log.entries().empty());
     EXPECT_EQ(log.entries().back().level, engine::LogLevel::Info);
     EXPECT_EQ(log.entries().back().message, "Debugger Log:hello");
+    // Without a text (no argument, or an empty list): the bare prefix.
+    const std::vector<std::string> none;
+    for (engine::MessageArgs empty : {engine::MessageArgs(nullptr), engine::MessageArgs(&none)}) {
+        log.clear();
+        EXPECT_EQ(engine::sendMessage(node, "LogString", empty), 1);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries().back().message, "Debugger Log:");
+    }
     EXPECT_EQ(engine::sendMessage(node, "EnsureNativeHandle"), 1);
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle(defaultHandle(node)), &node);
 }

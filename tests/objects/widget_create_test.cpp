@@ -296,6 +296,12 @@ TEST_F(WidgetCreateTest, HandleHelpers) {
     tryDeleteAllGameObjectOfName("c");
     EXPECT_TRUE(c.isDestroyRequested());
     EXPECT_TRUE(c2.isDestroyRequested());
+
+    // Without the UI manager the widget-name cache finds nothing, so nothing goes.
+    Engine::shutdown();
+    Node& d = Node::create("d");
+    tryDeleteAllGameObjectOfName("d");
+    EXPECT_FALSE(d.isDestroyRequested());
 }
 
 } // namespace

@@ -365,6 +365,18 @@ TEST_P(WidgetEventTest, TheRootGetsItsDefaultHandleAndTheEventCarriesTheSourcesO
     EXPECT_EQ(events()[0].handle, "hSource");
 }
 
+TEST_P(WidgetEventTest, HandlesAndMessageCodesOfAnyLengthArriveWhole) {
+    for (size_t length : {1u, 63u, 64u, 65u, 300u}) {
+        SCOPED_TRACE(length);
+        const std::string handle(length, 'h'), code(length, 'c');
+        engine::Button& b = button(handle);
+        append(b.node(), WidgetEventType::ButtonClick, code, 7);
+        b.press();
+        ASSERT_FALSE(events().empty());
+        EXPECT_EQ(events().back(), (Event{handle, 1, std::nullopt, 0, code, 7}));
+    }
+}
+
 TEST_P(WidgetEventTest, TerminateModeDropsTheEventOrMarksItIncomplete) {
     engine::Button& b = button();
     append(b.node(), WidgetEventType::ButtonClick, "A", 1);

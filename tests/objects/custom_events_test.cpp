@@ -94,11 +94,12 @@ TEST_F(CustomEventTest, ForASpecifiedObjectTheEventCarriesThatNodesHandle) {
     EXPECT_EQ(events(), (std::vector<Event>{custom("hOther", "x", "<VelkInvoke>{``}Open")}));
 
     // The static sender by name, as the card game finds it: any component as the source.
-    const std::vector<const engine::MemberInfo*> statics = engine::findMethods(
-        CustomWidgetCall::staticType(), "sendForSpecifiedComponent", engine::BindingFlags::Static | engine::BindingFlags::Public);
+    const std::vector<const engine::MemberInfo*> statics =
+        engine::findMethods(CustomWidgetCall::staticType(), "sendForSpecifiedComponent",
+                            engine::BindingFlags::Static | engine::BindingFlags::Public);
     ASSERT_EQ(statics.size(), 1u);
-    statics[0]->invoke(engine::BoxedValue(), {engine::BoxedValue(static_cast<const engine::Object*>(&other.transform())),
-                                              std::string("s"), std::string("Shut"), std::string("y")});
+    const engine::BoxedValue source(static_cast<const engine::Object*>(&other.transform()));
+    statics[0]->invoke(engine::BoxedValue(), {source, std::string("s"), std::string("Shut"), std::string("y")});
     EXPECT_EQ(events().back(), custom("hOther", "y", "<VelkInvoke>{`s`}Shut"));
 }
 

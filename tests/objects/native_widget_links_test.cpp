@@ -99,6 +99,7 @@ std::vector<LinkRow> linkRows() {
         s->setSize({2, 3});
     };
     auto rawSprite = [](Node& n) { n.addComponent<RawSpriteRenderer>()->setUvRect({0.5f, 0.25f, 0.5f, 0.5f}); };
+    auto rawImage = [](Node& n) { n.addComponent<engine::RawImage>()->setUVRect({0.25f, 0.5f, 1, 1}); };
     return {
         {P::Float_Rect_Width, [](Node&) {}, 100, 80, 80, 80.25f},
         {P::Float_Rect_Height, [](Node&) {}, 50, 30, 30, 30.25f},
@@ -129,10 +130,8 @@ std::vector<LinkRow> linkRows() {
         {P::Float_SpriteRenderer_ModeHeight, sprite, 3, 4, 4, 4.25f},
         {P::Float_RawSpriteRenderer_HorizontalUVOffset, rawSprite, 0.5f, 0.25f, 0.25f, 0.5f},
         {P::Float_RawSpriteRenderer_VerticalUVOffset, rawSprite, 0.25f, 0.5f, 0.5f, 0.75f},
-        {P::Float_RawImage_HorizontalUVOffset, [](Node& n) { n.addComponent<engine::RawImage>(); }, 0, 0.5f, 0.5f,
-         0.75f},
-        {P::Float_RawImage_VerticalUVOffset, [](Node& n) { n.addComponent<engine::RawImage>(); }, 0, 0.5f, 0.5f,
-         0.75f},
+        {P::Float_RawImage_HorizontalUVOffset, rawImage, 0.25f, 0.5f, 0.5f, 0.75f},
+        {P::Float_RawImage_VerticalUVOffset, rawImage, 0.5f, 0.25f, 0.25f, 0.5f},
         {P::Float_Animator_Speed, [](Node& n) { n.addComponent<engine::Animator>(); }, 1, 2, 2, 2.25f},
         {P::Float_DigitalFormater_ValueAsFloat, [](Node& n) { n.addComponent<DigitalCountableFormater>()->setValue(1.5); },
          1.5f, 2.5f, 2.5f, 2.75f},

@@ -205,6 +205,7 @@ TEST_P(WidgetEventTest, EveryControlSendsItsEventsAsTheTableSays) {
 TEST_P(WidgetEventTest, ComponentLibraryEventsSendAsTheTableSays) {
     struct Case {
         WidgetEventType type;
+        int32_t number; // as the module receives it
         std::function<void(Node&)> fire; // adds the component before the append when asked to
         std::optional<std::string> text;
         double value;
@@ -217,28 +218,28 @@ TEST_P(WidgetEventTest, ComponentLibraryEventsSendAsTheTableSays) {
     auto touch = [](Node& n) { return n.getComponent<TouchInputSeeker>(); };
     auto axis = [](Node& n) { return n.getComponent<AxisInputSeeker>(); };
     const Case cases[] = {
-        {WidgetEventType::DigitalFormaterValueChange, [&](Node& n) { formater(n)->onDisplayChanged().invoke(2.5f); },
+        {WidgetEventType::DigitalFormaterValueChange, 8, [&](Node& n) { formater(n)->onDisplayChanged().invoke(2.5f); },
          std::nullopt, 2.5},
-        {WidgetEventType::DigitalFormaterBoundReached, [&](Node& n) { formater(n)->onBoundReached().invoke(0.1); },
+        {WidgetEventType::DigitalFormaterBoundReached, 9, [&](Node& n) { formater(n)->onBoundReached().invoke(0.1); },
          std::nullopt, static_cast<double>(0.1f)},
-        {WidgetEventType::DragDeliverActiveStatus, [&](Node& n) { deliver(n)->onStatusChanged().invoke(true); },
+        {WidgetEventType::DragDeliverActiveStatus, 10, [&](Node& n) { deliver(n)->onStatusChanged().invoke(true); },
          std::nullopt, 1},
-        {WidgetEventType::DragDeliverDragMoved, [&](Node& n) { deliver(n)->onDragMoved().invoke({1, 2, 3}); },
+        {WidgetEventType::DragDeliverDragMoved, 11, [&](Node& n) { deliver(n)->onDragMoved().invoke({1, 2, 3}); },
          std::nullopt, 0},
-        {WidgetEventType::DragReceiverBeDroppedIn, [&](Node& n) { receiver(n)->onDropReceive().invoke(dropped); },
+        {WidgetEventType::DragReceiverBeDroppedIn, 12, [&](Node& n) { receiver(n)->onDropReceive().invoke(dropped); },
          "hDropped", 0},
-        {WidgetEventType::DragReceiverBeEnterd, [&](Node& n) { receiver(n)->onEnterReceive().invoke(false); },
+        {WidgetEventType::DragReceiverBeEnterd, 13, [&](Node& n) { receiver(n)->onEnterReceive().invoke(false); },
          std::nullopt, 0},
-        {WidgetEventType::HoldKeptTrigger, [&](Node& n) { hold(n)->onHold().invoke(); }, std::nullopt, 0},
-        {WidgetEventType::HoldKeptCounting, [&](Node& n) { hold(n)->onCounting().invoke(true); }, std::nullopt, 1},
-        {WidgetEventType::TouchSeekStatus, [&](Node& n) { touch(n)->onTouch().invoke(true); }, std::nullopt, 1},
-        {WidgetEventType::TouchSeekZoom, [&](Node& n) { touch(n)->onZoom().invoke(1.5f); }, std::nullopt, 1.5},
-        {WidgetEventType::AxisSeekStatus, [&](Node& n) { axis(n)->onOperating().invoke(true); }, std::nullopt, 1},
-        {WidgetEventType::AxisSeekValue, [&](Node& n) { axis(n)->onChanged().invoke(-0.75f); }, std::nullopt, -0.75},
+        {WidgetEventType::HoldKeptTrigger, 14, [&](Node& n) { hold(n)->onHold().invoke(); }, std::nullopt, 0},
+        {WidgetEventType::HoldKeptCounting, 15, [&](Node& n) { hold(n)->onCounting().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::TouchSeekStatus, 16, [&](Node& n) { touch(n)->onTouch().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::TouchSeekZoom, 17, [&](Node& n) { touch(n)->onZoom().invoke(1.5f); }, std::nullopt, 1.5},
+        {WidgetEventType::AxisSeekStatus, 19, [&](Node& n) { axis(n)->onOperating().invoke(true); }, std::nullopt, 1},
+        {WidgetEventType::AxisSeekValue, 20, [&](Node& n) { axis(n)->onChanged().invoke(-0.75f); }, std::nullopt, -0.75},
     };
     dropped = &widget("hDropped");
     for (const Case& c : cases) {
-        const auto number = static_cast<int32_t>(c.type);
+        const int32_t number = c.number;
         SCOPED_TRACE(number);
         game().reset();
         game().exportWidgetEventRecorder();

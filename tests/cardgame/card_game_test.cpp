@@ -102,6 +102,78 @@ void CardGameTest::playWholeGame() {
     EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
 }
 
+// The carried card's look follows the receiving area; the neighbours show the result while it plays
+// (both beside an accepted card, the one beside a refused card); the refused card flies off
+// shrinking toward the health bar; after the exit the bar's canvas neither shows nor takes the
+// pointer.
+TEST_F(CardGameTest, TheCarriedCardAndItsNeighboursShowTheDropAndTheExitHidesTheBar) {
+    using Look = DragCardUIController::State;
+    using TableLook = TableCardUIController::State;
+    const auto lookOf = [](DragCard& card) {
+        return GroperHierarchy::PartOf(card.node(), "UIRoot").child(0).node().getComponent<DragCardUIController>()->state();
+    };
+    const auto tableLook = [this](size_t i) {
+        return row->TableCards().at(i)->cardUI()->node().getComponent<TableCardUIController>()->state();
+    };
+    cardtest::answerTheOpening(answers, [this](const char* method, const Texts& texts) { message(method, texts); });
+    message("V2U_StartGame");
+    run(8);
+    ASSERT_TRUE(hands->handCardOperatable);
+    auto* barGroup = Node::find("ControlScrollRoot")->getComponent<engine::CanvasGroup>();
+    EXPECT_TRUE(barGroup->blocksRaycasts()) << "faded in";
+
+    // Card 5 lifted out of the hand, carried over the gap between 7 and 12, below the row and back.
+    HandCard& five = handCard(5);
+    const Vector3 from = five.transform().position();
+    const Vector3 gap = row->GetExpectedPosition(1, 3, true) + Vector3{-0.55f, 0, 0};
+    pointerAt(from, false);
+    pointerAt(from, true);
+    pointerAt(from + Vector3{0, 0.6f, 0}, true); // past 25 pixels: the drag begins
+    DragCard* dragged = five.dragCard();
+    ASSERT_NE(dragged, nullptr);
+    pointerAt(gap, true);
+    pointerAt(gap, true);
+    EXPECT_TRUE(dragged->inArea());
+    EXPECT_EQ(lookOf(*dragged), Look::Active);
+    pointerAt(gap + Vector3{0, -2.5f, 0}, true); // below the area, 3 high
+    EXPECT_FALSE(dragged->inArea());
+    EXPECT_EQ(lookOf(*dragged), Look::Normal);
+    pointerAt(gap, true);
+    pointerAt(gap, false);
+    frames(15); // the result shows after 0.2 s
+    EXPECT_EQ(lookOf(*dragged), Look::DropOK);
+    EXPECT_EQ(tableLook(0), TableLook::DropOk);
+    EXPECT_EQ(tableLook(1), TableLook::DropOk);
+    run(2);
+    ASSERT_EQ(rowIds(), (std::vector<int32_t>{7, 5, 12, 30}));
+    EXPECT_EQ(tableLook(0), TableLook::Normal);
+    EXPECT_EQ(tableLook(2), TableLook::Normal);
+
+    // Card 6 (order 250) refused before 7: 7 shows the error, the card flies off after its display.
+    message("V2U_PlayerContinue");
+    carry(6, row->GetExpectedPosition(0, 4, true) + Vector3{-0.6f, 0, 0});
+    frames(15);
+    DragCard* refused = row->receiving();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(lookOf(*refused), Look::DropError);
+    EXPECT_EQ(tableLook(0), TableLook::DropError);
+    EXPECT_EQ(tableLook(1), TableLook::Normal);
+    frames(42); // 1.14 s: the 1 s display after the 0.2 s, still in place
+    const Vector3 shown = refused->transform().position();
+    EXPECT_EQ(refused->transform().localScale().x, 1.0f);
+    frames(8); // about half the 0.2 s flight
+    EXPECT_GT(Vector3::distance(refused->transform().position(), shown), 0.5f);
+    EXPECT_GT(refused->transform().localScale().x, 0.1f);
+    EXPECT_LT(refused->transform().localScale().x, 0.9f);
+    run(1);
+    EXPECT_EQ(row->receiving(), nullptr);
+    EXPECT_EQ(tableLook(0), TableLook::Normal);
+
+    message("V2U_ExitGame");
+    EXPECT_EQ(barGroup->alpha(), 0.0f);
+    EXPECT_FALSE(barGroup->blocksRaycasts());
+}
+
 TEST_F(CardGameTest, BadInputsChangeNothing) {
     message("V2U_SetTableCards", {"3", "4", "30", "40"});
     row->setEnabled(true);

@@ -31,7 +31,9 @@ TEST(ControlBarMetrics, PagesAndButtons) {
         float contentX;
         bool left, right;
     };
-    const Case cases[] = {{140, false, true}, {0, true, true}, {-140, true, false}, {500, false, true}};
+    const Case cases[] = {{140, false, true},         {0, true, true},          {-140, true, false},
+                          {500, false, true},         {-500, true, false},      {140 - 0.01f, false, true},
+                          {0.01f - 140, true, false}, {139.0f, true, true},     {-139.0f, true, true}};
     for (const Case& c : cases) {
         const auto b = m.buttons(c.contentX);
         EXPECT_EQ(b.left, c.left) << c.contentX;

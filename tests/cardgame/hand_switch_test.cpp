@@ -3,6 +3,8 @@
 
 #include "tests/support/cardgame/card_table_fixture.h"
 
+#include "platform/engine/renderer.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -116,6 +118,39 @@ TEST_F(HandSwitchTest, SwitchingBackAndForthFliesEachHandInOnce) {
     run(3);
     EXPECT_EQ(count(codes(), "U2V_PlayerCardsFlyIn"), 0u);
     expectTheHandOf(2, {21, 22, 23});
+}
+
+// With room for two cards on the back arc, a switch to the three-card hand lays its cards on both
+// arcs with the separator fading in between them; the switch back to the two-card hand fades it out.
+TEST_F(HandSwitchTest, AHandPastTheBackArcGoesOnBothArcsWithTheSeparatorBetween) {
+    hands->arcs.backMax = 2;
+    const auto expectPlaced = [this](size_t count) {
+        const std::vector<HandPlacement> places = hands->arcs.placements(static_cast<int>(count));
+        const std::vector<HandCard*> cards = hands->displayed();
+        ASSERT_EQ(cards.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_LT(engine::Vector3::distance(cards[i]->transform().position(), places[i].position), 1e-4f) << i;
+            EXPECT_EQ(cards[i]->sortingOrder, places[i].sortingOrder) << i;
+        }
+    };
+    message("V2U_SwitchPlayer", {"2"});
+    run(3);
+    expectTheHandOf(2, {21, 22, 23});
+    expectPlaced(3);
+    engine::SpriteRenderer* separator = hands->separator();
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->transform().position(), engine::Vector3(0, -5.2f, 0));
+    EXPECT_EQ(separator->sortingOrder(), 3) << "backMax + 1";
+    EXPECT_TRUE(separator->enabled());
+    EXPECT_EQ(separator->color().a, 1.0f);
+
+    message("V2U_SwitchPlayer", {"1"});
+    run(3);
+    expectTheHandOf(1, {5, 6});
+    expectPlaced(2);
+    EXPECT_EQ(hands->separator(), separator);
+    EXPECT_FALSE(separator->enabled()) << "a hand of backMax cards has no front arc";
+    EXPECT_EQ(separator->color().a, 0.0f);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "cardgame/scene_utilities.h"
 
 #include "platform/engine/audio.h"
+#include "platform/engine/boxed_value.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/material.h"
 #include "platform/engine/node.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/raw_input.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/sprite.h"
@@ -68,6 +70,11 @@ TEST_F(SceneUtilitiesTest, MixerGroupsComeFromTheFirstInitializerAndGoneGroupsRo
     EXPECT_EQ(source.outputAudioMixerGroup(), sfx) << "an empty key changes nothing";
     modifier->ChangeAudioMixerGroupByKey("unknown");
     EXPECT_EQ(source.outputAudioMixerGroup(), nullptr);
+    const auto byName = engine::findMethods(AudioMixerGroupModifier::staticType(), "ChangeAudioMixerGroupByKey",
+                                            engine::BindingFlags::AllInstance);
+    ASSERT_EQ(byName.size(), 1u) << "the script runtime reaches it by its registered name";
+    byName[0]->invoke(engine::box(modifier), {engine::box(std::string("sfx"))});
+    EXPECT_EQ(source.outputAudioMixerGroup(), sfx);
 
     engine::Object::destroyImmediate(music.get());
     EXPECT_EQ(AudioMixerInitializer::GetAudioMixerGroup("music"), nullptr) << "held weakly";

@@ -80,6 +80,10 @@ TEST_F(GridTest, CellsFollowTheMetricsTheScrollAndTheCount) {
     EXPECT_EQ(layout->pooledCount(), 2) << "items 0 to 3 gave back 4 cells, 18 and 19 took 2";
     scrollTo(111);
     EXPECT_TRUE(heard().empty()) << "the same range does no work";
+    scrollTo(0); // back up: items 0 to 3 enter before the range
+    EXPECT_EQ(heard(), drawn(1, 4));
+    scrollTo(110);
+    EXPECT_EQ(heard(), drawn(19, 20));
 
     count({"30"});
     std::vector<Heard> expected = drawn(21, 22);

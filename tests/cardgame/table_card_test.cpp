@@ -32,6 +32,14 @@ TEST(CardTween, AxesArriveExactlyWithoutOvershootAndEachAtItsOwnSpeed) {
     }
     EXPECT_EQ(frames, 3) << "0.1, 0.2, then 0.3 passes 0.25 and lands";
     EXPECT_EQ(value, Vector3(1, -2, 0));
+    CardTweenTrack sideways = CardTweenTrack::make(value, {1, 0, 1}, 0.25f);
+    frames = 0;
+    while (sideways.moving && frames < 100) {
+        sideways.step(value, 0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3) << "x arrives at once, y and z take the time";
+    EXPECT_EQ(value, Vector3(1, 0, 1));
 
     CardTweenAxis still = CardTweenAxis::make(5, 5, 1);
     float angle = 5;
@@ -93,6 +101,7 @@ TEST_F(TableCardTest, DrawsWhenItStartsAndTheLastTweenWins) {
 
     card.TweenTo({10, 0, 0}, {2, 2, 2}, 0.4f);
     frames(5); // 0.1 s
+    EXPECT_NEAR(card.transform().localScale().x, 1.25f, 1e-4f) << "a quarter of the way at constant speed";
     card.TweenTo({0, 1, 0}, {1, 1, 1}, 0.2f);
     frames(20);
     EXPECT_EQ(card.transform().localPosition(), Vector3(0, 1, 0)) << "the first tween stopped";
@@ -142,6 +151,13 @@ TEST_F(TableCardTest, TheRotatorTiltsWithMotionAndStaysFiniteWithoutFrameTime) {
     rotator->SetAlive(true);
     frames(20);
     EXPECT_EQ(rotator->hangRotationNormalizedFactor, 1.0f);
+    rotator->SetAlive(false);
+    frames(2);
+    rotator->SetAlive(true);
+    frames(2);
+    rotator->SetAlive(false); // the last call wins: the earlier fades stop
+    frames(30);
+    EXPECT_EQ(rotator->hangRotationNormalizedFactor, 0.0f);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ TEST(TableRowLayout, InsertIndexIsTheGapUnderTheHit) {
         {-2.0f, 0.0f, 3, 0},     {-1.2f, 0.0f, 3, 0},    {-0.5f, 0.0f, 3, 1},
         {0.5f, 0.0f, 3, 2},      {1.2f, 0.0f, 3, 3},     {5.0f, 0.0f, 3, 3},    // right of the last: n
         {2.5f, 2.0f, 3, 2},      {0.0f, 0.0f, 4, 2},     {-1.0f, 0.0f, 4, 1},   // the root moves the row
+        {0.8f, 0.0f, 4, 3},      {-0.3f, 0.0f, 4, 2},                            // past the next card: right
         {inf, 0.0f, 3, 0},       {-inf, 0.0f, 3, 0},     {1e30f, 0.0f, 3, 3},   // +inf: the smallest integer
         {std::nanf(""), 0.0f, 3, 3},                                              // NaN: defined
     };

@@ -143,6 +143,73 @@ TEST_F(TableRowTest, TheBarAndTheRowFollowEachOtherAndTheRowPlaysOnWithoutTheBar
     row->OnCardExit();
 }
 
+// The page buttons show only where the content can still go, and a page scroll lasts its time; a
+// handle let go while moving coasts on with the row following it; the row scrolls itself while a
+// card is carried at the screen's left edge.
+TEST_F(TableRowTest, PageButtonsACoastingHandleAndTheEdgeScroll) {
+    const auto button = [this](const char* name) {
+        Node& n = Node::create(name, barNode);
+        n.addComponent<RectTransform>();
+        return n.addComponent<engine::Button>();
+    };
+    bar->leftButton = button("Left");
+    bar->rightButton = button("Right");
+    std::vector<int32_t> ids;
+    std::vector<int64_t> orders;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(i + 1);
+        orders.push_back(i);
+    }
+    deal(ids, orders);
+    frames(160);
+    ASSERT_EQ(bar->metrics().contentMaxX, 140.0f);
+    ASSERT_LT(row->TableCards().front()->transform().position().x, -row->hitPointNeighborMaxX());
+    const float rootX = row->tableCardsRoot()->position().x;
+    for (int i = 0; i < 5; ++i) {
+        row->OnCardStay({0, 0, 0}, {100, 300}); // left of the 175-pixel border
+        frames(1);
+    }
+    EXPECT_NEAR(row->tableCardsRoot()->position().x, rootX + 0.3f, 1e-4f) << "1, 2, ... 5 units per second";
+
+    bar->ScrollPages(-3);
+    frames(1, 0.25f);
+    struct Page {
+        int pages;
+        float contentX;
+        bool left, right;
+    };
+    for (const Page& p : {Page{1, -60, true, true}, Page{1, -140, true, false}, Page{-1, 60, true, true},
+                          Page{-1, 140, false, true}}) {
+        SCOPED_TRACE(p.contentX);
+        bar->ScrollPages(p.pages);
+        frames(1, 0.2f); // 200 units take 0.2 s, 80 take 0.08 s
+        EXPECT_FALSE(bar->scrollTweenRunning());
+        EXPECT_NEAR(bar->content->localPosition().x, p.contentX, 1e-3f);
+        EXPECT_EQ(bar->leftButton->node().activeSelf(), p.left);
+        EXPECT_EQ(bar->rightButton->node().activeSelf(), p.right);
+    }
+
+    engine::PointerEventData data;
+    engine::Input::setMousePosition({100, 20});
+    bar->OnHandleBeginDrag(data);
+    for (int i = 1; i <= 5; ++i) {
+        engine::Input::setMousePosition({100.0f + 4.0f * static_cast<float>(i), 20});
+        bar->OnHandleDrag(data);
+        frames(1);
+    }
+    bar->OnHandleEndDrag(data);
+    const auto handleX = [this] { return barNode->child(1).transform().localPosition().x; }; // "Handle"
+    const float released = bar->content->localPosition().x; // the handle moved, the content stays
+    const float handleAtRelease = handleX();
+    frames(5);
+    const float handle = handleX();
+    EXPECT_GT(handle, handleAtRelease + 1.0f) << "coasting on";
+    EXPECT_NEAR(row->tableCardsRoot()->localPosition().x,
+                (released - handle) / bar->elementSize * row->tableCardDis(), 1e-4f)
+        << "the row follows the coasting handle";
+
+}
+
 TEST_F(TableRowTest, BordersComeFromTheScreenAndTheCamera) {
     EXPECT_EQ(row->borders().left, 175.0f);
     EXPECT_EQ(row->borders().right, 625.0f);

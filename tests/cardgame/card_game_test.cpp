@@ -140,12 +140,17 @@ TEST_F(CardGameTest, TheCarriedCardAndItsNeighboursShowTheDropAndTheExitHidesThe
     EXPECT_EQ(lookOf(*dragged), Look::Normal);
     pointerAt(gap, true);
     pointerAt(gap, false);
+    codes();
     frames(15); // the result shows after 0.2 s
     EXPECT_EQ(lookOf(*dragged), Look::DropOK);
     EXPECT_EQ(tableLook(0), TableLook::DropOk);
     EXPECT_EQ(tableLook(1), TableLook::DropOk);
     run(2);
     ASSERT_EQ(rowIds(), (std::vector<int32_t>{7, 5, 12, 30}));
+    const auto result = heard();
+    EXPECT_NE(std::find(result.begin(), result.end(), cardtest::Heard{"<VelkInvoke>{`scope`}U2V_HandCardPlaySuccess", "5"}),
+              result.end())
+        << "in the scope \"scope\"";
     EXPECT_EQ(tableLook(0), TableLook::Normal);
     EXPECT_EQ(tableLook(2), TableLook::Normal);
 
@@ -172,6 +177,8 @@ TEST_F(CardGameTest, TheCarriedCardAndItsNeighboursShowTheDropAndTheExitHidesThe
     message("V2U_ExitGame");
     EXPECT_EQ(barGroup->alpha(), 0.0f);
     EXPECT_FALSE(barGroup->blocksRaycasts());
+    EXPECT_FALSE(row->enabled());
+    EXPECT_FALSE(hands->enabled());
 }
 
 TEST_F(CardGameTest, BadInputsChangeNothing) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 ControlBarMetrics bar(int count) {
@@ -33,7 +35,8 @@ TEST(ControlBarMetrics, PagesAndButtons) {
     };
     const Case cases[] = {{140, false, true},         {0, true, true},          {-140, true, false},
                           {500, false, true},         {-500, true, false},      {140 - 0.01f, false, true},
-                          {0.01f - 140, true, false}, {139.0f, true, true},     {-139.0f, true, true}};
+                          {0.01f - 140, true, false}, {139.0f, true, true},     {-139.0f, true, true},
+                          {std::nanf(""), false, false}}; // NaN clamps to NaN: neither way
     for (const Case& c : cases) {
         const auto b = m.buttons(c.contentX);
         EXPECT_EQ(b.left, c.left) << c.contentX;

@@ -123,7 +123,6 @@ TEST_F(HandSwitchTest, SwitchingBackAndForthFliesEachHandInOnce) {
 // With room for two cards on the back arc, a switch to the three-card hand lays its cards on both
 // arcs with the separator fading in between them; the switch back to the two-card hand fades it out.
 TEST_F(HandSwitchTest, AHandPastTheBackArcGoesOnBothArcsWithTheSeparatorBetween) {
-    hands->arcs.backMax = 2;
     const auto expectPlaced = [this](size_t count) {
         const std::vector<HandPlacement> places = hands->arcs.placements(static_cast<int>(count));
         const std::vector<HandCard*> cards = hands->displayed();
@@ -133,6 +132,8 @@ TEST_F(HandSwitchTest, AHandPastTheBackArcGoesOnBothArcsWithTheSeparatorBetween)
             EXPECT_EQ(cards[i]->sortingOrder, places[i].sortingOrder) << i;
         }
     };
+    expectPlaced(2); // the opening's hand, laid out once confirmed
+    hands->arcs.backMax = 2;
     message("V2U_SwitchPlayer", {"2"});
     run(3);
     expectTheHandOf(2, {21, 22, 23});

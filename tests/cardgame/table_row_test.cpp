@@ -174,14 +174,17 @@ TEST_F(TableRowTest, PageButtonsACoastingHandleAndTheEdgeScroll) {
     bar->ScrollPages(-3);
     frames(1, 0.25f);
     struct Page {
-        int pages;
+        int pages; // a right click, or a left one
         float contentX;
         bool left, right;
     };
     for (const Page& p : {Page{1, -60, true, true}, Page{1, -140, true, false}, Page{-1, 60, true, true},
                           Page{-1, 140, false, true}}) {
         SCOPED_TRACE(p.contentX);
-        bar->ScrollPages(p.pages);
+        if (p.pages > 0)
+            bar->OnRightClick();
+        else
+            bar->OnLeftClick();
         frames(1, 0.2f); // 200 units take 0.2 s, 80 take 0.08 s
         EXPECT_FALSE(bar->scrollTweenRunning());
         EXPECT_NEAR(bar->content->localPosition().x, p.contentX, 1e-3f);
@@ -208,6 +211,30 @@ TEST_F(TableRowTest, PageButtonsACoastingHandleAndTheEdgeScroll) {
                 (released - handle) / bar->elementSize * row->tableCardDis(), 1e-4f)
         << "the row follows the coasting handle";
 
+}
+
+// Six cards on each side of the gap make room, the rest of the row stays in its slots.
+TEST_F(TableRowTest, SixCardsOnEachSideOfTheGapMakeRoom) {
+    std::vector<int32_t> ids;
+    std::vector<int64_t> orders;
+    for (int i = 0; i < 15; ++i) {
+        ids.push_back(i + 1);
+        orders.push_back(i);
+    }
+    deal(ids, orders);
+    frames(200);
+    ASSERT_EQ(row->TableCards().size(), 15u);
+    const float between = (row->GetExpectedPosition(6, 15, true).x + row->GetExpectedPosition(7, 15, true).x) / 2;
+    row->OnCardEnter({between, 0, 0}, {400, 300});
+    row->OnCardStay({between, 0, 0}, {400, 300});
+    frames(20);
+    ASSERT_EQ(row->lastTweeningIndex(), 7);
+    const TableRowLayout geometry{1.0f, 0.1f};
+    const auto x = [this](size_t i) { return row->TableCards()[i]->transform().localPosition().x; };
+    EXPECT_NEAR(x(0), geometry.slot(0, 15).x, 1e-4f) << "seven to the left";
+    EXPECT_NEAR(x(1), geometry.gapSlot(1, 7, 15).x, 1e-4f);
+    EXPECT_NEAR(x(13), geometry.gapSlot(13, 7, 15).x, 1e-4f);
+    EXPECT_NEAR(x(14), geometry.slot(14, 15).x, 1e-4f) << "seven to the right";
 }
 
 TEST_F(TableRowTest, BordersComeFromTheScreenAndTheCamera) {

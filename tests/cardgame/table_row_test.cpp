@@ -40,6 +40,16 @@ protected:
         frames(1);
     }
     void deal(std::vector<int32_t> ids, std::vector<int64_t> orders) { row->ResetTableCards(ids, orders); }
+    // Cards 1 to count with the orders 0 to count - 1.
+    void dealInOrder(int count) {
+        std::vector<int32_t> ids;
+        std::vector<int64_t> orders;
+        for (int i = 0; i < count; ++i) {
+            ids.push_back(i + 1);
+            orders.push_back(i);
+        }
+        deal(ids, orders);
+    }
     std::vector<int32_t> rowIds() const {
         std::vector<int32_t> out;
         for (TableCard* card : row->TableCards())
@@ -112,13 +122,7 @@ TEST_F(TableRowTest, AResetDuringADealStartsOverAndTheGapOpensUnderACarriedCard)
 }
 
 TEST_F(TableRowTest, TheBarAndTheRowFollowEachOtherAndTheRowPlaysOnWithoutTheBar) {
-    std::vector<int32_t> ids;
-    std::vector<int64_t> orders;
-    for (int i = 0; i < 12; ++i) {
-        ids.push_back(i + 1);
-        orders.push_back(i);
-    }
-    deal(ids, orders);
+    dealInOrder(12);
     frames(160);
     ASSERT_EQ(bar->count(), 12);
     EXPECT_EQ(bar->metrics().contentMaxX, 140.0f);
@@ -154,13 +158,7 @@ TEST_F(TableRowTest, PageButtonsACoastingHandleAndTheEdgeScroll) {
     };
     bar->leftButton = button("Left");
     bar->rightButton = button("Right");
-    std::vector<int32_t> ids;
-    std::vector<int64_t> orders;
-    for (int i = 0; i < 12; ++i) {
-        ids.push_back(i + 1);
-        orders.push_back(i);
-    }
-    deal(ids, orders);
+    dealInOrder(12);
     frames(160);
     ASSERT_EQ(bar->metrics().contentMaxX, 140.0f);
     ASSERT_LT(row->TableCards().front()->transform().position().x, -row->hitPointNeighborMaxX());
@@ -215,13 +213,7 @@ TEST_F(TableRowTest, PageButtonsACoastingHandleAndTheEdgeScroll) {
 
 // Six cards on each side of the gap make room, the rest of the row stays in its slots.
 TEST_F(TableRowTest, SixCardsOnEachSideOfTheGapMakeRoom) {
-    std::vector<int32_t> ids;
-    std::vector<int64_t> orders;
-    for (int i = 0; i < 15; ++i) {
-        ids.push_back(i + 1);
-        orders.push_back(i);
-    }
-    deal(ids, orders);
+    dealInOrder(15);
     frames(200);
     ASSERT_EQ(row->TableCards().size(), 15u);
     const float between = (row->GetExpectedPosition(6, 15, true).x + row->GetExpectedPosition(7, 15, true).x) / 2;

@@ -19,9 +19,9 @@ TEST(FailureReport, CallDescriptions) {
         toDescString(StrBuff{4, bytes}),    toDescString(StrBuff{0, bytes}),  toDescString(int32_t{-3}),
         toDescString(uint32_t{4294967295u}), toDescString(int16_t{7}),        toDescString(NativeBool(true)),
         toDescString(0.5f),                 toDescString(FloatVector3D{1, 2, 0}), toDescString(static_cast<const void*>(nullptr)),
-        toDescString(Mode::Second),
+        toDescString(Mode::Second),         toDescString(std::string_view{"Node"}),
     };
-    EXPECT_EQ(formatInterfaceMethod("F", args), "F(,'','Scene',ab,,-3,4294967295,7,True,0.5,(1,2,0),0,2)");
+    EXPECT_EQ(formatInterfaceMethod("F", args), "F(,'','Scene',ab,,-3,4294967295,7,True,0.5,(1,2,0),0,2,'Node')");
     EXPECT_EQ(formatInterfaceMethod("OnWidgetEvent", {}), "OnWidgetEvent()");
 }
 

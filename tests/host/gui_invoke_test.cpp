@@ -52,6 +52,10 @@ TEST(GUIInvokeShortening, KeepsTheFirstLinesWithinTheLimits) {
         // A character outside the basic plane is two units; a cut through it leaves U+FFFD.
         {"cut through a surrogate pair", repeat("a", 99) + "\xF0\x9F\x98\x80" + "tail",
          repeat("a", 99) + "\xEF\xBF\xBD ......"},
+        // The first character of each encoded length comes back as it was from a cut text.
+        {"U+0080 stays two bytes", repeat("\xC2\x80", 101), repeat("\xC2\x80", 100) + " ......"},
+        {"U+0800 stays three bytes", repeat("\xE0\xA0\x80", 101), repeat("\xE0\xA0\x80", 100) + " ......"},
+        {"U+10000 stays four bytes", repeat("\xF0\x90\x80\x80", 51), repeat("\xF0\x90\x80\x80", 50) + " ......"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include "platform/engine/scene.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -59,6 +61,15 @@ TEST_F(GUIManagerTest, AnOlderOverlayNodeIsDestroyedAndNeverDraws) {
 TEST_F(GUIManagerTest, NothingIsDrawnWithoutItemsLinesStatisticsOrTerminateMode) {
     GUIManager::InitialInstance();
     EXPECT_TRUE(frame().commands.empty());
+}
+
+// What a process starts with, seen in a new process of its own (the tests' resets would hide it).
+TEST(GUIManagerStart, AProcessStartsWithoutStatisticsOrTerminateMode) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit((GUIManager::showStat() ? 1 : 0) + (GUIManager::terminateMode() ? 2 : 0)),
+                ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(GUIManagerTest, LayoutItemsAreDrawnUnderTheLogPanesAndTheStatisticsFirst) {

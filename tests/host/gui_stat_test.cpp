@@ -44,6 +44,9 @@ TEST(GUIStat, PeakRisesBoundedAndDecaysSlowly) {
         {"frame-rate peak above the rate barely moves", 100.0f, 50.0f, 0.01f, 99.9995f},
         {"native peak above the rate decays", 100.0f, 50.0f, 10.0f, 99.5833f},
         {"a rate at the peak keeps it", 60.0f, 60.0f, 0.01f, 60.0f},
+        // Without a blunt factor only the first decay step applies.
+        {"no blunt factor: a peak within reach of the rate holds", 13.0f, 4.0f, 0.0f, 13.0f},
+        {"no blunt factor: a peak far above the rate loses 5 %", 100.0f, 10.0f, 0.0f, 95.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace InterfaceRegister;
 using nh::test::BoundaryHarness;
 
@@ -69,4 +72,38 @@ TEST(InterfaceStatus, ScopedGateRestoresTheEarlierState) {
     }
     EXPECT_FALSE(InterfaceStatus::methodActive());
     EXPECT_THROW(InterfaceStatus::throwOnMethodInactive(), std::runtime_error);
+}
+
+// What a process starts with, seen in a new process of its own (the tests' resets would hide it).
+TEST(InterfaceStatus, AProcessStartsWithTheGateClosedAndAnOrdinaryFirstRefusal) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int code = InterfaceStatus::methodActive() ? 1 : 0;
+            try {
+                InterfaceStatus::throwOnMethodInactive();
+                code = 2;
+            } catch (const InterfaceRegisterUtility::SilentException&) {
+                code = 3;
+            } catch (const std::runtime_error&) {
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(InterfaceStatus, TheTestResetMakesTheNextRefusalOrdinaryAgain) {
+    InterfaceStatus::setMethodActive(false);
+    EXPECT_THROW(InterfaceStatus::throwOnMethodInactive(), std::runtime_error);
+    EXPECT_THROW(InterfaceStatus::throwOnMethodInactive(), InterfaceRegisterUtility::SilentException);
+    InterfaceStatus::resetForTesting();
+    try {
+        InterfaceStatus::throwOnMethodInactive();
+        ADD_FAILURE() << "no refusal";
+    } catch (const InterfaceRegisterUtility::SilentException&) {
+        ADD_FAILURE() << "silent after the reset";
+    } catch (const std::runtime_error&) {
+    }
 }

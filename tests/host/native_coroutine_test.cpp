@@ -125,6 +125,15 @@ TEST_F(NativeCoroutineTest, ContextStopsTheRoutineBetweenSteps) {
     EXPECT_EQ(m_trace, (std::vector<std::string>{"check", "outer 1", "check", "inner 1", "check", "finished"}));
 }
 
+TEST_F(NativeCoroutineTest, WithoutAContextEveryStepRuns) {
+    auto handle = NativeCoroutine::startContextedCoroutine(outer(m_trace), nullptr);
+    ASSERT_NE(handle, nullptr);
+    for (int i = 0; i < 4; ++i)
+        engine::Engine::step(0.1f);
+    EXPECT_TRUE(handle->isFinished());
+    EXPECT_EQ(m_trace, (std::vector<std::string>{"outer 1", "inner 1", "inner 2", "outer 2", "outer 3"}));
+}
+
 TEST_F(NativeCoroutineTest, WithoutARoutineHostTheContextIsToldAtOnce) {
     NativeCoroutine::setRoutineHost(nullptr);
     auto ctx = context();

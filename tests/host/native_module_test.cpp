@@ -95,6 +95,10 @@ TEST(NativeModule, MissingLibraryOrExportFailsEveryCall) {
             EXPECT_NE(std::strstr(e.what(), "Native module /nonexistent/libgame.so can not be loaded"), nullptr);
         }
     }
+    // Loading tells the loader's own reason, which names the file.
+    const std::optional<std::string> reason = NativeModule::fromLibrary("/nonexistent/libgame.so").load();
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_NE(reason->find("/nonexistent/libgame.so"), std::string::npos) << *reason;
     NativeModule noExports = NativeModule::fromLibrary("libm.so.6");
     EXPECT_THROW(noExports.UnityInterfaceTerminate(true), std::runtime_error);
     NhModuleExports partial{};

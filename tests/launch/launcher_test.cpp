@@ -34,6 +34,7 @@
 #include "platform/java/desktop_activity.h"
 #include "services/native_io_manager.h"
 #include "tests/support/boundary/probe_family.h"
+#include "tests/support/editor_config.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/fake_game_library.h"
 
@@ -211,6 +212,7 @@ TEST_P(LauncherTest, EveryRegisteredNameHasADescriptor) {
     InterfaceRegister::addExtraFamily(&nh::test::registerProbeFamily);
     launch();
     ASSERT_GT(game().registrations().size(), 12u);
+    EXPECT_NE(game().find("NativeInterface.ProbeInvoke.EchoText"), nullptr) << "the added family reaches the module";
     for (const FakeGame::Registration& registration : game().registrations()) {
         const InterfaceRegister::RegisteredEntry* entry = InterfaceRegister::findRegisteredEntry(registration.name);
         ASSERT_NE(entry, nullptr) << registration.name;
@@ -762,6 +764,25 @@ TEST_P(LauncherTest, PrivateDataPathFollowsTheResourcePattern) {
     EXPECT_EQ(Launcher::privateDataPath(), engine::Application::dataPath()); // no configuration yet
     launch();
     EXPECT_EQ(Launcher::privateDataPath(), "jar:file://" + engine::Application::dataPath() + "!/assets");
+}
+
+// In editor mode the private data lies beside the project's "Assets" folder.
+TEST_P(LauncherTest, PrivateDataPathInEditorModeIsTheProjectFolder) {
+    const engine::StandardPaths saved = engine::Application::paths();
+    Launcher::storeRunningInterfaces({std::make_shared<nh::test::EditorConfig>(), nullptr, nullptr});
+    const std::pair<std::string, std::string> rows[] = {
+        {"/work/game/Assets", "/work/game"},
+        {"/Assets", "/Assets"}, // nothing before the folder: kept whole
+        {"/work/game/assets", "/work/game/assets"},
+        {"/work/game/Assets/", "/work/game/Assets/"},
+    };
+    for (const auto& [dataPath, expected] : rows) {
+        engine::StandardPaths paths = saved;
+        paths.dataPath = dataPath;
+        engine::Application::setPaths(paths);
+        EXPECT_EQ(Launcher::privateDataPath(), expected) << dataPath;
+    }
+    engine::Application::setPaths(saved);
 }
 
 TEST_P(LauncherTest, MessageBoxGoesThroughTheStoredKit) {

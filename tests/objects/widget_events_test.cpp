@@ -12,6 +12,7 @@
 #include "objects/events_invoke.h"
 #include "objects/nv_object_index.h"
 #include "objects/widget_event_table.h"
+#include "tests/support/editor_config.h"
 
 #include "host/gui_manager.h"
 #include "host/interface_status.h"
@@ -489,23 +490,7 @@ TEST_P(WidgetEventTest, PushHandlersFollowTheToggle) {
     EXPECT_TRUE(reports().empty());
 }
 
-// A host configuration that reports editor mode, and nothing else.
-class EditorConfig final : public LauncherInterface::MainConfig {
-public:
-    bool registerRoutine(LauncherInterface::RoutinePhase, std::type_index, std::function<void()>) override { return false; }
-    Launcher::NativeResourcePattern resourcePattern() override { return {}; }
-    Launcher::ResourcePathDirection resourceDirection() override { return {}; }
-    Launcher::LaunchMode launchMode() override { return {}; }
-    bool isEnbaleEditorMode() override { return true; }
-    void NativeFunctionClean() override {}
-    bool CallInterfaceInitial(NativeImplement::RuntimeContextMode, const char*) override { return false; }
-    bool CallInterfaceInvokeOnce(bool, float, int32_t&) override { return false; }
-    bool CallInterfaceTerminate(bool) override { return false; }
-    void NativeFunctionPut(const char*, NhFunction) override {}
-    NhFunction NativeFunctionFetch(const char*) override { return nullptr; }
-    NativeInterface::CallingConvention interfaceConversion() override { return NativeInterface::CallingConvention::Cdecl; }
-    void onFatalMessage(std::string_view, std::string_view) override {}
-};
+using nh::test::EditorConfig;
 
 TEST_P(WidgetEventTest, AMismatchedPushHandlerLogsOnceInEditorModeAndCallsNothing) {
     auto* toggle = widget("hToggle").addComponent<engine::Toggle>();

@@ -113,6 +113,13 @@ TEST_F(BundlePackerTest, FaultsFailWithTheirMessage) {
              return r.dump();
          },
          "duplicate entry path \"Assets/ui/button.png\""},
+        {"objects that are not a list",
+         [] {
+             json r = recipe();
+             r["entries"][0]["objects"] = "button";
+             return r.dump();
+         },
+         "entry \"Assets/ui/button.png\" has no objects"},
         {"bad JSON", [] { return std::string("{\"entries\": [ }"); }, "manifest is not valid JSON"},
         {"a payload without a file",
          [] {

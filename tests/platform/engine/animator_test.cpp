@@ -169,6 +169,9 @@ TEST_F(AnimatorTest, PlayByNameAndByHashZeroOnOneAndOnEveryLayer) {
     Engine::step(0.1f);
     animator->play("Run"); // no layer: the first that has it
     animator->playInFixedTime(Animator::stringToHash("Upper.Run"), std::nullopt, 0.2f);
+    ASSERT_EQ(animator->callLog().size(), 2u);
+    EXPECT_TRUE(animator->callLog()[0].taken);
+    EXPECT_TRUE(animator->callLog()[1].taken);
     Engine::step(0.0f);
     EXPECT_EQ(current(0), "Run");
     EXPECT_EQ(current(1), "Run") << "a full path hash names its layer";

@@ -49,6 +49,9 @@ TEST_F(ApplicationTest, SettingsKeepOrRefuseValues) {
     EXPECT_EQ(Screen::height(), 600);
     EXPECT_FALSE(Screen::fullScreen());
     EXPECT_FLOAT_EQ(Screen::currentRefreshRate(), 30.0f);
+    Screen::setResolution(1, 1, false); // the smallest screen is taken
+    EXPECT_EQ(Screen::width(), 1);
+    EXPECT_EQ(Screen::height(), 1);
     EXPECT_EQ(log.count(LogLevel::Warning), 3u);
     Screen::setSleepTimeout(Screen::kSleepNever);
     EXPECT_EQ(Screen::sleepTimeout(), -1);

@@ -1,5 +1,6 @@
 // The bundle fixtures (bundle_fixture.h) are defined here, then the loading cases.
 #include "tests/platform/engine/bundle_fixture.h"
+#include "platform/engine/bundle_class.h"
 
 namespace bundletest {
 
@@ -15,7 +16,8 @@ void Stats::registerMembers(engine::MemberTable<Stats>& table) {
         .field("speed", &Stats::speed)
         .field("label", &Stats::label)
         .field("partner", &Stats::partner)
-        .field("texture", &Stats::texture);
+        .field("texture", &Stats::texture)
+        .field("tint", &Stats::tint);
 }
 ENGINE_DEFINE_MEMBERS(Stats)
 
@@ -64,6 +66,7 @@ engine::BundleBuilder sampleBuilder(std::string name) {
               {"renderQueue", 2000},
               {"colors", {{"_Color", {1, 0.5, 0, 1}}}},
               {"floats", {{"_Glow", 0.25}}},
+              {"vectors", {{"_Offset", {1, 2, 3, 4}}}},
               {"textures", {{"_MainTex", bundleRef(tex)}}}});
     b.entry("Assets/hero");
     b.object("engine.Node", "hero",
@@ -73,12 +76,30 @@ engine::BundleBuilder sampleBuilder(std::string name) {
               {"children", {{{"name", "arm"}, {"active", false}}}}});
     b.entry("Assets/stats");
     b.objectWithId(8, "bundletest.Stats", "a",
-                   {{"count", 3}, {"speed", 1.5}, {"label", "first"}, {"partner", bundleRef(9)}, {"texture", bundleRef(tex)}});
+                   {{"count", 3}, {"speed", 1.5}, {"label", "first"}, {"partner", bundleRef(9)}, {"texture", bundleRef(tex)},
+                    {"tint", {1, 2, 3, 250}}});
     b.objectWithId(9, "bundletest.Stats", "b", {{"count", 4}, {"partner", bundleRef(8)}});
     b.entry("Assets/boss");
     b.object("bundletest.BossStats", "boss", {{"rage", 99}, {"count", 1}});
     return b;
 }
+
+// A class whose reader asks for the payload one past its last.
+class PastTheLastPayload : public engine::ScriptableAsset {
+    ENGINE_OBJECT(PastTheLastPayload)
+};
+ENGINE_DEFINE_TYPE(PastTheLastPayload,
+                   {.fullName = "bundletest.PastTheLastPayload", .base = &engine::ScriptableAsset::staticType})
+
+class PastTheLastPayloadReader final : public engine::BundleClass {
+public:
+    void check(const engine::BundleObjectRecord&, const engine::BundleContents&) const override {}
+    std::shared_ptr<engine::Object> make(const engine::BundleObjectRecord& object,
+                                         engine::BundleLinker& linker) const override {
+        (void)linker.payload(object, object.payloads.size());
+        return std::make_shared<PastTheLastPayload>();
+    }
+};
 
 } // namespace bundletest
 
@@ -151,6 +172,7 @@ TEST_F(AssetBundleTest, EachClassRoundTripsItsFieldsAndReferences) {
     EXPECT_EQ(material->renderQueue(), 2000);
     EXPECT_EQ(material->color(), (Color{1, 0.5f, 0, 1}));
     EXPECT_EQ(material->getFloat("_Glow"), 0.25f);
+    EXPECT_EQ(material->getVector("_Offset"), (Vector4{1, 2, 3, 4}));
     EXPECT_EQ(material->mainTexture(), tex);
 
     auto hero = bundle->loadAsset<Node>("Assets/hero");
@@ -172,6 +194,7 @@ TEST_F(AssetBundleTest, EachClassRoundTripsItsFieldsAndReferences) {
     EXPECT_EQ(a->speed, 1.5f);
     EXPECT_EQ(a->label, "first");
     EXPECT_EQ(a->texture.get(), tex.get());
+    EXPECT_EQ(a->tint, (Color32{1, 2, 3, 250}));
     auto* b = dynamic_cast<Stats*>(a->partner.get());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->name(), "b");
@@ -350,6 +373,7 @@ TEST_F(AssetBundleTest, ANameOfALoadedBundleIsNotLoadedAgain) {
     // Unnamed bundles never clash; a renamed bundle frees its old name.
     EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder("").build()), nullptr);
     EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder("").build()), nullptr);
+    EXPECT_EQ(AssetBundle::findLoaded(""), nullptr) << "no name finds no bundle";
     first->setName("old");
     EXPECT_EQ(AssetBundle::findLoaded("old"), first);
     EXPECT_NE(AssetBundle::loadFromMemory(sampleBuilder().build()), nullptr);
@@ -573,6 +597,19 @@ TEST_F(AssetBundleTest, NestedLoadsDeeperThanTheBoundFailTheWholeChain) {
     EXPECT_EQ(AssetBundle::findLoaded("c0")->loadAsset<Sprite>("Assets/s"), nullptr);
     EXPECT_EQ(log.count(LogLevel::Error, "nested loads"), 1u);
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(AssetPool::count(), 0u);
+}
+
+TEST_F(AssetBundleTest, AReaderAskingForAPayloadPastTheLastFailsTheLoad) {
+    registerBundleClass(PastTheLastPayload::staticType(), std::make_shared<PastTheLastPayloadReader>());
+    BundleBuilder b("probe");
+    b.entry("Assets/probe");
+    b.object("bundletest.PastTheLastPayload", "probe", json::object(), {{1, 2, 3}});
+    auto bundle = AssetBundle::loadFromMemory(b.build());
+    ASSERT_NE(bundle, nullptr);
+    LogCapture log;
+    EXPECT_EQ(bundle->loadAsset<PastTheLastPayload>("Assets/probe"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "has no payload 1"), 1u);
     EXPECT_EQ(AssetPool::count(), 0u);
 }
 

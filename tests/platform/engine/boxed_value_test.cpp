@@ -79,6 +79,9 @@ TEST(BoxedValue, SameObjectOrEqualByValue) {
         {"int and float", 3, 3.0f, false},
         {"int and long", int32_t(3), int64_t(3), false},
         {"NaN equals NaN", nan, nan, true},
+        {"equal doubles", 2.5, 2.5, true},
+        {"different doubles", 2.5, 2.25, false},
+        {"NaN doubles", double(nan), double(nan), true},
         {"zero signs", 0.0f, -0.0f, true},
         {"vectors exact", Vector3(1, 2, 3), Vector3(1, 2, 3), true},
         {"vectors differ below tolerance", Vector3(1, 2, 3), Vector3(1, 2, 3.000001f), false},
@@ -135,6 +138,8 @@ TEST_F(BoxedValueTest, CheckedUnboxing) {
 TEST(BoxedValue, ReadableForms) {
     EXPECT_EQ(BoxedValue(42).toString(), "42");
     EXPECT_EQ(BoxedValue(0.5f).toString(), "0.5");
+    EXPECT_EQ(BoxedValue(true).toString(), "true");
+    EXPECT_EQ(BoxedValue(false).toString(), "false");
     EXPECT_EQ(BoxedValue("x").toString(), "\"x\"");
     EXPECT_EQ(BoxedValue().toString(), "null");
     EXPECT_EQ(BoxedValue(Side::Right).toString(), "Side.Right");

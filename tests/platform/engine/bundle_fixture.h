@@ -24,6 +24,7 @@ public:
     std::string label;
     engine::WeakRef<engine::ScriptableAsset> partner;
     engine::WeakRef<engine::Texture2D> texture;
+    engine::Color32 tint;
 };
 
 class BossStats : public Stats {
@@ -54,9 +55,9 @@ std::vector<uint8_t> rawBytes(int width, int height);
 //   sprites      Sprite "left" (id 2, over 1) and sub-asset Sprite "right" (id 3)
 //   font         Font "Serif" (id 4)
 //   shader       Shader "Custom/Glow" (id 5)
-//   glow.mat     Material (id 6, shader 5, texture 1)
+//   glow.mat     Material (id 6, shader 5, texture 1, vector _Offset (1, 2, 3, 4))
 //   hero         Node template "hero" with a Marker (value 7, sprite 2) and a child "arm"
-//   stats        Stats "a" (id 8) whose partner is Stats "b" (id 9, sub-asset) and back
+//   stats        Stats "a" (id 8, tint (1, 2, 3, 250)) whose partner is Stats "b" (id 9, sub-asset) and back
 //   boss         BossStats "boss" (id 10)
 engine::BundleBuilder sampleBuilder(std::string name = "sample");
 

@@ -46,6 +46,12 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
         {"range length past the area",
          mutate.withManifest([](json& m) { firstObject(m)["payloads"][0]["length"] = UINT64_MAX; }),
          "lies outside the payload area"},
+        {"a one-byte range inside another",
+         mutate.withManifest([](json& m) {
+             json& o = firstObject(m);
+             o["payloads"].push_back(json{{"offset", o["payloads"][0]["offset"].get<uint64_t>() + 1}, {"length", 1}});
+         }),
+         "payload ranges overlap"},
         {"overlapping ranges",
          mutate.withManifest([](json& m) {
              json& o = firstObject(m);
@@ -54,6 +60,8 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
          "payload ranges overlap"},
         {"duplicate entry paths", mutate.withManifest([](json& m) { m["entries"][1]["path"] = "Assets/tex.png"; }),
          "duplicate entry path \"Assets/tex.png\""},
+        {"negative id", mutate.withManifest([](json& m) { firstObject(m)["id"] = -1; }),
+         "\"id\" is not a non-negative integer"},
         {"duplicate ids", mutate.withManifest([](json& m) { m["entries"][2]["objects"][0]["id"] = 1; }),
          "duplicate object id 1"},
         {"reference to no id",
@@ -66,11 +74,20 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
         {"member field of the wrong type",
          mutate.withManifest([](json& m) { m["entries"][6]["objects"][0]["fields"]["count"] = "three"; }),
          "field 'count' does not hold a Int32"},
+        {"Color32 member of five numbers",
+         mutate.withManifest([](json& m) { m["entries"][6]["objects"][0]["fields"]["tint"] = {1, 2, 3, 4, 5}; }),
+         "field 'tint' does not hold a Color32"},
+        {"Color32 member past 255",
+         mutate.withManifest([](json& m) { m["entries"][6]["objects"][0]["fields"]["tint"] = {1, 2, 3, 256}; }),
+         "field 'tint' does not hold a Color32"},
         {"unknown member", mutate.withManifest([](json& m) { m["entries"][7]["objects"][0]["fields"]["mana"] = 1; }),
          "has no writable member 'mana'"},
         {"unknown component class",
          mutate.withManifest([](json& m) { m["entries"][5]["objects"][0]["fields"]["components"][0]["class"] = "x.Y"; }),
          "unknown component class \"x.Y\""},
+        {"component without its class",
+         mutate.withManifest([](json& m) { m["entries"][5]["objects"][0]["fields"]["components"][0].erase("class"); }),
+         "a component without a \"class\" text"},
         {"empty JSON", mutate.withManifestText(""), "manifest is empty"},
         // The JSON reader would stop at the 0 byte and take the junk after it.
         {"a 0 byte in the manifest",
@@ -79,6 +96,8 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
         {"garbage JSON", mutate.withManifestText("{\"name\": \"a\", ]"), "manifest is not valid JSON"},
         {"JSON that is no object", mutate.withManifestText("[1, 2]"), "manifest is not a JSON object"},
         {"nested past the limit", mutate.withManifestText(nested(100000)), "nested deeper than 64"},
+        {"nested one past the limit", mutate.withManifestText(nested(65)), "nested deeper than 64"},
+        {"nested to the limit", mutate.withManifestText(nested(64)), "manifest is not a JSON object"},
         {"integer past 64 bits", mutate.withManifestText("{\"entries\": [], \"n\": 184467440737095516160}"),
          "does not fit 64 bits"},
         {"negative integer past 64 bits", mutate.withManifestText("{\"entries\": [], \"n\": -9223372036854775809}"),
@@ -115,6 +134,26 @@ TEST_F(BundleFormatTest, BadInputGivesNoBundleAndNamesTheCheck) {
     }
     // After all of them the name is still free.
     EXPECT_NE(AssetBundle::loadFromMemory(mutate.valid()), nullptr);
+}
+
+TEST(BundleReferences, InsideAndOutsideForms) {
+    struct Row {
+        const char* name;
+        json value;
+        bool inside, outside;
+    };
+    const Row rows[] = {
+        {"inside", bundleRef(3), true, false},
+        {"outside", bundleOutsideRef("b", "Assets/x", "engine.Font"), false, true},
+        {"both: the id wins", json{{"ref", 3}, {"bundle", "b"}}, true, false},
+        {"neither", json::object(), false, false},
+        {"not an object", json(3), false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isInsideRef(row.value), row.inside);
+        EXPECT_EQ(isOutsideRef(row.value), row.outside);
+    }
 }
 
 TEST_F(BundleFormatTest, EveryCutOfTheHeaderAndEveryPrefixIsRejected) {

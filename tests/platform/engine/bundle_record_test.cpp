@@ -206,4 +206,17 @@ TEST_F(BundleRecordTest, AFieldThatDoesNotFitSetsNoFieldOfTheObject) {
     EXPECT_TRUE(holder->slots.empty());
 }
 
+TEST_F(BundleRecordTest, AFieldNameTakenTwiceInOneRecordIsRefused) {
+    static const Type& record = []() -> const Type& {
+        const Type& t = engine::detail::defineRecordType("bundlerecordtest.Twice");
+        engine::detail::addRecordField(t, {"first", &typeOf<int32_t>(), nullptr});
+        engine::detail::addRecordField(t, {"second", &typeOf<float>(), nullptr});
+        return t;
+    }();
+    for (const char* name : {"first", "second"})
+        EXPECT_THROW(engine::detail::addRecordField(record, {name, &typeOf<int32_t>(), nullptr}), TypeRegistrationError)
+            << name;
+    EXPECT_EQ(record.findExtension<RecordLayout>()->fields.size(), 2u);
+}
+
 } // namespace

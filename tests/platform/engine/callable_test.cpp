@@ -3,7 +3,7 @@
 #include "platform/engine/reflection.h"
 #include "tests/platform/engine/recorder.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace calltest {
 
@@ -123,6 +123,47 @@ TEST(Callable, HandMadeParameterWithoutItsCheckRefusesArguments) {
                           return BoxedValue();
                       },
                       {}, "prepared");
-    EXPECT_THROW(prepared.invoke({1}), ArgumentError);
+    try {
+        prepared.invoke({1});
+        ADD_FAILURE() << "an argument without a check was taken";
+    } catch (const ArgumentError& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith("argument 1 of "));
+    }
     EXPECT_FALSE(called);
+}
+
+TEST(Callable, LeftOutOptionalArgumentsTakeTheirDefaultsAndBadOnesAreNamedByPosition) {
+    const auto isInt = +[](const BoxedValue& box) { return box.is<int32_t>(); };
+    std::vector<BoxedValue> received;
+    Callable prepared(typeOf<void>(),
+                      {ParameterInfo{&typeOf<int32_t>(), false, {}, isInt},
+                       ParameterInfo{&typeOf<int32_t>(), true, BoxedValue(7), isInt},
+                       ParameterInfo{&typeOf<int32_t>(), true, BoxedValue(8), isInt}},
+                      [&](std::span<const BoxedValue> args) {
+                          received.assign(args.begin(), args.end());
+                          return BoxedValue();
+                      },
+                      {}, "prepared");
+    struct Row {
+        const char* name;
+        std::vector<BoxedValue> args, received;
+    };
+    const Row rows[] = {
+        {"all given", {1, 2, 3}, {1, 2, 3}},
+        {"last left out", {1, 2}, {1, 2, 8}},
+        {"both optional left out", {1}, {1, 7, 8}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        received.clear();
+        prepared.invoke(std::span<const BoxedValue>(row.args));
+        EXPECT_EQ(received, row.received);
+    }
+    EXPECT_THROW(prepared.invoke({}), ArgumentError); // the first is not optional
+    try {
+        prepared.invoke({1, 2.0f});
+        ADD_FAILURE() << "a float for an Int32 was taken";
+    } catch (const ArgumentError& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith("argument 2 of "));
+    }
 }

@@ -56,6 +56,11 @@ TEST(CommandBufferTest, TheExecutedLogKeepsOnlyItsNewestEntriesAndReleasesTheRes
         if (i == 0)
             firstTarget = target;
         Graphics::blit(source, target, nullptr, static_cast<int>(i));
+        // Full at the limit; the next entry first drops the older half.
+        if (i + 1 == Graphics::kExecutedLogLimit)
+            EXPECT_EQ(Graphics::executedLog().size(), Graphics::kExecutedLogLimit);
+        if (i == Graphics::kExecutedLogLimit)
+            EXPECT_EQ(Graphics::executedLog().size(), Graphics::kExecutedLogLimit / 2 + 1);
     }
     const auto& log = Graphics::executedLog();
     ASSERT_FALSE(log.empty());

@@ -1,5 +1,13 @@
 #include "platform/engine/engine_event.h"
 
+#include "platform/engine/button.h"
+#include "platform/engine/graphic.h"
+#include "platform/engine/input_field.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/scrollbar.h"
+#include "platform/engine/slider.h"
+#include "platform/engine/toggle.h"
+
 #include "tests/platform/engine/recorder.h"
 
 #include <gmock/gmock.h>
@@ -160,6 +168,10 @@ TEST_F(EventTest, StoredListenersCallMethodsByName) {
     event.invoke(4);
     EXPECT_THAT(heard(), ElementsAre("l:level 4", "l:toggle", "runtime 4"));
     EXPECT_EQ(log.count(LogLevel::Warning, "stored listener 'missing' of Lamp 'l'"), 1u);
+    Event<int> onNode; // a target that is no component goes by its own name
+    onNode.addStoredListener(lamp->node(), "missing");
+    onNode.invoke(1);
+    EXPECT_EQ(log.count(LogLevel::Warning, "stored listener 'missing' of Node 'l'"), 1u);
 
     ASSERT_EQ(event.storedListenerCount(), 4);
     EXPECT_EQ(event.storedListener(1).methodName, "toggle");
@@ -220,6 +232,44 @@ TEST_F(InstantiateTest, InsideReferencesPointIntoTheCloneOutsideOnesStay) {
     EXPECT_EQ(sw->onFlip.listenerCount(), 1);
     EXPECT_EQ(root->childCount(), 1);
     EXPECT_EQ(clone.name(), "panel(Clone)");
+}
+
+// The node's control of class C, added when it has none.
+template <class C>
+C& control(Node& n) {
+    C* c = n.getComponent<C>();
+    return c != nullptr ? *c : *n.addComponent<C>();
+}
+
+TEST_F(InstantiateTest, EachControlsEventsKeepTheirStoredListenersInTheClone) {
+    // Each row: the event of a control on a node, adding the control when the node has none.
+    struct Row {
+        const char* name;
+        std::function<EventBase&(Node&)> event;
+    };
+    const Row rows[] = {
+        {"button click", [](Node& n) -> EventBase& { return control<Button>(n).onClick(); }},
+        {"toggle", [](Node& n) -> EventBase& { return control<Toggle>(n).onValueChanged(); }},
+        {"slider", [](Node& n) -> EventBase& { return control<Slider>(n).onValueChanged(); }},
+        {"scrollbar", [](Node& n) -> EventBase& { return control<Scrollbar>(n).onValueChanged(); }},
+        {"scroll view", [](Node& n) -> EventBase& { return control<ScrollRect>(n).onValueChanged(); }},
+        {"input value", [](Node& n) -> EventBase& { return control<InputField>(n).onValueChanged(); }},
+        {"input end edit", [](Node& n) -> EventBase& { return control<InputField>(n).onEndEdit(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Node& panel = Node::create("panel");
+        Lamp* inside = Node::create("bulb", &panel).addComponent<Lamp>();
+        row.event(panel).addStoredListener(*inside, "toggle");
+        row.event(panel).addStoredListener(*outsideLamp, "toggle");
+        Node& clone = Node::instantiate(panel);
+        EventBase& copied = row.event(clone);
+        ASSERT_EQ(copied.storedListenerCount(), 2);
+        EXPECT_EQ(copied.storedListener(0).target.get(), clone.child(0).getComponent<Lamp>());
+        EXPECT_EQ(copied.storedListener(1).target.get(), outsideLamp);
+        Object::destroyImmediate(&panel);
+        Object::destroyImmediate(&clone);
+    }
 }
 
 TEST_F(InstantiateTest, InactiveTemplateGivesInactiveUnwokenClone) {

@@ -180,6 +180,10 @@ TEST_F(EventSystemTest, RaycastOrdersCanvasesBySortingOrder) {
     EXPECT_EQ(topHit({400, 300}), "OnOther");
     other.getComponent<Canvas>()->setSortingOrder(-1);
     EXPECT_EQ(topHit({400, 300}), "OnMain");
+    // A camera canvas without its camera is drawn as an overlay, and sorts among the overlays.
+    other.getComponent<Canvas>()->setRenderMode(RenderMode::ScreenSpaceCamera);
+    other.getComponent<Canvas>()->setSortingOrder(5);
+    EXPECT_EQ(topHit({400, 300}), "OnOther");
 }
 
 TEST_F(EventSystemTest, ATapReachesTheTopGraphicAndARefusedHitFallsThrough) {
@@ -196,6 +200,21 @@ TEST_F(EventSystemTest, ATapReachesTheTopGraphicAndARefusedHitFallsThrough) {
     driver.moveTo(screen({0, 0}));
     driver.tap(screen({0, 0}));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"Front:exit", "Back:enter", "Back:down", "Back:up", "Back:click"}));
+}
+
+TEST_F(EventSystemTest, PressesLessThanThreeTenthsOfASecondApartCountUp) {
+    addEventSystem();
+    imageNode("A", nullptr, {0, 0}, {100, 100}).node().addComponent<Probe>();
+    UiInputDriver driver(0.1f);
+    auto* module = EventSystem::current()->getComponent<StandaloneInputModule>();
+    const auto clicks = [module] { return module->pointerData(-1)->clickCount; };
+    driver.tap(screen({0, 0}));
+    EXPECT_EQ(clicks(), 1);
+    driver.tap(screen({0, 0})); // pressed 0.2 s after the first press
+    EXPECT_EQ(clicks(), 2);
+    driver.frames(2);
+    driver.tap(screen({0, 0})); // 0.4 s after the last press
+    EXPECT_EQ(clicks(), 1);
 }
 
 TEST_F(EventSystemTest, ReleaseAwayFromThePressedNodeIsNoClick) {
@@ -319,6 +338,13 @@ TEST_F(EventSystemTest, ColourTintFollowsThePointer) {
     button->setInteractable(false);
     EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::Disabled);
     EXPECT_NEAR(image.canvasRenderer().color().a, colors.disabledColor.a, 1e-5);
+    // Without a transition a change of state leaves the colour; taking the tint again shows the
+    // state at once.
+    button->setTransition(Selectable::Transition::None);
+    button->setInteractable(true);
+    EXPECT_NEAR(image.canvasRenderer().color().a, colors.disabledColor.a, 1e-5);
+    button->setTransition(Selectable::Transition::ColorTint);
+    EXPECT_NEAR(image.canvasRenderer().color().a, colors.selectedColor.a, 1e-5);
 }
 
 TEST_F(EventSystemTest, HoldKeepsTheDataShared) {

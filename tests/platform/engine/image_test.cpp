@@ -124,6 +124,35 @@ TEST_F(ImageTest, HorizontalFillCutsPositionsAndUvsFromTheOrigin) {
     EXPECT_FLOAT_EQ(m.uvs(0)[0].x, 0.375f); // sprite uv 0..0.5, its right quarter
 }
 
+TEST_F(ImageTest, SettingsReadBackClampedAndFollowIntoAClone) {
+    Node& n = Node::create("image");
+    Image* image = n.addComponent<Image>();
+    image->setImageType(Image::ImageType::Tiled);
+    image->setPreserveAspect(true);
+    image->setFillCenter(false);
+    image->setFillMethod(Image::FillMethod::Radial90);
+    image->setFillClockwise(false);
+    image->setFillOrigin(2);
+    image->setUseSpriteMesh(true);
+    image->setFillAmount(1.5f);
+    image->setPixelsPerUnitMultiplier(0.0f);
+    Image* clone = Node::instantiate(n).getComponent<Image>();
+    for (const Image* i : {image, clone}) {
+        SCOPED_TRACE(i == image ? "original" : "clone");
+        EXPECT_EQ(i->imageType(), Image::ImageType::Tiled);
+        EXPECT_TRUE(i->preserveAspect());
+        EXPECT_FALSE(i->fillCenter());
+        EXPECT_EQ(i->fillMethod(), Image::FillMethod::Radial90);
+        EXPECT_FALSE(i->fillClockwise());
+        EXPECT_EQ(i->fillOrigin(), 2);
+        EXPECT_TRUE(i->useSpriteMesh());
+        EXPECT_EQ(i->fillAmount(), 1.0f);
+        EXPECT_EQ(i->pixelsPerUnitMultiplier(), 0.01f);
+    }
+    image->setFillAmount(-1.0f);
+    EXPECT_EQ(image->fillAmount(), 0.0f);
+}
+
 TEST_F(ImageTest, PreserveAspectFitsTheSpriteInsideTheRectangle) {
     Node& n = Node::create("image");
     Image* image = n.addComponent<Image>();

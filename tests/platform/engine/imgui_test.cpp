@@ -62,16 +62,18 @@ TEST(Gui, VerticalAreaStacksControlsAtTheirSizes) {
         GuiLayout::box("ok");
         GuiLayout::button("go", {GuiLayout::width(50)});
         GuiLayout::label("", {GuiLayout::width(30), GuiLayout::height(40)});
+        GuiLayout::button("wide");
         GuiLayout::endArea();
     });
     SCOPED_TRACE(list.toText());
-    ASSERT_EQ(list.commands.size(), 5u);
+    ASSERT_EQ(list.commands.size(), 6u);
     expectRect(list.commands[0].rect, {10, 10, 200, 300});
     expectRect(list.commands[1].rect, {10, 10, 200, 19});       // label stretches over the width
     expectRect(list.commands[2].rect, {10, 29, 2 * 6 + 8, 23}); // box keeps its size
     expectRect(list.commands[3].rect, {10, 52, 50, 21});        // fixed width stops the stretch
     expectRect(list.commands[4].rect, {10, 73, 30, 40});
-    for (int i = 1; i < 5; ++i) {
+    expectRect(list.commands[5].rect, {10, 113, 200, 21}); // a button stretches over the width
+    for (int i = 1; i < 6; ++i) {
         EXPECT_EQ(list.commands[static_cast<size_t>(i)].parent, 0);
         EXPECT_EQ(list.commands[static_cast<size_t>(i)].depth, 1);
     }

@@ -48,6 +48,8 @@ TEST_F(InputFieldTest, SetterTruncatesToTheLimitAndFiresOnChange) {
         {"shorter than the limit", 10, "hi", "hi"},
         {"counts characters, not bytes", 2, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t"},
         {"four-byte characters stay whole", 1, "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80"},
+        {"three-byte characters stay whole", 1, "\xE0\xA0\x80" "b", "\xE0\xA0\x80"},
+        {"a byte that starts no sequence is one character", 2, "\xF8" "abc", "\xF8" "a"},
         {"a negative limit is no limit", -1, "abc", "abc"},
     };
     for (const Case& c : cases) {
@@ -194,6 +196,13 @@ TEST_F(InputFieldTest, EndEditFiresOnEnterDeselectionAndExplicitEnd) {
     EXPECT_EQ(field->text(), "hi!\nx");
     driver.endEdit(*field);
     EXPECT_EQ(ends.back(), "hi!\nx");
+    // Typing goes to the selected field, activating it; with nothing selected it goes nowhere.
+    driver.tap({5, 5});
+    EXPECT_FALSE(driver.typeText("lost"));
+    EventSystem::current()->setSelectedGameObject(&field->node());
+    field->deactivateInputField();
+    EXPECT_TRUE(driver.typeText("z"));
+    EXPECT_EQ(field->text(), "hi!\nxz");
 }
 
 } // namespace

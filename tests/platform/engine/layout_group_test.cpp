@@ -2,6 +2,8 @@
 
 #include "platform/engine/content_size_fitter.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/texture.h"
 #include "tests/platform/engine/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,28 @@ TEST_F(LayoutGroupTest, TheFramePassLaysOutOnceAndFollowsNewChildren) {
     b.setAnchoredPosition({0, 0});
     Engine::step(0.016f);
     expectBox(b, {{-200, 130}, {0, 170}});
+    // A changed layout element is laid out again in the next frame.
+    a.node().getComponent<LayoutElement>()->setPreferredHeight(60);
+    Engine::step(0.016f);
+    expectBox(a, {{-100, 90}, {100, 150}});
+}
+
+TEST_F(LayoutGroupTest, WithoutControlOfTheirSizeChildrenKeepItAndOnlyMove) {
+    RectTransform& panel = rectNode("Panel", {0, 0}, {200, 300});
+    auto* group = panel.node().addComponent<VerticalLayoutGroup>();
+    group->setChildControlWidth(false);
+    group->setChildControlHeight(false);
+    group->setChildForceExpandWidth(false);
+    group->setChildForceExpandHeight(false);
+    group->setChildAlignment(TextAnchor::UpperCenter);
+    group->setPadding({10, 30, 0, 0});
+    RectTransform& a = rectNode("A", &panel.node(), {0, 0}, {40, 30});
+    RectTransform& b = rectNode("B", &panel.node(), {0, 0}, {60, 20});
+    LayoutRebuilder::forceRebuildLayoutImmediate(panel);
+    // A column from the top edge; across, each child is centred in what the padding leaves
+    // (x from -90 to 70).
+    expectBox(a, {{-30, 120}, {10, 150}});
+    expectBox(b, {{-40, 100}, {20, 120}});
 }
 
 TEST_F(LayoutGroupTest, ContentSizeFitterTakesThePreferredOrMinimumSize) {
@@ -140,6 +164,25 @@ TEST_F(LayoutGroupTest, ContentSizeFitterTakesThePreferredOrMinimumSize) {
     Engine::step(0.016f);
     EXPECT_FLOAT_EQ(panel.rect().height, 14);
     EXPECT_FLOAT_EQ(panel.rect().width, 80);
+}
+
+TEST_F(LayoutGroupTest, AFitterLaysOutWhenChangedOrWhenItsGraphicsLayoutChanges) {
+    const auto sprite = [](float width) {
+        return Sprite::create(Texture2D::create(256, 64), {0, 0, width, 32}, {0.5f, 0.5f}, 100, 0,
+                              SpriteMeshType::Tight, {});
+    };
+    Image& image = imageNode("Picture", nullptr, {0, 0}, {10, 10});
+    image.setSprite(sprite(64));
+    auto* fitter = image.node().addComponent<ContentSizeFitter>();
+    RectTransform& rect = image.rectTransform();
+    Engine::step(0.016f);
+    EXPECT_FLOAT_EQ(rect.rect().width, 10) << "unconstrained";
+    fitter->setHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    Engine::step(0.016f);
+    EXPECT_FLOAT_EQ(rect.rect().width, 64);
+    image.setSprite(sprite(128));
+    Engine::step(0.016f);
+    EXPECT_FLOAT_EQ(rect.rect().width, 128) << "the graphic's layout changed";
 }
 
 TEST_F(LayoutGroupTest, LayoutSizesComeFromTheHighestPriorityElements) {

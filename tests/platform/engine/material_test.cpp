@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace engine;
@@ -18,6 +20,10 @@ TEST(ShaderTest, RegistryFindsBuiltInsAndCanBeEmptiedAndFilled) {
     EXPECT_EQ(blur->passCount(), 2);
     EXPECT_TRUE(Shader::remove("Sprites/Default"));
     EXPECT_EQ(Shader::find("Sprites/Default"), nullptr);
+    const std::vector<std::string> names = Shader::registeredNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Hidden/Custom/BlurEffectConeTap"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "UI/Default"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Sprites/Default"), names.end());
     Shader::clearRegistry();
     EXPECT_TRUE(Shader::registeredNames().empty());
     Shader::resetRegistry();
@@ -58,6 +64,9 @@ TEST(MaterialTest, CopyOfTakesShaderKeywordsAndEveryValue) {
     EXPECT_EQ(copy->properties(), source.properties());
     copy->setFloat("_A", 3.0f);
     EXPECT_EQ(source.getFloat("_A"), 2.0f) << "the copy is independent";
+    copy->setShaderKeywords({"C"});
+    EXPECT_EQ(copy->shaderKeywords(), (std::vector<std::string>{"C"})) << "the list replaces the keywords";
+    EXPECT_EQ(source.shaderKeywords(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(MaterialTest, MissingAndOtherKindPropertiesReadAsDefined) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -140,6 +141,9 @@ TEST(Matrix4x4, RowsColumnsAndParts) {
     EXPECT_EQ(m.row(3), Vector4(0, 0, 0, 1));
     Matrix4x4 t = m.transpose();
     EXPECT_EQ(t.row(3), Vector4(4, 5, 6, 1));
+    std::ostringstream printed; // row by row
+    printed << Matrix4x4::TRS({4, 5, 6}, Quaternion::identity(), {2, 3, 7});
+    EXPECT_EQ(printed.str(), "2\t0\t0\t4\n0\t3\t0\t5\n0\t0\t7\t6\n0\t0\t0\t1");
 }
 
 } // namespace

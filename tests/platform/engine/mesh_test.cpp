@@ -39,6 +39,8 @@ TEST(MeshTest, AttributesSubMeshesAndBounds) {
     EXPECT_THROW(m.setTriangles({0, 1, 2}, 2), std::out_of_range);
     EXPECT_THROW(m.setNormals({{0, 0, 1}}), std::invalid_argument);
     EXPECT_THROW(m.setUVs(8, std::vector<Vector4>{}), std::out_of_range);
+    for (int channel : {-1, 8})
+        EXPECT_THROW((void)m.uvs(channel), std::out_of_range) << channel;
     m.setVertices({{0, 0, 0}});
     EXPECT_TRUE(m.colors32().empty()) << "a new vertex count drops the other attributes";
     EXPECT_TRUE(m.getTriangles(1).empty());

@@ -189,6 +189,27 @@ TEST_F(NodeTest, RemovingAComponentRunsItsCallbacks) {
     auto calls = takeCalls();
     EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()), ElementsAre("n:onDisable", "n:onDestroy"));
     EXPECT_EQ(n.componentCount(), 1);
+
+    // A behaviour that never woke (its node was never active) is removed without onDestroy.
+    Node& asleep = Node::create("asleep");
+    asleep.setActive(false);
+    Object::destroyImmediate(asleep.addComponent<Recorder>());
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(asleep.componentCount(), 1);
+
+    // A behaviour destroyed at once knows it while it hears of it, and destroying itself again
+    // inside its onDestroy runs that once.
+    auto* again = n.addComponent<Recorder>();
+    bool requested = false;
+    again->onDestroyed = [&requested](Recorder& self) {
+        requested = self.isDestroyRequested();
+        Object::destroyImmediate(&self);
+    };
+    takeCalls();
+    Object::destroyImmediate(again);
+    EXPECT_THAT(takeCalls(), ElementsAre("n:onDisable", "n:onDestroy"));
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(n.componentCount(), 1);
 }
 
 TEST_F(NodeTest, TheCachedComponentSlotNeverOutlivesItsComponent) {

@@ -67,6 +67,13 @@ TEST_F(Physics2DTest, BoxTakesTheNodesPositionRotationAndScale) {
         SCOPED_TRACE(row.world.y);
         EXPECT_EQ(box.containsPlanePoint(row.world), row.inside);
     }
+    // The edges belong to the box.
+    BoxCollider2D& plain = collider("plain", {0, 0, 0});
+    plain.setSize({2, 4});
+    for (Row row : {Row{{1, 0, 0}, true}, Row{{0, -2, 0}, true}, Row{{1.001f, 0, 0}, false}}) {
+        SCOPED_TRACE(row.world.x);
+        EXPECT_EQ(plain.containsPlanePoint(row.world), row.inside);
+    }
     Vector3 point;
     float distance = 0;
     ASSERT_TRUE(box.raycast(Ray({1, 1, -10}, {0, 0, 1}), point, distance));
@@ -103,6 +110,9 @@ TEST_F(Physics2DTest, OnlyEnabledCollidersOnActiveNodesInTheCullingMaskInsideThe
     camera->setCullingMask(-1);
     camera->setRect({0, 0, 0.25f, 0.25f}); // the centre is now off the camera's viewport
     EXPECT_TRUE(names({400, 300}).empty());
+    // 15 pixels a unit now: (250, 75) is right of the viewport, at its middle height, over x = 10.
+    collider("beyond", {10, 0, 0});
+    EXPECT_TRUE(names({250, 75}).empty());
     camera->setRect({0, 0, 1, 1});
     camera->getComponent<Physics2DRaycaster>()->setEnabled(false);
     EXPECT_TRUE(names({400, 300}).empty());

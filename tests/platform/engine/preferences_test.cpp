@@ -148,6 +148,7 @@ TEST_F(PreferencesTest, ChangesAreSavedOnceWhenTheApplicationQuits) {
     EXPECT_FALSE(Preferences::hasUnsavedChanges());
     restart();
     EXPECT_EQ(Preferences::getInt("k"), 5);
+    EXPECT_FALSE(Preferences::hasUnsavedChanges()) << "what was loaded is not a change";
 }
 
 TEST_F(PreferencesTest, ANewFileLeftByAKilledSaveIsIgnored) {
@@ -195,6 +196,10 @@ TEST_F(PreferencesTest, DecodingRefusesWhatTheChecksumCannotCatch) {
     using engine::detail::PreferenceValue;
     std::string why;
     const PreferenceValue one{PreferenceValue::Kind::Integer, 0.0f, 1, {}};
+    // The smallest file: no entries.
+    const auto none = engine::detail::decodePreferences(engine::detail::encodePreferences({}), why);
+    ASSERT_TRUE(none) << why;
+    EXPECT_TRUE(none->empty());
     EXPECT_FALSE(engine::detail::decodePreferences(engine::detail::encodePreferences({{"k", one}, {"k", one}}), why));
     EXPECT_EQ(why, "the key \"k\" appears twice");
     // A well-formed file of another version.

@@ -113,6 +113,9 @@ TEST(Quaternion, InverseUndoesAndNormaliseIsSafe) {
     EXPECT_TRUE(Quaternion::normalize(scaled * Quaternion::inverse(scaled)) == Quaternion::identity());
     EXPECT_TRUE(Quaternion::normalize({0, 0, 0, 0}) == Quaternion::identity());
     EXPECT_TRUE(Quaternion::normalize(scaled) == q);
+    // Equal means a dot product above 1 - 1e-6: at it is not equal.
+    EXPECT_FALSE(Quaternion::identity() == Quaternion(0, 0, 0, 1.0f - 1e-6f));
+    EXPECT_TRUE(Quaternion::identity() == Quaternion(0, 0, 0, std::nextafter(1.0f - 1e-6f, 2.0f)));
     // q and -q are one rotation but not equal quaternions.
     EXPECT_FALSE(q == Quaternion(-q.x, -q.y, -q.z, -q.w));
     EXPECT_FLOAT_EQ(Quaternion::angle(q, Quaternion(-q.x, -q.y, -q.z, -q.w)), 0.0f);

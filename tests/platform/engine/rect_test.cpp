@@ -69,7 +69,8 @@ TEST(Rect, ContainsWithAndWithoutInverse) {
 TEST(Rect, Overlaps) {
     Rect a{0, 0, 10, 10};
     EXPECT_TRUE(a.overlaps({5, 5, 10, 10}));
-    EXPECT_FALSE(a.overlaps({10, 0, 5, 5})) << "touching edges do not overlap";
+    for (Rect touching : {Rect{10, 0, 5, 5}, Rect{-5, 0, 5, 5}, Rect{0, 10, 5, 5}, Rect{0, -5, 5, 5}})
+        EXPECT_FALSE(a.overlaps(touching)) << "touching edges do not overlap: " << touching.x << ", " << touching.y;
     EXPECT_FALSE(a.overlaps({15, 5, -10, 2}));
     EXPECT_TRUE(a.overlaps({15, 5, -10, 2}, true));
 }

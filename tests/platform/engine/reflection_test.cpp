@@ -4,6 +4,9 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/image.h"
 #include "platform/engine/node.h"
+#include "platform/engine/scrollbar.h"
+#include "platform/engine/slider.h"
+#include "platform/engine/toggle.h"
 #include "platform/engine/transform.h"
 
 #include "tests/platform/engine/recorder.h"
@@ -351,6 +354,9 @@ TEST_F(EngineMembersTest, EngineMembersAreFoundByNameWithTheirTypes) {
     auto* image = n.addComponent<Image>();
     auto* group = n.addComponent<CanvasGroup>();
     auto* audio = n.addComponent<AudioSource>();
+    auto* scrollbar = Node::create("scrollbar").addComponent<Scrollbar>();
+    auto* slider = Node::create("slider").addComponent<Slider>();
+    auto* toggle = Node::create("toggle").addComponent<Toggle>();
     struct Row {
         const char* name;
         const Type& owner;
@@ -366,6 +372,15 @@ TEST_F(EngineMembersTest, EngineMembersAreFoundByNameWithTheirTypes) {
          BoxedValue(Quaternion(0, 1, 0, 0))},
         {"lossyScale", Transform::staticType(), &n.transform(), typeOf<Vector3>(), BoxedValue()},
         {"volume", AudioSource::staticType(), audio, typeOf<float>(), BoxedValue(0.75f)},
+        {"value", Scrollbar::staticType(), scrollbar, typeOf<float>(), BoxedValue(0.25f)},
+        {"size", Scrollbar::staticType(), scrollbar, typeOf<float>(), BoxedValue(0.5f)},
+        {"numberOfSteps", Scrollbar::staticType(), scrollbar, typeOf<int32_t>(), BoxedValue(4)},
+        {"maxValue", Slider::staticType(), slider, typeOf<float>(), BoxedValue(3.0f)},
+        {"minValue", Slider::staticType(), slider, typeOf<float>(), BoxedValue(-2.0f)},
+        {"value", Slider::staticType(), slider, typeOf<float>(), BoxedValue(1.5f)},
+        {"normalizedValue", Slider::staticType(), slider, typeOf<float>(), BoxedValue(0.5f)},
+        {"wholeNumbers", Slider::staticType(), slider, typeOf<bool>(), BoxedValue(true)},
+        {"isOn", Toggle::staticType(), toggle, typeOf<bool>(), BoxedValue(false)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

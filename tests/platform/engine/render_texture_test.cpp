@@ -45,11 +45,21 @@ TEST(RenderTextureTest, StorageIsMadeOnDemandAndReleasedWithoutLosingSettings) {
     t.clearPixels({1, 0, 0, 1});
     EXPECT_TRUE(t.isCreated());
     EXPECT_EQ(t.pixel(3, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(t.wrapMode(), TextureWrapMode::Clamp);
     t.release();
     EXPECT_FALSE(t.isCreated());
     EXPECT_EQ(t.depth(), 24);
     EXPECT_FALSE(RenderTexture({.width = 0, .height = 5}).create()) << "no storage for an empty texture";
     EXPECT_THROW(RenderTexture({.width = -1, .height = 5}), std::invalid_argument);
+
+    // A read outside the texture reads the nearest edge pixel; a tall texture keeps its rows.
+    RenderTexture tall({.width = 2, .height = 4});
+    const Color rows[] = {Color::black(), Color::black(), Color::red(), Color::red(),
+                          Color::green(), Color::green(), Color::blue(), Color::blue()};
+    ASSERT_TRUE(tall.setPixels(rows));
+    EXPECT_EQ(tall.pixel(0, 9), Color::blue());
+    EXPECT_EQ(tall.pixel(-3, 2), Color::green());
+    EXPECT_EQ(tall.pixel(5, -1), Color::black());
 }
 
 } // namespace
@@ -59,8 +69,18 @@ namespace {
 // One- and two-channel formats keep only their channels: clears, written pixels and read-backs see
 // 0 in the others and alpha 1; four-channel formats keep the colour as written.
 TEST(RenderTextureTest, FewerChannelFormatsStoreOnlyTheirChannels) {
-    EXPECT_EQ(graphicsFormatOf(RenderTextureFormat::R8, RenderTextureReadWrite::Linear), GraphicsFormat::R8_UNorm);
-    EXPECT_EQ(graphicsFormatOf(RenderTextureFormat::RG16, RenderTextureReadWrite::Linear), GraphicsFormat::R8G8_UNorm);
+    using enum RenderTextureFormat;
+    const std::tuple<RenderTextureFormat, RenderTextureReadWrite, GraphicsFormat> formats[] = {
+        {R8, RenderTextureReadWrite::Linear, GraphicsFormat::R8_UNorm},
+        {RG16, RenderTextureReadWrite::Linear, GraphicsFormat::R8G8_UNorm},
+        {ARGB32, RenderTextureReadWrite::Linear, GraphicsFormat::R8G8B8A8_UNorm},
+        {ARGB32, RenderTextureReadWrite::sRGB, GraphicsFormat::R8G8B8A8_SRGB},
+        {ARGBHalf, RenderTextureReadWrite::Linear, GraphicsFormat::R16G16B16A16_SFloat},
+        {ARGBFloat, RenderTextureReadWrite::Linear, GraphicsFormat::R32G32B32A32_SFloat},
+        {Depth, RenderTextureReadWrite::Linear, GraphicsFormat::None},
+    };
+    for (auto [format, readWrite, graphics] : formats)
+        EXPECT_EQ(graphicsFormatOf(format, readWrite), graphics) << static_cast<int>(format);
     const Color written{0.2f, 0.4f, 0.6f, 0.0f};
     struct Case {
         GraphicsFormat format;

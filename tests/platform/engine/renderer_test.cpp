@@ -30,6 +30,7 @@ TEST_F(RendererTest, PropertyBlocksPerRendererAndPerMaterialIndex) {
     ASSERT_TRUE(r->getPropertyBlock(out, 1));
     EXPECT_EQ(out.getFloat("_Alpha"), 0.5f);
     EXPECT_FALSE(r->getPropertyBlock(out)) << "the whole-renderer block is separate";
+    EXPECT_FALSE(r->getPropertyBlock(out, 2)) << "one past the last index set";
     r->setPropertyBlock(nullptr, 1);
     EXPECT_FALSE(r->getPropertyBlock(out, 1));
     EXPECT_FALSE(r->hasPropertyBlock());

@@ -38,6 +38,7 @@ TEST_F(ResourcesTest, LoadByPathAndClassMakesOnceAndUnloadDestroys) {
     EXPECT_TRUE(Resources::unloadAsset(font.get()));
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_FALSE(AssetPool::contains(font.get()));
+    EXPECT_EQ(AssetPool::count(), 0u) << "the pool lets go of it";
     EXPECT_FALSE(Resources::unloadAsset(font.get()));
     auto again = Resources::load<Font>("fonts/main");
     EXPECT_NE(again, font);
@@ -59,12 +60,32 @@ TEST_F(ResourcesTest, TheRequestCompletesWithTheAsset) {
     EXPECT_EQ(wrong->asset(), nullptr);
 }
 
+TEST_F(ResourcesTest, AResourceDestroyedWhileHeldIsMadeAgain) {
+    auto font = Resources::load<Font>("fonts/main");
+    Object::destroyImmediate(font.get());
+    auto again = Resources::load<Font>("fonts/main");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, font);
+    EXPECT_TRUE(again->isAlive());
+    EXPECT_EQ(m_made, 2);
+}
+
 TEST_F(ResourcesTest, AnUnheldResourceIsSweptAndMadeAgain) {
     WeakRef<Font> ref(Resources::load<Font>("fonts/main").get());
     Application::unloadUnusedAssets();
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_NE(Resources::load<Font>("fonts/main"), nullptr);
     EXPECT_EQ(m_made, 2);
+}
+
+TEST_F(ResourcesTest, ShutdownForgetsTheStoreAndEmptiesThePool) {
+    auto font = Resources::load<Font>("fonts/main");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(AssetPool::count(), 1u);
+    Engine::shutdown();
+    EXPECT_EQ(AssetPool::count(), 0u);
+    EXPECT_EQ(Resources::load<Font>("fonts/main"), nullptr) << "the path is known no more";
+    EXPECT_EQ(m_made, 1);
 }
 
 } // namespace

@@ -105,12 +105,16 @@ TEST_F(RoutineTest, PhasesWithinAFrame) {
         enginetest::calls().push_back("routine");
         co_await EndOfFrame{};
         enginetest::calls().push_back("endOfFrame routine");
+        co_await EndOfFrame{}; // waited for in that phase: the next frame's
+        enginetest::calls().push_back("next endOfFrame routine");
     };
     r->startRoutine(routine());
     takeCalls();
     Engine::step(0.1f);
     EXPECT_THAT(takeCalls(), ElementsAre("n:start", "n:update", "routine", "n:lateUpdate", "lateUpdate", "n:onGUI",
                                          "endOfFrame routine"));
+    Engine::step(0.1f);
+    EXPECT_THAT(takeCalls(), ElementsAre("n:update", "n:lateUpdate", "lateUpdate", "n:onGUI", "next endOfFrame routine"));
 }
 
 TEST_F(RoutineTest, WaitForAnotherStartedRoutine) {

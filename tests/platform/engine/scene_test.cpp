@@ -42,6 +42,15 @@ TEST_F(SceneTest, LoadKeepsOnlyPersistentRoots) {
     EXPECT_EQ(SceneManager::loadedScenes().back(), &SceneManager::persistentScene());
 }
 
+TEST_F(SceneTest, RootsMadeWhileTheOldSceneGoesGoWithIt) {
+    SceneManager::registerScene("Empty", 1, [](Scene&) {});
+    auto* leaving = Node::create("leaving").addComponent<Recorder>();
+    leaving->onDestroyed = [](Recorder&) { Node::create("made while going"); };
+    ASSERT_TRUE(SceneManager::loadScene("Empty"));
+    EXPECT_EQ(Node::find("made while going"), nullptr);
+    EXPECT_EQ(SceneManager::activeScene().rootCount(), 0);
+}
+
 TEST_F(SceneTest, RefusedLoadsAndMoves) {
     LogCapture log;
     Node& kept = Node::create("kept");

@@ -91,6 +91,16 @@ TEST_F(SliderTest, FillAndHandleFollowTheValue) {
     EXPECT_EQ(fill.anchorMin(), Vector2(0, 0.75f));
     EXPECT_EQ(fill.anchorMax(), Vector2(1, 1));
     EXPECT_EQ(handle.anchorMin(), Vector2(0.25f, 0.75f));
+
+    // A handle whose parent has no rectangle is left where it is.
+    Node& plain = Node::create("PlainArea", &s.node());
+    RectTransform& loose = rectNode("LooseHandle", &plain, {0, 0}, {10, 10});
+    s.setHandleRect(&loose);
+    s.setValue(0.5f);
+    EXPECT_EQ(loose.anchorMin(), Vector2(0.5f, 0.5f));
+    s.setValue(0.1f);
+    EXPECT_EQ(loose.anchorMin(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(loose.anchorMax(), Vector2(0.5f, 0.5f));
 }
 
 TEST_F(SliderTest, PressAndDragSetTheValueAlongTheArea) {

@@ -24,6 +24,8 @@ TEST(SpriteTest, RectangleIsValidatedAgainstTheTexture) {
         {"negative origin", {-1, 0, 32, 16}, {}, 100, false},
         {"empty", {0, 0, 0, 16}, {}, 100, false},
         {"border wider than the rectangle", {0, 0, 32, 16}, {20, 0, 20, 0}, 100, false},
+        {"borders meeting in the middle", {0, 0, 32, 16}, {16, 8, 16, 8}, 100, true},
+        {"border taller than the rectangle", {0, 0, 32, 16}, {0, 8, 0, 9}, 100, false},
         {"negative border", {0, 0, 32, 16}, {-1, 0, 0, 0}, 100, false},
         {"zero pixels per unit", {0, 0, 32, 16}, {}, 0, false},
     };

@@ -59,6 +59,9 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
     t.setResizeTextMinSize(4);
     t.setResizeTextMaxSize(40);
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20); // 6 characters x 0.5 x 20 = 60
+    t.setResizeTextMaxSize(20);
+    EXPECT_EQ(t.fontSizeUsedForBestFit(), 20) << "the maximum when it fits";
+    t.setResizeTextMaxSize(40);
     t.setResizeTextMinSize(25);
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 25) << "the minimum when nothing fits";
     t.setResizeTextMinSize(1);
@@ -66,6 +69,18 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20) << "a huge range is searched, not walked";
     t.setResizeTextForBestFit(false);
     EXPECT_EQ(t.fontSizeUsedForBestFit(), 20);
+}
+
+TEST_F(TextTest, ACloneKeepsTheTextAndTheGraphicSettings) {
+    Text& t = makeText("hello", {100, 30}, 14);
+    t.setColor({1, 0, 0, 1});
+    t.setRaycastTarget(false);
+    Text* clone = Node::instantiate(t.node()).getComponent<Text>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->text(), "hello");
+    EXPECT_EQ(clone->fontSize(), 14);
+    EXPECT_EQ(clone->color(), (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(clone->raycastTarget());
 }
 
 TEST_F(TextTest, MeshHasAQuadPerCharacterOfTheLinesTruncatedToTheRectangle) {

@@ -207,6 +207,11 @@ TEST(Texture2DTest, ReadsAtTheExtremeIndicesStayInsideForEveryWrapMode) {
         auto t = corners(row.wrap);
         EXPECT_EQ(t->getPixel32(row.x, 0), row.expected);
     }
+    // A texture without pixels reads clear anywhere.
+    for (auto [width, height] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        EXPECT_EQ(Texture2D::create(width, height)->getPixel32(1, 1), Color32{});
+    }
 }
 
 // Sizes a caller may ask for that the engine refuses before it allocates.
@@ -408,6 +413,8 @@ TEST_F(ReadPixelsTest, TheScreenBufferIsReadWithoutAnActiveTarget) {
     Screen::setResolution(64, 32, false);
     ScreenBuffer::clear(Color(0, 0, 1, 1));
     ScreenBuffer::setPixel(63, 31, Color(1, 0, 0, 1));
+    ScreenBuffer::setPixel(64, 0, Color(1, 1, 1, 1)); // one past the row's end: ignored
+    EXPECT_EQ(ScreenBuffer::pixel(0, 1), Color(0, 0, 1, 1));
     auto t = Texture2D::create(2, 2, TextureFormat::RGBA32, false);
     t->readPixels(Rect(62, 30, 2, 2), 0, 0);
     EXPECT_EQ(t->getPixel32(1, 1), (Color32{255, 0, 0, 255}));

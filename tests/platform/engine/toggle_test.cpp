@@ -84,6 +84,10 @@ TEST_F(ToggleTest, JoiningAGroupOnTurnsTheOthersOff) {
     EXPECT_EQ(g.activeToggles(), (std::vector<Toggle*>{&b}));
     b.setGroup(nullptr);
     EXPECT_EQ(g.toggles(), (std::vector<Toggle*>{&a}));
+    a.setEnabled(false);
+    EXPECT_TRUE(g.toggles().empty()) << "a disabled toggle leaves its group";
+    a.setEnabled(true);
+    EXPECT_EQ(g.toggles(), (std::vector<Toggle*>{&a}));
 }
 
 TEST_F(ToggleTest, AGroupWithoutSwitchOffStartsWithOneOn) {

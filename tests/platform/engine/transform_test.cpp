@@ -84,6 +84,12 @@ TEST_F(TransformTest, ConversionsRoundTrip) {
     expectNear(child.transform().localEulerAngles(), {0, 0, 0});
     child.transform().setRotation(Quaternion::identity());
     expectNear(child.transform().localEulerAngles(), {0, 0, 270});
+    const Quaternion tilt = Quaternion::euler(90, 0, 0); // does not commute with the parent's turn
+    child.transform().setRotation(tilt);
+    EXPECT_TRUE(child.transform().rotation() == tilt);
+    child.transform().setPositionAndRotation({3, 4, 0}, Quaternion::identity());
+    expectNear(child.transform().position(), {3, 4, 0});
+    EXPECT_TRUE(child.transform().rotation() == Quaternion::identity());
     child.transform().setPosition({0, 0, 0});
     expectNear(child.transform().position(), {0, 0, 0});
     expectNear(child.transform().localPosition(), {0, 5, 0});

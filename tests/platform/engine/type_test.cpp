@@ -16,6 +16,13 @@ class IRound {
 public:
     virtual ~IRound() = default;
 };
+// An interface that extends another.
+class IFilled : public IShape {
+    ENGINE_INTERFACE(IFilled)
+};
+class Disc : public engine::Behaviour, public IFilled {
+    ENGINE_OBJECT(Disc)
+};
 class Shape : public engine::Behaviour, public IShape {
     ENGINE_OBJECT(Shape)
 };
@@ -31,6 +38,12 @@ struct Members : engine::TypeExtension {
 
 ENGINE_DEFINE_TYPE(typetest::IShape, {.fullName = "typetest.IShape", .flags = engine::TypeFlags::Interface})
 ENGINE_DEFINE_TYPE(typetest::IRound, {.fullName = "typetest.IRound", .flags = engine::TypeFlags::Interface})
+ENGINE_DEFINE_TYPE(typetest::IFilled, {.fullName = "typetest.IFilled",
+                                       .interfaces = {&typetest::IShape::staticType},
+                                       .flags = engine::TypeFlags::Interface})
+ENGINE_DEFINE_TYPE(typetest::Disc, {.fullName = "typetest.Disc",
+                                    .base = &engine::Behaviour::staticType,
+                                    .interfaces = {&typetest::IFilled::staticType}})
 ENGINE_DEFINE_TYPE(typetest::Shape, {.fullName = "typetest.Shape",
                                      .moduleName = "shapes",
                                      .base = &engine::Behaviour::staticType,
@@ -55,6 +68,9 @@ TEST(Type, NamesAndShape) {
     EXPECT_EQ(circle.interfaces()[0], &IShape::staticType());
     EXPECT_EQ(circle.interfaces()[1], &IRound::staticType());
     EXPECT_TRUE(IShape::staticType().isInterface());
+    // A listed interface brings the interfaces it extends, those first.
+    EXPECT_EQ(Disc::staticType().interfaces(), (std::vector<const Type*>{&IShape::staticType(), &IFilled::staticType()}));
+    EXPECT_TRUE(Disc::staticType().isAssignableTo(IShape::staticType()));
     EXPECT_TRUE(circle.canCreate());
     EXPECT_FALSE(IShape::staticType().canCreate());
     EXPECT_FALSE(Behaviour::staticType().canCreate());

@@ -61,6 +61,17 @@ TEST(VertexHelperTest, FillMeshWritesEveryAttributeAndRefusesBadIndices) {
     VertexHelper copy(mesh);
     EXPECT_EQ(copy.vertex(0).uv1, (Vector4{1, 2, 3, 4}));
     EXPECT_EQ(copy.indices(), vh.indices());
+    // A mesh with positions only gives the default attributes.
+    Mesh bare;
+    bare.setVertices(std::vector<Vector3>{{1, 2, 0}, {3, 2, 0}});
+    VertexHelper fromBare(bare);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fromBare.vertex(i).normal, UIVertex{}.normal);
+        EXPECT_EQ(fromBare.vertex(i).tangent, UIVertex{}.tangent);
+        EXPECT_EQ(fromBare.vertex(i).color, UIVertex{}.color);
+        EXPECT_EQ(fromBare.vertex(i).uv0, UIVertex{}.uv0);
+    }
 
     vh.addTriangle(0, 1, 7);
     EXPECT_THROW(vh.fillMesh(mesh), std::invalid_argument);

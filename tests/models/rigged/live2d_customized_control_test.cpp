@@ -92,6 +92,19 @@ TEST_F(EyeBlinkTest, TheBlinkTimeline) {
     EXPECT_EQ(blink.phase(), Phase::Idling);
 }
 
+TEST_F(EyeBlinkTest, AFrameWithoutTimeNeitherEndsNorTurnsTheBlink) {
+    AutoEyeBlinkInputer blink(model->controler()->eyeBlinkGroup(), BlendMode::Multiply);
+    blink.setRule(0.0f, 0.0f, 10.0f);
+    blink.setWeight(1.0f, 0.5f);
+    for (const Phase phase : {Phase::ClosingEyes, Phase::OpeningEyes}) {
+        for (int i = 0; i < 60 && blink.phase() != phase; ++i)
+            blink.update(kFrame);
+        ASSERT_EQ(blink.phase(), phase);
+        blink.update(0.0f);
+        EXPECT_EQ(blink.phase(), phase);
+    }
+}
+
 TEST_F(EyeBlinkTest, WaitsAreDrawnOverTheClosedInterval) {
     int below = 0, above = 0; // the mean: on both sides
     for (uint32_t seed = 1; seed <= 50; ++seed) {

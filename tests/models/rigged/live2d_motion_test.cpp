@@ -68,6 +68,7 @@ TEST(Live2dMotionTest, ReaderTable) {
         {u"$fps=-5\n", -5, 500, 500, 1, {}, {}},
         {u"$fps=x\n", 0, 500, 500, 1, {}, {}},
         {u"$fadein=-500\n$fadeout=-1\n", 30, 0, 0, 1, {}, {}}, // a negative fade time counts as 0
+        {u"\f$fps=\f24\v\n\vPARAM_A=\t1,\f2\n", 24, 500, 500, 2, {{"PARAM_A", {1, 2}}}, {Type::SET}}, // all white space
         // The last line without line feed is read like the others.
         {u"PARAM_A=0,1\nPARAM_B=4,5,6,7", 30, 500, 500, 4, {{"PARAM_A", {0, 1}}, {"PARAM_B", {4, 5, 6, 7}}}, {Type::SET, Type::SET}},
         {u"", 30, 500, 500, 1, {}, {}},
@@ -174,12 +175,21 @@ TEST(Live2dMotionEntryManagerTest, PlaysFollowUpAndCrossFadesIntoTheModel) {
     EXPECT_FLOAT_EQ(next->delay(), 0.5f); // 1 x 1 - 0.5
     ASSERT_TRUE(manager.apply(model.get()));
     EXPECT_FLOAT_EQ(model->getParamFloat("ParamA"), 10.0f);
+    const auto first = manager.tracks()[0];
     std::vector<float> seen;
+    float fadingApplied = -1.0f; // the time the fading motion was last applied at
+    int fadingFrames = 0;
     for (int frame = 0; frame < 20; ++frame) {
         manager.update(0.1f);
+        if (next->mixingFrom() == first && fadingApplied >= 0.0f) {
+            EXPECT_FLOAT_EQ(first->motionLast(), fadingApplied) << frame; // the fading motion's last time moves on
+            ++fadingFrames;
+        }
         manager.apply(model.get());
+        fadingApplied = next->mixingFrom() == first ? first->motionTime() : -1.0f;
         seen.push_back(model->getParamFloat("ParamA"));
     }
+    EXPECT_GT(fadingFrames, 0);
     EXPECT_EQ(manager.tracks()[0], next);
     EXPECT_EQ(next->mixingFrom(), nullptr);
     EXPECT_FLOAT_EQ(seen.back(), 20.0f);

@@ -163,6 +163,16 @@ TEST(Live2dMotionEntryManagerTest, AddMotionComputesTheAutomaticDelay) {
     auto replaced = manager.setMotion(0, motionOf({}, 30, 30), false);
     EXPECT_EQ(first->next(), nullptr);
     EXPECT_EQ(replaced->mixingFrom(), first);
+    // Without fade-in an entry skips the one it replaced once its mix time has moved on, and fades in
+    // over what that one still faded in over.
+    auto oldest = manager.setMotion(1, motionOf({}, 30, 30, 0), false);
+    auto fading = manager.setMotion(1, motionOf({}, 30, 30, 500), false);
+    auto instant = manager.setMotion(1, motionOf({}, 30, 30, 0), false);
+    ASSERT_EQ(instant->mixingFrom(), fading);
+    ASSERT_EQ(fading->mixingFrom(), oldest);
+    manager.update(0.1f);
+    manager.update(0.1f);
+    EXPECT_EQ(instant->mixingFrom(), oldest);
 }
 
 TEST(Live2dMotionEntryManagerTest, PlaysFollowUpAndCrossFadesIntoTheModel) {

@@ -219,6 +219,7 @@ TEST_F(EyeBlinkTest, ConfigurationsKeepARunningBlinkAndDisablingDropsIt) {
     EXPECT_EQ(control.eyeblinkInputer(), nullptr);
     setEye(0.75f);
     control.update(kFrame);
+    control.updateEyeblinkWeight(); // without an eye blink: nothing
     EXPECT_FLOAT_EQ(eye(), 0.75f);
 }
 

@@ -56,6 +56,7 @@ TEST_F(CameraBlurTest, DownSamplesThenBlursWithGrowingOffsets) {
     ASSERT_TRUE(camera->render());
     const auto log = blits();
     ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1].tapOffsets, (std::vector<Vector2>{{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}));
     EXPECT_EQ(log[0].tapOffsets, (std::vector<Vector2>{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
     EXPECT_EQ(log[0].command.target->width(), 255);
     EXPECT_EQ(log[0].command.target->height(), 191);

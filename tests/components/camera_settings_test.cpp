@@ -41,6 +41,8 @@ TEST_F(CameraSettingsTest, AdvancedSettingsApplyOnWake) {
     n.setActive(false);
     Camera* c = n.addComponent<Camera>();
     auto* settings = n.addComponent<CameraAdvancedSettings>();
+    EXPECT_EQ(settings->m_transparencySortMode, TransparencySortMode::Default);
+    EXPECT_EQ(settings->m_transparencySortAxis, Vector3(0, 0, 1));
     settings->m_transparencySortMode = TransparencySortMode::CustomAxis;
     settings->m_transparencySortAxis = {0, 1, 0};
     n.setActive(true);
@@ -67,6 +69,9 @@ TEST_F(CameraSettingsTest, TextureSizes) {
 }
 
 TEST_F(CameraSettingsTest, StartBindsANamedTemporaryTexture) {
+    EXPECT_EQ(rendered->renderResolution(), Vector2(64, 64));
+    EXPECT_TRUE(rendered->resolutionEnablePOT());
+    EXPECT_EQ(rendered->preferredSize(), Vector2(100, 100));
     rendered->setRenderResolution({100, 30});
     const size_t out = RenderTexture::temporaryOutCount();
     Engine::step(0.1f);
@@ -146,6 +151,18 @@ TEST_F(CameraSettingsTest, CameraKeepsUnitWorldScaleAndFixedRotation) {
     parent->transform().setLocalScale({0, 0, 0});
     Engine::step(0.1f);
     EXPECT_TRUE(std::isfinite(cameraNode->transform().localScale().x));
+}
+
+// A bound camera destroyed from outside: the next update without a camera releases the texture.
+TEST_F(CameraSettingsTest, ABoundCameraDestroyedLetsTheTextureGoOnTheNextUpdate) {
+    const size_t out = RenderTexture::temporaryOutCount();
+    Engine::step(0.1f);
+    ASSERT_NE(rendered->targetTexture(), nullptr);
+    Object::destroyImmediate(cameraNode);
+    rendered->tryUpdateAll();
+    EXPECT_EQ(rendered->targetTexture(), nullptr);
+    EXPECT_EQ(image->texture(), nullptr);
+    EXPECT_EQ(RenderTexture::temporaryOutCount(), out);
 }
 
 TEST_F(CameraSettingsTest, DestroyingReturnsTheTexture) {

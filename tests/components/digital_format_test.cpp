@@ -107,7 +107,7 @@ TEST(DigitalFormatTest, Patterns) {
     }
 
     // A pattern that cannot be formatted leaves what the output held, also after a part it formatted.
-    for (const char* bad : {"a{0", "{0}{", "{0} }", "{0:F2"}) {
+    for (const char* bad : {"a{0", "{0}{", "{0} }", "{0:F2", "{0}{1}"}) {
         std::string out = "kept";
         EXPECT_FALSE(Fmt::formatPattern(bad, 1.5, out)) << bad;
         EXPECT_EQ(out, "kept") << bad;
@@ -199,8 +199,10 @@ TEST_F(ShifterTest, ResultIsHeardWhenItChanges) {
     shifter->refreshResult(); // unchanged: not heard
     shifter->setFactorValueAsSingle(2.0f);
     EXPECT_EQ(heard, (std::vector<float>{10})); // (the forced one on wake came before the listener)
+    shifter->setCastAfterFactor({1, 1, 0, 0, 0}); // one more after the factor
+    EXPECT_EQ(heard, (std::vector<float>{10, 11}));
     shifter->onEditorReset(); // forced
-    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 // A formatter with a UI text on its node.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -205,6 +206,8 @@ TEST_F(TouchSeekerTest, PinchFromThisFramesDeltas) {
     EXPECT_EQ(take(), (std::vector<std::string>{"zoom 50"}));
     frame();
     EXPECT_TRUE(take().empty()); // stationary
+    frame([] { Input::moveTouch(1, {50, 100}); }); // the first finger alone: 150 to 200
+    EXPECT_EQ(take(), (std::vector<std::string>{"zoom 50"}));
     frame([] {
         Input::moveTouch(1, {50, 100});
         Input::endTouch(2);
@@ -226,6 +229,23 @@ TEST_F(TouchSeekerTest, APressHeldStillLetsThePinchThrough) {
     EXPECT_EQ(take(), (std::vector<std::string>{"zoom 50"}));
     frame([] { Input::setMouseButton(0, false); });
     EXPECT_EQ(take(), (std::vector<std::string>{"release"}));
+}
+
+// A listener that disables the seeker ends the frame's report: the release noted in the same frame
+// as the pinch is not raised after it.
+TEST_F(TouchSeekerTest, AListenerThatDisablesTheSeekerEndsTheFrame) {
+    seeker->onZoom().addListener([this](float) { seeker->setEnabled(false); });
+    frame([] { Input::setMouseButton(0, true); });
+    frame([] {
+        Input::beginTouch(1, {100, 100});
+        Input::beginTouch(2, {200, 100});
+    });
+    take();
+    frame([] {
+        Input::moveTouch(2, {250, 100});
+        Input::setMouseButton(0, false);
+    });
+    EXPECT_EQ(take(), (std::vector<std::string>{"zoom 50"}));
 }
 
 TEST_F(TouchSeekerTest, DisablingDuringAPressReleasesAndEnablingClearsQuietly) {
@@ -273,19 +293,40 @@ protected:
     TransformSeeker* seeker = nullptr;
 };
 
+// Frame by frame: the first run reports all three, then only changes above the thresholds. A move
+// of 1e-6 stays below; a turn of 0.1 degree keeps the rotation (dot 0.9999996), while one of
+// 1 degree (dot 0.99996) and a move of 0.001 (squared 1e-6) are changes.
 TEST_F(TransformSeekerTest, FirstRunReportsAllThenOnlyChanges) {
-    Engine::step(kDt);
-    EXPECT_EQ(take(), (std::vector<std::string>{"position 0", "rotation", "scale 1"}));
-    Engine::step(kDt);
-    EXPECT_TRUE(take().empty());
-    node().setLocalPosition({1, 0, 0});
-    node().setLocalScale({2, 2, 2});
-    Engine::step(kDt);
-    EXPECT_EQ(take(), (std::vector<std::string>{"position 1", "scale 2"}));
-    node().setLocalEulerAngles({0, 0, 30});
-    node().setLocalPosition({1 + 1e-6f, 0, 0}); // below the threshold
-    Engine::step(kDt);
-    EXPECT_EQ(take(), (std::vector<std::string>{"rotation"}));
+    struct Step {
+        std::function<void(Transform&)> change;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {[](Transform&) {}, {"position 0", "rotation", "scale 1"}},
+        {[](Transform&) {}, {}},
+        {[](Transform& t) {
+             t.setLocalPosition({1, 0, 0});
+             t.setLocalScale({2, 2, 2});
+         },
+         {"position 1", "scale 2"}},
+        {[](Transform& t) {
+             t.setLocalEulerAngles({0, 0, 30});
+             t.setLocalPosition({1 + 1e-6f, 0, 0});
+         },
+         {"rotation"}},
+        {[](Transform& t) { t.setLocalEulerAngles({0, 0, 30.1f}); }, {}},
+        {[](Transform& t) {
+             t.setLocalEulerAngles({0, 0, 31.1f});
+             t.setLocalPosition({1.001f, 0, 0});
+         },
+         {"position 1.001", "rotation"}},
+        {[](Transform& t) { t.setLocalScale({3, 3, 3}); }, {"scale 3"}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].change(node());
+        Engine::step(kDt);
+        EXPECT_EQ(take(), steps[i].heard);
+    }
 }
 
 TEST_F(TransformSeekerTest, WorldLocalSwitchReportsWithoutMovement) {

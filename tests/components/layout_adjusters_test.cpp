@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace engine;
 using Pair = CanvasAspectLimiter::MinMaxPair;
@@ -29,12 +30,14 @@ TEST_F(AdjusterTest, AspectLimiterTable) {
         Pair widthRange;
         Scale mode;
         Vector2 reference;
+        std::optional<Pair> aspectRange = std::nullopt; // the default from 4:3 to 13:6 unless given
     } rows[] = {
         {1920, 1080, {0, kInf}, Scale::ConstantPixelSize, {1920, 1080}},               // 16:9 within the range
         {2700, 1080, {0, kInf}, Scale::ScaleWithScreenSize, {1080 * 2.1666667f, 1080}}, // 2.5:1 clipped
         {1000, 1000, {0, kInf}, Scale::ScaleWithScreenSize, {1000, 750}},               // below 4:3
         {1620, 1080, {0, 1080}, Scale::ConstantPixelSize, {1080, 720}},                 // width bound
         {1000, 1000, {2000, kInf}, Scale::ScaleWithScreenSize, {2000, 1500}},           // width minimum
+        {2700, 1080, {0, kInf}, Scale::ConstantPixelSize, {2700, 1080}, Pair{1.3333334f, 2.5f}}, // 2.5:1 allowed
     };
     for (const Row& row : rows) {
         Screen::setResolution(row.width, row.height, false);
@@ -43,6 +46,8 @@ TEST_F(AdjusterTest, AspectLimiterTable) {
         auto* scaler = n.addComponent<CanvasScaler>();
         auto* limiter = n.addComponent<CanvasAspectLimiter>();
         limiter->setWidthRange(row.widthRange);
+        if (row.aspectRange)
+            limiter->setAspectRange(*row.aspectRange);
         Engine::step(0.1f);
         SCOPED_TRACE(row.width);
         EXPECT_EQ(scaler->uiScaleMode(), row.mode);
@@ -224,6 +229,19 @@ TEST_F(CosineScalerTest, DegenerateGeometryLeavesTheScaleFiniteAndNonZero) {
     camera->setPosition({0, 0, 0});
     Engine::step(0.1f);
     EXPECT_TRUE(std::isfinite(target->localScale().x) && target->localScale().x > 0.0f);
+}
+
+// A camera set while the scaler's node is still inactive is the baseline its first frame compares to.
+TEST_F(CosineScalerTest, ACameraSetBeforeWakingIsTheBaseline) {
+    Node& holder = Node::create("holder");
+    holder.setActive(false);
+    Transform& late = Node::create("late", &holder).transform();
+    late.setPosition({0, 0, 10});
+    late.node().addComponent<ForwardCosineScaler>()->setConstraintSource(camera);
+    camera->setLocalEulerAngles({0, 60, 0});
+    holder.setActive(true);
+    Engine::step(0.1f);
+    EXPECT_NEAR(late.localScale().x, 0.5f, 1e-4f);
 }
 
 TEST_F(CosineScalerTest, ANewCameraIsTheNewBaseline) {

@@ -76,6 +76,10 @@ protected:
 };
 
 TEST_F(LocusTest, EmptyLocusHasIdentityAndNoDots) {
+    EXPECT_EQ(m_locus->dotDistance(), 1.0f);
+    EXPECT_EQ(m_locus->dotOffset(), 0.0f);
+    EXPECT_TRUE(Rule::defaulted.autoFlipByX);
+    EXPECT_FALSE(Rule::defaulted.autoFlipByY);
     EXPECT_EQ(m_locus->getProgressScale(), 1.0f); // builds the cache first
     EXPECT_TRUE(m_locus->runtimeStatus()->targetMatrix.isIdentity());
     EXPECT_TRUE(m_locus->ensureDotPoints().empty());
@@ -105,6 +109,11 @@ TEST_F(LocusTest, DotsFollowTheTurnOfThePath) {
     ASSERT_EQ(dots.size(), 2u);
     expectNear(dots[1].position, {0, 50, 0});
     expectNear(dots[1].rotate * Vector3::right(), Vector3::up()); // the x axis runs along +y
+    // The dot nodes take the dots' turns.
+    m_locus->setDotInstanceObject(&Node::create("dot"));
+    Engine::step(0.02f);
+    ASSERT_EQ(m_locus->runtimeStatus()->childList.size(), 2u);
+    expectNear(m_locus->runtimeStatus()->childList[1]->transform().localRotation() * Vector3::right(), Vector3::up());
 }
 
 TEST_F(LocusTest, ForcedDirectionsShareTheCurves) {
@@ -133,6 +142,10 @@ TEST_F(LocusTest, RefineRuleFillsAndRetimesByArcLength) {
     uneven.addKey(0, {0, 0, 0});
     uneven.addKey(0.1f, {100, 0, 0});
     uneven.addKey(1, {200, 0, 0});
+    Locus::LocusCurves spatial; // each axis keyed with its own value
+    spatial.addKey(0, {0, 0, 0});
+    spatial.addKey(1, {10, 20, 30});
+    expectNear(spatial.evaluate(1), {10, 20, 30});
     const Locus::LocusCurves retimed = Locus::LocusRefineRule::createEquallyByDistance(uneven);
     EXPECT_EQ(retimed.caculateKeyProgresses(), (std::vector<float>{0, 0.5f, 1}));
     EXPECT_FLOAT_EQ(retimed.x->evaluate(0.5f), 100.0f);
@@ -204,11 +217,15 @@ TEST_F(LocusTest, PeriodAndOffsetTable) {
         {"infinite offset", 0.25f, -kInf, 0},
         {"1e-30 is cut at the dot limit", 1e-30f, 0, size_t(Locus::kMaxDots)},
     };
-    for (const PeriodRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        m_locus->setDotDistance(row.period);
-        m_locus->setDotOffset(row.offset);
-        EXPECT_EQ(m_locus->ensureDotPoints().size(), row.dots);
+    {
+        LogCapture cuts;
+        for (const PeriodRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            m_locus->setDotDistance(row.period);
+            m_locus->setDotOffset(row.offset);
+            EXPECT_EQ(m_locus->ensureDotPoints().size(), row.dots);
+        }
+        EXPECT_EQ(cuts.count(LogLevel::Warning, "cut"), 1u) << "the cut is told";
     }
     LogCapture log;
     m_locus->setDotDistance(2e-30f);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -130,17 +131,30 @@ TEST_F(GraphicModifierTest, BaseWithoutRulesAndOnePrivateCopyWithRules) {
     EXPECT_EQ(modifier->getModifiedMaterial(base), base);
 }
 
+// A rule value marked directly, or by an animation write (which the UI layer also handles at once),
+// redraws the material one frame later, once.
 TEST_F(GraphicModifierTest, MarkedChangesRedrawTheMaterialOneFrameLater) {
     modifier->m_modifyRule.appendModifyRule(valueRule("_V", 0));
     Engine::step(0.1f);
     int marks = 0;
     image->registerDirtyCallback(Graphic::DirtyKind::Material, [&] { ++marks; });
-    modifier->operateRule().markValueDirty();
-    EXPECT_EQ(marks, 0);
-    Engine::step(0.1f);
-    EXPECT_EQ(marks, 1);
-    Engine::step(0.1f);
-    EXPECT_EQ(marks, 1);
+    const struct {
+        const char* name;
+        std::function<void()> mark;
+    } markings[] = {{"the rule's mark", [&] { modifier->operateRule().markValueDirty(); }},
+                    {"an animation write", [&] { image->node().announceAnimatedProperties(); }}};
+    for (size_t i = 0; i < std::size(markings); ++i) {
+        SCOPED_TRACE(markings[i].name);
+        marks = 0;
+        markings[i].mark();
+        const int atOnce = marks;
+        if (i == 0)
+            EXPECT_EQ(atOnce, 0) << "the rule's own mark waits for the frame";
+        Engine::step(0.1f);
+        EXPECT_EQ(marks, atOnce + 1);
+        Engine::step(0.1f);
+        EXPECT_EQ(marks, atOnce + 1);
+    }
 }
 
 TEST_F(GraphicModifierTest, DestroyingReleasesTheCopy) {
@@ -268,6 +282,16 @@ TEST_F(MaterialModifiersTest, TrailFramesStepAtTheInterval) {
     EXPECT_EQ(trail->sharedMaterial(), ms[1]) << "interval 0: a step every frame";
     Engine::step(0.1f);
     EXPECT_EQ(trail->sharedMaterial(), ms[2]);
+
+    // Stopped game time: the frames run only on the unscaled clock.
+    frames->m_shiftDuration = 0.25f;
+    Time::setTimeScale(0.0f);
+    Engine::step(0.3f);
+    EXPECT_EQ(trail->sharedMaterial(), ms[2]) << "scaled time stands still";
+    frames->m_useRealtime = true;
+    Engine::step(0.3f);
+    EXPECT_EQ(trail->sharedMaterial(), ms[0]);
+    Time::setTimeScale(1.0f);
 
     frames->m_materials.clear();
     frames->m_currentProgress = 0.2f;

@@ -77,6 +77,7 @@ TEST_F(ParticleInGraphicTest, BillboardsShowTheWholeTextureInTheTintedParticleCo
     VertexHelper vh = fill(g);
     ASSERT_EQ(vh.currentVertCount(), 4);
     ASSERT_EQ(vh.currentIndexCount(), 6);
+    EXPECT_EQ(vh.indices(), (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
     const Vector3 corners[] = {{2, 2, 0}, {2, 6, 0}, {4, 6, 0}, {4, 2, 0}};
     const Vector2 expectedUv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -119,6 +120,8 @@ TEST_F(ParticleInGraphicTest, SheetTiles) {
         ASSERT_EQ(uv.size(), 4u);
         expectNear(uv[0], r.uv0);
         expectNear(uv[2], r.uv2);
+        expectNear(uv[1], {r.uv0.x, r.uv2.y}); // the tile's upper left
+        expectNear(uv[3], {r.uv2.x, r.uv0.y}); // its lower right
         Object::destroyImmediate(&g.node());
     }
 }
@@ -327,8 +330,12 @@ TEST_F(ParticleInGraphicTest, OverrideSystemIsDrawnAndCopiesPointAtTheirOwn) {
     Node& child = Node::create("other", &g.node());
     auto* other = child.addComponent<ParticleSystem>();
     other->setParticles({particleAt({3, 0, 0}), particleAt({6, 0, 0})});
+    g.rebuild();
+    ASSERT_FALSE(g.isVerticesDirty());
     g.setParticleSystem(other);
     EXPECT_EQ(g.particleSystem(), other);
+    EXPECT_TRUE(g.isVerticesDirty());
+    EXPECT_TRUE(g.isMaterialDirty());
     EXPECT_EQ(fill(g).currentVertCount(), 8);
     g.setParticleSystem(nullptr);
     EXPECT_EQ(g.particleSystem(), other);

@@ -72,6 +72,13 @@ TEST_F(PolygonGraphicTest, BothVertexOrdersGiveTheSameWinding) {
         ASSERT_EQ(w.size(), 4u + 8u);
         EXPECT_EQ(std::vector<int>(w.begin() + 4, w.end()), std::vector<int>(8, -1));
     }
+    // A turn of exactly 180 degrees wraps to -180, which is not above 0: both triangles of a
+    // two-vertex polygon keep their corner order.
+    g.resetPolarVectors({{0.4f, 0}, {0.4f, 180}});
+    const VertexHelper vh = helper(g);
+    ASSERT_GE(vh.indices().size(), 6u);
+    const std::vector<int32_t> fan(vh.indices().begin(), vh.indices().begin() + 6); // before the border
+    EXPECT_EQ(fan, (std::vector<int32_t>{0, 1, 2, 0, 2, 1}));
 }
 
 TEST_F(PolygonGraphicTest, FanVerticesAreOnTheRectangleAndItsUvs) {
@@ -147,7 +154,14 @@ TEST_F(PolygonGraphicTest, BorderOnlyWithThicknessAndAlpha) {
     auto& g = polygon();
     g.resetPolarVectors({{0.3f, 0}, {0.3f, 120}, {0.3f, 240}});
     EXPECT_EQ(helper(g).currentVertCount(), 4);
-    g.setBorderThick(2);
+    g.setBorderThick(2); // the default colour is opaque black: the band is drawn in it
+    {
+        const VertexHelper band = helper(g);
+        ASSERT_EQ(band.currentVertCount(), 4 + 6);
+        UIVertex outer;
+        band.populateUIVertex(outer, 5);
+        EXPECT_EQ(outer.color, Color32(0, 0, 0, 255));
+    }
     g.setBorderColor({0, 0, 0, 0});
     EXPECT_EQ(helper(g).currentVertCount(), 4);
     g.setBorderColor({1, 0, 0, 1});

@@ -29,6 +29,7 @@ struct MeshRow {
     std::vector<Vector3> vertices;
     std::vector<Vector2> uvs;
     std::vector<int32_t> triangles;
+    bool flipY = false;
 };
 
 Warping leftFold(float folding) {
@@ -63,10 +64,13 @@ TEST(RawSpriteMeshTest, BoardTable) {
          {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {0, 1, 3, 3, 2, 0}},
         {"size y 0: one row, no triangles", {1, 0}, {0.5f, 0.5f}, false, {},
          {{0, 0, 0}, {0, 0, 0}}, {{0, 0}, {0, 0}}, {}},
+        {"flipY", {1, 1}, {0.5f, 0.5f}, false, {},
+         {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+         {{0, 1}, {0, 0}, {1, 1}, {1, 0}}, {0, 1, 3, 3, 2, 0}, true},
     };
     for (const MeshRow& row : rows) {
         SCOPED_TRACE(row.name);
-        auto mesh = RawSpriteRenderer::createRenderingMesh({0, 0, 1, 1}, row.size, row.flipX, false, row.pivot,
+        auto mesh = RawSpriteRenderer::createRenderingMesh({0, 0, 1, 1}, row.size, row.flipX, row.flipY, row.pivot,
                                                            &row.warping);
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->name(), "RawSprite[" + std::to_string(row.vertices.size()) + "]");
@@ -179,6 +183,9 @@ TEST_F(RawSpriteTest, SettersRebuildAtOnceAnimationWritesOnceAFrameLater) {
     r.setExpectSize({2, 1});
     EXPECT_NE(r.renderingMesh(), before);
     EXPECT_FLOAT_EQ(meshOf(r)->vertices()[0].x, -1.0f);
+    auto fold = std::make_shared<Warping>(leftFold(1));
+    r.setMeshWarping(fold);
+    EXPECT_EQ(meshOf(r)->vertices().size(), 6u) << "the warping rebuilds at once";
     before = r.renderingMesh();
     for (int i = 0; i < 5; ++i)
         r.node().announceAnimatedProperties();

@@ -216,7 +216,10 @@ std::vector<UIVertex> underlineQuads(const VertexHelper& vh, int textVertices) {
 TEST_F(TextEffectsTest, DefaultRuleUnderlinesOnlyBlackRuns) {
     Text& t = makeText("ab<color=#000000>cd</color>ef", {400, 20});
     const int own = meshOf(t).currentVertCount();
-    t.node().addComponent<MeshUnderlinerForText>();
+    const auto* underliner = t.node().addComponent<MeshUnderlinerForText>();
+    ASSERT_EQ(underliner->underlineRules.size(), 1u);
+    EXPECT_EQ(underliner->underlineRules[0].textColor, Color(0, 0, 0, 1));
+    EXPECT_EQ(underliner->underlineRules[0].underlineCharacter, "_");
     const VertexHelper vh = meshOf(t);
     const std::vector<UIVertex> tiles = underlineQuads(vh, own);
     ASSERT_EQ(tiles.size(), 8u) << "two tiles of '_' under \"cd\"";

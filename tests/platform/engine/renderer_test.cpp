@@ -31,6 +31,9 @@ TEST_F(RendererTest, PropertyBlocksPerRendererAndPerMaterialIndex) {
     EXPECT_EQ(out.getFloat("_Alpha"), 0.5f);
     EXPECT_FALSE(r->getPropertyBlock(out)) << "the whole-renderer block is separate";
     EXPECT_FALSE(r->getPropertyBlock(out, 2)) << "one past the last index set";
+    r->setPropertyBlock(&block, 0);
+    EXPECT_TRUE(r->getPropertyBlock(out, 0)) << "the first material's block";
+    r->setPropertyBlock(nullptr, 0);
     r->setPropertyBlock(nullptr, 1);
     EXPECT_FALSE(r->getPropertyBlock(out, 1));
     EXPECT_FALSE(r->hasPropertyBlock());

@@ -121,6 +121,11 @@ TEST_F(CardGameTest, TheCarriedCardAndItsNeighboursShowTheDropAndTheExitHidesThe
     ASSERT_TRUE(hands->handCardOperatable);
     auto* barGroup = Node::find("ControlScrollRoot")->getComponent<engine::CanvasGroup>();
     EXPECT_TRUE(barGroup->blocksRaycasts()) << "faded in";
+    EXPECT_EQ(Node::find("ControlScrollRoot")->getComponent<engine::Canvas>()->worldCamera(), camera);
+    for (TableCard* card : row->TableCards())
+        EXPECT_EQ(GroperHierarchy::PartOf(card->node(), "UIRoot").node().getComponent<engine::Canvas>()->worldCamera(),
+                  camera)
+            << "the table cards take pointer events once the start flow is done";
 
     // Card 5 lifted out of the hand, carried over the gap between 7 and 12, below the row and back.
     HandCard& five = handCard(5);
@@ -179,6 +184,22 @@ TEST_F(CardGameTest, TheCarriedCardAndItsNeighboursShowTheDropAndTheExitHidesThe
     EXPECT_FALSE(barGroup->blocksRaycasts());
     EXPECT_FALSE(row->enabled());
     EXPECT_FALSE(hands->enabled());
+}
+
+// Card 6 (order 250) accepted between 12 and 30, the row's last gap: both show the result.
+TEST_F(CardGameTest, ADropInTheLastGapHasBothNeighbours) {
+    cardtest::answerTheOpening(answers, [this](const char* method, const Texts& texts) { message(method, texts); });
+    message("V2U_StartGame");
+    run(8);
+    carry(6, row->GetExpectedPosition(2, 3, true) + Vector3{-0.55f, 0, 0});
+    frames(15);
+    ASSERT_NE(row->receiving(), nullptr);
+    for (size_t i : {size_t{1}, size_t{2}})
+        EXPECT_EQ(row->TableCards()[i]->cardUI()->node().getComponent<TableCardUIController>()->state(),
+                  TableCardUIController::State::DropOk)
+            << i;
+    run(2);
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{7, 12, 6, 30}));
 }
 
 TEST_F(CardGameTest, BadInputsChangeNothing) {
@@ -285,6 +306,12 @@ TEST_F(CardGameTest, APressShowsTheInfoCardAndOnlyTwentyFivePixelsStartADrag) {
     codes();
     HandCard& card = handCard(5);
     const Vector3 at = card.transform().position();
+    pointerAt(at, false); // hovered with the button up
+    EXPECT_NE(card.hoverInfoCard(), nullptr);
+    pointerAt(at + Vector3{0, -3, 0}, false); // off the card
+    EXPECT_EQ(card.hoverInfoCard(), nullptr);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_DrawFloatInfoCard 5", "U2V_Camera_EnableBlur",
+                                                 "U2V_Camera_DisableBlur"}));
     pointerAt(at, false);
     pointerAt(at, true);
     EXPECT_EQ(codes(), (std::vector<std::string>{"U2V_DrawFloatInfoCard 5", "U2V_Camera_EnableBlur"}));

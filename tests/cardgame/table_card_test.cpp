@@ -6,8 +6,10 @@
 #include "cardgame/table_card.h"
 #include "tests/cardgame/card_scene_fixture.h"
 
+#include "platform/engine/boxed_value.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/image.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/text.h"
 #include "platform/engine/texture.h"
@@ -108,10 +110,35 @@ TEST_F(TableCardTest, DrawsWhenItStartsAndTheLastTweenWins) {
     EXPECT_EQ(card.transform().localScale(), Vector3(1, 1, 1));
     EXPECT_FALSE(card.tweening());
 
+    const auto all = engine::BindingFlags::AllInstance;
+    const engine::MemberInfo* id = engine::findField(TableCard::staticType(), "fundId", all);
+    const engine::MemberInfo* order = engine::findField(TableCard::staticType(), "cardOrder", all);
+    ASSERT_TRUE(id != nullptr && order != nullptr);
+    id->setValue(engine::box(&card), engine::box(int32_t{40}));
+    order->setValue(engine::box(&card), engine::box(int64_t{400}));
+    EXPECT_EQ(card.fundId, 40) << "the template's fields by name";
+    EXPECT_EQ(card.cardOrder, 400);
+
     card.TweenTo({3, 3, 3}, {1, 1, 1}, 0.0f);
     EXPECT_EQ(card.transform().localPosition(), Vector3(0, 1, 0)) << "an instant tween waits one frame";
     frames(1);
     EXPECT_EQ(card.transform().localPosition(), Vector3(3, 3, 3));
+}
+
+// A card whose "UIRoot" has no child has no card UI; its year waits for one.
+TEST_F(TableCardTest, AUiRootWithoutAChildLeavesTheCardWithoutItsUi) {
+    Node& node = Node::create("TableCard");
+    node.setActive(false);
+    Node& uiRoot = Node::create("UIRoot", &node);
+    uiRoot.addComponent<engine::RectTransform>();
+    node.addComponent<GroperHierarchy>()->AddTarget("UIRoot", &uiRoot.transform());
+    auto* card = node.addComponent<TableCard>();
+    node.setActive(true);
+    frames(1);
+    EXPECT_EQ(card->cardUI(), nullptr);
+    card->ShowYear();
+    EXPECT_TRUE(card->initShowYear);
+    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
 }
 
 TEST_F(TableCardTest, TheHighlightShowsTheDropAndTheYearFadesIn) {

@@ -106,6 +106,7 @@ TEST_F(TableRowTest, AResetDuringADealStartsOverAndTheGapOpensUnderACarriedCard)
     // Between cards 0 and 1: the gap at 1, the neighbours make room, the pluck sounds once.
     const float between = (row->GetExpectedPosition(0, 3, true).x + row->GetExpectedPosition(1, 3, true).x) / 2;
     row->OnCardEnter({between, 0, 0}, {400, 300});
+    EXPECT_FALSE(bar->scrollRect->enabled()) << "the bar holds still under a carried card";
     row->OnCardStay({between, 0, 0}, {400, 300});
     row->OnCardStay({between, 0, 0}, {400, 300});
     EXPECT_EQ(row->lastTweeningIndex(), 1);
@@ -117,6 +118,7 @@ TEST_F(TableRowTest, AResetDuringADealStartsOverAndTheGapOpensUnderACarriedCard)
     EXPECT_EQ(left.z, -0.5f) << "the direct neighbour comes forward";
     row->OnCardExit();
     EXPECT_EQ(row->lastTweeningIndex(), -1);
+    EXPECT_TRUE(bar->scrollRect->enabled());
     frames(20);
     EXPECT_NEAR(row->TableCards()[0]->transform().localPosition().z, 0.0f, 1e-6f);
 }

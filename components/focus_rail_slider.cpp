@@ -3,6 +3,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
+#include "platform/engine/vector_finite.h"
 #include "util/miscellaneous_utility.h"
 
 #include <algorithm>
@@ -42,8 +43,6 @@ void FocusRailSlider::registerMembers(engine::MemberTable<FocusRailSlider>& tabl
 ENGINE_DEFINE_MEMBERS(FocusRailSlider)
 
 namespace {
-
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // x min <= x < x max and y min <= y < y max.
 bool insideHalfOpen(const Rect& r, Vector2 p) {
@@ -115,7 +114,7 @@ void FocusRailSlider::setSlideOffset(Vector3 expectOffset, bool moveTargetImmedi
     if (moveTargetImmediately && slide != nullptr) {
         Vector3 point = railPosition(*slide) - m_slideOffset + expectOffset;
         adjustViewPoint(point);
-        if (finite(point))
+        if (isFinite(point))
             slide->setPosition(transform().transformPoint(point));
     }
     m_slideOffset = expectOffset;
@@ -374,7 +373,7 @@ void FocusRailSlider::step(float dt) {
     const Vector3 offset = goal - from;
     Vector3 velocity = m_runtimeCache.lastFocusVelocity;
     Vector3 applied;
-    bool moves = dt > 0.0f && std::isfinite(dt) && finite(offset) && finite(velocity);
+    bool moves = dt > 0.0f && std::isfinite(dt) && isFinite(offset) && isFinite(velocity);
     for (int axis = 0; moves && axis < 3; ++axis) {
         const float o = component(offset, axis);
         const float s = o >= 0.0f ? 1.0f : -1.0f;
@@ -400,14 +399,14 @@ void FocusRailSlider::step(float dt) {
         setComponent(applied, axis, o - rest * s);
         setComponent(velocity, axis, v);
     }
-    if (!moves || !finite(applied) || !finite(velocity))
+    if (!moves || !isFinite(applied) || !isFinite(velocity))
         applied = Vector3{};
     else
         m_runtimeCache.lastFocusVelocity = velocity;
 
     Vector3 position = m_slideOffset + from + applied;
     adjustViewPoint(position);
-    if (!finite(position))
+    if (!isFinite(position))
         return;
     slide->setPosition(transform().transformPoint(position));
 

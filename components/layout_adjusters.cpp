@@ -7,6 +7,7 @@
 #include "platform/engine/mathf.h"
 #include "platform/engine/node.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/vector_finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ void ForwardCosineScaler::update() {
         if (p0 > engine::Mathf::Epsilon && p1 > engine::Mathf::Epsilon) {
             const float ratio = p1 / p0;
             const Vector3 scaled = transform().localScale() * ratio;
-            if (std::isfinite(ratio) && std::isfinite(scaled.x) && std::isfinite(scaled.y) && std::isfinite(scaled.z))
+            if (std::isfinite(ratio) && isFinite(scaled))
                 transform().setLocalScale(scaled);
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/engine/mathf.h"
 #include "platform/engine/matrix4x4.h"
 #include "platform/engine/node.h"
+#include "platform/engine/vector_finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,6 @@ void LocusForGraphic::registerMembers(MemberTable<LocusForGraphic>& table) {
 ENGINE_DEFINE_MEMBERS(LocusForGraphic)
 
 namespace {
-
-bool isFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float sign(float a) { return a >= 0.0f ? 1.0f : -1.0f; }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/shader.h"
+#include "platform/engine/vector_finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,8 +222,6 @@ void RawSpriteRenderer::addCoordLinear(CoordAxis& axis, float coord) {
 }
 
 namespace {
-
-bool isFinite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The coordinate-to-uv map of one axis.
 RawSpriteRenderer::CoordAxis boardAxis(float sign, float size, float pivot, float uvMin, float uvMax, bool fold) {

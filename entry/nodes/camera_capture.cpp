@@ -6,6 +6,7 @@
 #include "platform/engine/mathf.h"
 #include "platform/engine/render_texture.h"
 #include "platform/engine/texture.h"
+#include "platform/engine/vector_finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,6 @@ private:
     std::shared_ptr<engine::RenderTexture> m_remembered;
 };
 
-bool finite(engine::Vector2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>> captureCameraPicture(engine::Camera& camera, engine::Vector2 start,
@@ -53,7 +50,7 @@ std::optional<std::vector<uint8_t>> captureCameraPicture(engine::Camera& camera,
     } else {
         return std::nullopt;
     }
-    if (!finite(start) || !finite(size))
+    if (!engine::isFinite(start) || !engine::isFinite(size))
         return std::nullopt;
     const float left = std::max(start.x, 0.0f);
     const float bottom = std::max(start.y, 0.0f);

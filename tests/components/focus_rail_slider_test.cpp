@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
+#include "platform/engine/vector_finite.h"
 #include "tests/platform/engine/recorder.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kDt = 1.0f / 60.0f;
-
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void expectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -411,14 +410,14 @@ TEST_F(FocusRailTest, DegenerateInputsLeaveTheRigFiniteAndItRecovers) {
         run(10); // moving, with a velocity
         row.spoil(*this, a);
         run(10);
-        EXPECT_TRUE(finite(slideRail()));
-        EXPECT_TRUE(finite(rail->runtimeCache().lastFocusVelocity));
+        EXPECT_TRUE(isFinite(slideRail()));
+        EXPECT_TRUE(isFinite(rail->runtimeCache().lastFocusVelocity));
         row.mend(*this);
         Transform& b = focusNode("b", {0.1f, 0, 0.8f});
         rail->addFocusExpection(1000, expectation(b, {0.05f, 0.05f, 0}), kInf, 2);
         const Vector3 before = slideRail();
         run(5);
-        EXPECT_TRUE(finite(slideRail()));
+        EXPECT_TRUE(isFinite(slideRail()));
         EXPECT_GT((slideRail() - before).magnitude(), 1e-5f);
         Object::destroyImmediate(&a.node());
         Object::destroyImmediate(&b.node());

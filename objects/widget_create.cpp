@@ -15,8 +15,6 @@ namespace NativeImplement::ObjectsInvoke {
 
 namespace {
 
-constexpr std::string_view kDefaultHandlePrefix = "[u]";
-
 // An empty expected handle counts as none.
 KeyText expectedHandleOf(KeyText expectHandle) {
     return expectHandle.has_value() && !expectHandle->empty() ? expectHandle : std::nullopt;
@@ -44,7 +42,8 @@ bool canImposeHandle(const engine::Node* node, std::string_view key) {
     const NvObjectIndex* index = node->getComponent<NvObjectIndex>();
     if (index != nullptr && index->handleCode().has_value())
         return *index->handleCode() == key;
-    return !key.starts_with(kDefaultHandlePrefix) || NvObjectIndex::caculateHandleCode(node) == key;
+    return !key.starts_with(NativeAssetManager::objectHandlePrefix()) ||
+           NvObjectIndex::caculateHandleCode(node) == key;
 }
 
 // Overwrite would destroy one of the host's protected nodes, by its name or as the holder of the

@@ -67,16 +67,13 @@ bool AssetPathApplier::isUpdating() const {
 }
 
 void AssetPathApplier::setActiveAsset(std::shared_ptr<engine::Object> target, float progress, bool forceEvent) {
-    // The events are held while they fire: a listener may destroy this component.
     if (forceEvent || target != m_currentExpected) {
         m_currentExpected = target;
-        std::shared_ptr<AssetEvent> assetEvent = m_onAssetChanged;
-        if (!engine::survives([&] { assetEvent->invoke(std::move(target)); }, *this))
+        if (!engine::raiseEvent(m_onAssetChanged, *this, std::move(target)))
             return; // destroyed by a listener
         if (forceEvent) {
             m_currentProgress = progress;
-            std::shared_ptr<FloatEvent> progressEvent = m_onProgressChanged;
-            progressEvent->invoke(progress);
+            engine::raiseEvent(m_onProgressChanged, *this, progress);
             return;
         }
     }
@@ -84,8 +81,7 @@ void AssetPathApplier::setActiveAsset(std::shared_ptr<engine::Object> target, fl
     const bool same = progress == m_currentProgress || (std::isnan(progress) && std::isnan(m_currentProgress));
     if (!same) {
         m_currentProgress = progress;
-        std::shared_ptr<FloatEvent> progressEvent = m_onProgressChanged;
-        progressEvent->invoke(progress);
+        engine::raiseEvent(m_onProgressChanged, *this, progress);
     }
 }
 
@@ -306,6 +302,5 @@ void AssetViewPortAttacher::update() {
         return;
     applier->setAssetPath(wanted);
     const bool required = !wanted.empty();
-    std::shared_ptr<ActionEvent> event = required ? m_onRequiredEvent : m_onDiscardEvent;
-    event->invoke();
+    engine::raiseEvent(required ? m_onRequiredEvent : m_onDiscardEvent, *this);
 }

@@ -1,6 +1,7 @@
 #include "components/axis_input_seeker.h"
 
 #include "platform/engine/raw_input.h"
+#include "platform/engine/survives.h"
 
 ENGINE_DEFINE_TYPE(AxisInputSeeker, {.fullName = "AxisInputSeeker", .base = &engine::Behaviour::staticType})
 
@@ -15,29 +16,22 @@ void AxisInputSeeker::update() {
         sum += engine::Input::getAxis(source.name) * source.weight;
     if (sum == m_lastValue)
         return;
-    engine::WeakRef<AxisInputSeeker> self(this);
-    const auto operating = m_onOperating;
-    const auto changed = m_onChanged;
-    if (m_lastValue == 0.0f) {
-        operating->invoke(true);
-        if (!self || !isActiveAndEnabled())
-            return;
-    }
+    if (m_lastValue == 0.0f && (!engine::raiseEvent(m_onOperating, *this, true) || !isActiveAndEnabled()))
+        return;
     m_lastValue = sum;
-    changed->invoke(sum);
-    if (!self || !isActiveAndEnabled())
+    if (!engine::raiseEvent(m_onChanged, *this, sum) || !isActiveAndEnabled())
         return;
     if (sum == 0.0f)
-        operating->invoke(false);
+        engine::raiseEvent(m_onOperating, *this, false);
 }
 
 void AxisInputSeeker::onDisable() {
     if (m_lastValue == 0.0f)
         return;
     m_lastValue = 0.0f;
+    // Both are raised, whatever the first one's listeners do to this seeker.
     const auto operating = m_onOperating;
-    const auto changed = m_onChanged;
-    changed->invoke(0.0f);
+    engine::raiseEvent(m_onChanged, *this, 0.0f);
     operating->invoke(false);
 }
 

@@ -321,10 +321,8 @@ void DigitalCalculateShifter::recompute(bool force) {
         m_castAfterFactor, m_calculateFactor.calculate(DigitalFormatUntility::arithmetic(m_castBeforeFactor, m_baseValue)));
     const bool changed = !m_lastResult || force || !(*m_lastResult == result || (std::isnan(result) && std::isnan(*m_lastResult)));
     m_lastResult = result;
-    if (changed) {
-        std::shared_ptr<ResultChangedEvent> event = m_onResultChanged;
-        event->invoke(static_cast<float>(result));
-    }
+    if (changed)
+        engine::raiseEvent(m_onResultChanged, *this, static_cast<float>(result));
 }
 
 double DigitalCalculateShifter::result() {
@@ -443,11 +441,8 @@ bool DigitalCountableFormater::setInnerValue(double value, bool forceTrigger, bo
         m_value = m_superiorBound;
         bounded = true;
     }
-    if (bounded && (forceTrigger || m_value != old)) {
-        std::shared_ptr<DigitalBoundedEvent> event = m_onBoundReached;
-        if (!engine::survives([&] { event->invoke(m_value); }, *this))
-            return false;
-    }
+    if (bounded && (forceTrigger || m_value != old) && !engine::raiseEvent(m_onBoundReached, *this, m_value))
+        return false;
     if (resetDelayTime)
         m_displayingLeftDelayRate = 1.0f;
     return true;
@@ -531,8 +526,7 @@ void DigitalCountableFormater::updateDisplay(double deltaTime, bool forced) {
     if (!forced && (after == before || (std::isnan(after) && std::isnan(before))))
         return;
 
-    std::shared_ptr<DigitalDisplayEvent> displayEvent = m_onDisplayChanged;
-    if (!engine::survives([&] { displayEvent->invoke(static_cast<float>(after)); }, *this))
+    if (!engine::raiseEvent(m_onDisplayChanged, *this, static_cast<float>(after)))
         return;
     // The sections' callbacks run after the text is written, over held events: a listener may
     // change the format or destroy the node.

@@ -3,6 +3,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/node.h"
 #include "platform/engine/raw_input.h"
+#include "platform/engine/survives.h"
 #include "util/unity_extend_utility_screen.h"
 
 ENGINE_DEFINE_TYPE(TouchInputSeeker, {.fullName = "TouchInputSeeker", .base = &engine::Behaviour::staticType})
@@ -34,10 +35,6 @@ bool ended(const engine::Touch& touch) {
 
 } // namespace
 
-bool TouchInputSeeker::stillRunning(const engine::WeakRef<TouchInputSeeker>& self) const {
-    return self && isActiveAndEnabled();
-}
-
 void TouchInputSeeker::update() {
     const int touchCount = engine::Input::touchCount();
     const bool pressedNow = engine::Input::getMouseButtonDown(0);
@@ -45,8 +42,6 @@ void TouchInputSeeker::update() {
     if (touchCount == 0 && !m_lastPressMousePostion && !pressedNow)
         return;
 
-    engine::WeakRef<TouchInputSeeker> self(this);
-    const auto touch = m_onTouch;
     bool released = false;
     bool pressFrame = false;
     if (m_lastPressMousePostion) {
@@ -63,8 +58,7 @@ void TouchInputSeeker::update() {
         }
         if (pressedNow) {
             pressFrame = true;
-            touch->invoke(true);
-            if (!stillRunning(self))
+            if (!engine::raiseEvent(m_onTouch, *this, true) || !isActiveAndEnabled())
                 return;
         }
     }
@@ -80,15 +74,13 @@ void TouchInputSeeker::update() {
             const float now = Vector2::distance(first.position, second.position);
             const float before = Vector2::distance(first.position - first.deltaPosition,
                                                    second.position - second.deltaPosition);
-            const auto zoom = m_onZoom;
-            zoom->invoke(now - before);
-            if (!stillRunning(self))
+            if (!engine::raiseEvent(m_onZoom, *this, now - before) || !isActiveAndEnabled())
                 return;
         }
     }
 
     if (released)
-        touch->invoke(false);
+        engine::raiseEvent(m_onTouch, *this, false);
 }
 
 bool TouchInputSeeker::moveTo(Vector2 screenPoint, bool forced, bool raise) {
@@ -105,11 +97,8 @@ bool TouchInputSeeker::moveTo(Vector2 screenPoint, bool forced, bool raise) {
     }
     if (!raise)
         return true;
-    engine::WeakRef<TouchInputSeeker> self(this);
     const Vector3 world = UnityExtendUtility::ScreenPointToWorldPoint(screenPoint, &transform(), nullptr);
-    const auto mainMove = m_onMainMove;
-    mainMove->invoke(world);
-    return stillRunning(self);
+    return engine::raiseEvent(m_onMainMove, *this, world) && isActiveAndEnabled();
 }
 
 void TouchInputSeeker::moveToWorldPoint(Vector3 worldPoint) {
@@ -130,8 +119,7 @@ void TouchInputSeeker::onDisable() {
     if (!m_lastPressMousePostion)
         return;
     m_lastPressMousePostion.reset();
-    const auto touch = m_onTouch;
-    touch->invoke(false);
+    engine::raiseEvent(m_onTouch, *this, false);
 }
 
 void TouchInputSeeker::copyTo(engine::Component& clone, const CloneMap& remap) const {

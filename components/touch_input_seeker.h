@@ -59,7 +59,6 @@ public:
 private:
     // False when a listener destroyed or disabled the seeker.
     bool moveTo(engine::Vector2 screenPoint, bool forced, bool raise);
-    bool stillRunning(const engine::WeakRef<TouchInputSeeker>& self) const;
 
     std::shared_ptr<TouchEvent> m_onTouch = std::make_shared<TouchEvent>();
     std::shared_ptr<ZoomEvent> m_onZoom = std::make_shared<ZoomEvent>();

@@ -1,6 +1,7 @@
 #include "components/transform_seeker.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 #include <algorithm>
@@ -98,23 +99,12 @@ void TransformSeeker::seek() {
     if (!positionChanged && !rotationChanged && !scaleChanged)
         return;
 
-    engine::WeakRef<TransformSeeker> self(this);
-    auto running = [&] { return self && isActiveAndEnabled(); };
-    const auto onPosition = m_onPositionChanged;
-    const auto onRotation = m_onRotationChanged;
-    const auto onScale = m_onScaleChanged;
-    if (positionChanged) {
-        onPosition->invoke(position);
-        if (!running())
-            return;
-    }
-    if (rotationChanged) {
-        onRotation->invoke(rotation);
-        if (!running())
-            return;
-    }
+    if (positionChanged && (!engine::raiseEvent(m_onPositionChanged, *this, position) || !isActiveAndEnabled()))
+        return;
+    if (rotationChanged && (!engine::raiseEvent(m_onRotationChanged, *this, rotation) || !isActiveAndEnabled()))
+        return;
     if (scaleChanged)
-        onScale->invoke(scale);
+        engine::raiseEvent(m_onScaleChanged, *this, scale);
 }
 
 void TransformSeeker::copyTo(engine::Component& clone, const CloneMap& remap) const {

@@ -134,8 +134,7 @@ void EventActionAdapter::updateAnimatorDefaultByStateForModelControler(const std
 // The adapter's event.
 
 void EventActionAdapter::callReigsteredEvent() {
-    const std::shared_ptr<ReigsteredEvent> event = m_registeredEvent;
-    event->invoke();
+    engine::raiseEvent(m_registeredEvent, *this);
 }
 
 void EventActionAdapter::awake() {

@@ -81,8 +81,7 @@ void PointDragDeliver::TriggerUpdate(PointerEventData& eventData) {
         return;
     placeMount(*mount, eventData);
     recordLastStatus(eventData);
-    const auto moved = m_onDragMoved;
-    moved->invoke(m_lastDragStatus.globalMousePos);
+    engine::raiseEvent(m_onDragMoved, *this, m_lastDragStatus.globalMousePos);
 }
 
 void PointDragDeliver::TriggerEnd(PointerEventData& eventData) {
@@ -95,8 +94,7 @@ bool PointDragDeliver::TryActiveDragStatus(PointerEventData& eventData) {
         return false;
     m_lastDragStatus.activing = true;
     recordLastStatus(eventData);
-    const auto changed = m_onStatusChanged;
-    changed->invoke(true);
+    engine::raiseEvent(m_onStatusChanged, *this, true);
     return true;
 }
 
@@ -104,10 +102,7 @@ bool PointDragDeliver::TryInactiveDragStatus() {
     if (!m_lastDragStatus.activing)
         return false;
     m_lastDragStatus.activing = false;
-    engine::WeakRef<PointDragDeliver> self(this);
-    const auto changed = m_onStatusChanged;
-    changed->invoke(false);
-    if (!self)
+    if (!engine::raiseEvent(m_onStatusChanged, *this, false))
         return true;
     // A listener may have started a new drag meanwhile: only the mount of this one retires.
     if (m_lastDragStatus.activing)

@@ -2,6 +2,7 @@
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/node.h"
+#include "platform/engine/survives.h"
 #include "platform/engine/transform.h"
 
 ENGINE_DEFINE_TYPE(PointDragReceiver, {.fullName = "PointDragReceiver",
@@ -34,8 +35,7 @@ void PointDragReceiver::onDrop(PointerEventData& eventData) {
         return;
     eventData.use();
     m_lastReceiveStatus = ReceivePointStatus{eventData.weak_from_this().lock(), false, deliver};
-    const auto drop = m_onDropReceive;
-    drop->invoke(node);
+    engine::raiseEvent(m_onDropReceive, *this, node);
 }
 
 void PointDragReceiver::onPointerEnter(PointerEventData& eventData) {
@@ -45,8 +45,7 @@ void PointDragReceiver::onPointerEnter(PointerEventData& eventData) {
         return;
     eventData.use();
     m_lastReceiveStatus = ReceivePointStatus{eventData.weak_from_this().lock(), true, deliver};
-    const auto enter = m_onEnterReceive;
-    enter->invoke(true);
+    engine::raiseEvent(m_onEnterReceive, *this, true);
 }
 
 void PointDragReceiver::onPointerExit(PointerEventData& eventData) {
@@ -55,8 +54,7 @@ void PointDragReceiver::onPointerExit(PointerEventData& eventData) {
     if (!eventData.dragging || !dragged(eventData, node, deliver))
         return;
     m_lastReceiveStatus = ReceivePointStatus{eventData.weak_from_this().lock(), false, deliver};
-    const auto enter = m_onEnterReceive;
-    enter->invoke(false);
+    engine::raiseEvent(m_onEnterReceive, *this, false);
 }
 
 void PointDragReceiver::copyTo(engine::Component& clone, const CloneMap& remap) const {

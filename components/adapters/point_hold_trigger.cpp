@@ -1,6 +1,7 @@
 #include "components/adapters/point_hold_trigger.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/survives.h"
 
 ENGINE_DEFINE_TYPE(PointHoldTrigger, {.fullName = "PointHoldTrigger",
                                       .base = &engine::Behaviour::staticType,
@@ -17,13 +18,10 @@ void PointHoldTrigger::onPointerDown(engine::PointerEventData& eventData) {
     m_isPressing = true;
     m_lastHoldStatus.eventData = eventData.weak_from_this().lock();
     m_nextHoldTriggerTime = unscaledNow() + holdTimeLength;
-    engine::WeakRef<PointHoldTrigger> self(this);
-    const auto counting = m_onCounting;
-    counting->invoke(true);
     // A listener may have destroyed or disabled the trigger (which stopped the hold).
-    if (!self || !m_isPressing || !node().activeInHierarchy())
+    if (!engine::raiseEvent(m_onCounting, *this, true) || !m_isPressing || !node().activeInHierarchy())
         return;
-    startRoutine(holdRoutine(self));
+    startRoutine(holdRoutine(engine::WeakRef<PointHoldTrigger>(this)));
 }
 
 engine::Routine PointHoldTrigger::holdRoutine(engine::WeakRef<PointHoldTrigger> self) {
@@ -39,8 +37,7 @@ engine::Routine PointHoldTrigger::holdRoutine(engine::WeakRef<PointHoldTrigger> 
         const float next = trigger->m_nextHoldTriggerTime;
         if (next != 0.0f && next <= unscaledNow()) {
             trigger->m_nextHoldTriggerTime = trigger->loopPeriod > 0.0f ? next + trigger->loopPeriod : 0.0f;
-            const auto hold = trigger->m_onHold;
-            hold->invoke();
+            engine::raiseEvent(trigger->m_onHold, *trigger);
         }
         co_await engine::NextFrame{};
     }
@@ -52,8 +49,7 @@ void PointHoldTrigger::stopHold() {
     m_nextHoldTriggerTime = 0.0f;
     if (!wasPressing)
         return;
-    const auto counting = m_onCounting;
-    counting->invoke(false);
+    engine::raiseEvent(m_onCounting, *this, false);
 }
 
 void PointHoldTrigger::copyTo(engine::Component& clone, const CloneMap& remap) const {

@@ -5,6 +5,7 @@
 #include "platform/engine/image.h"
 #include "platform/engine/node.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/survives.h"
 
 ENGINE_DEFINE_TYPE(SpriteFrameController, {.fullName = "SpriteFrameController",
                                            .base = &engine::Behaviour::staticType,
@@ -54,10 +55,8 @@ bool SpriteFrameController::progressByDeltaTime(float deltaTime, float& unprogre
         return false;
     if (loops == 0)
         return limitLoopCount == 0;
-    if (self) {
-        const std::shared_ptr<LoopEvent> event = m_onLoopOver;
-        event->invoke();
-    }
+    if (self)
+        engine::raiseEvent(m_onLoopOver, *this);
     return loops >= limitLoopCount;
 }
 
@@ -70,14 +69,10 @@ void SpriteFrameController::resetProgress(const ObjectFrame::Progress& progress,
 void SpriteFrameController::resetExpectedSprite(const std::shared_ptr<engine::Sprite>& expected, bool isForced) {
     if (expected == m_expectedSprite && !isForced)
         return;
-    // Copies first: expected may live in an asset that a listener replaces, and a listener may
-    // destroy this controller with its event.
+    // A copy first: expected may live in an asset that a listener replaces.
     const std::shared_ptr<engine::Sprite> announced = expected;
-    const std::shared_ptr<SpriteEvent> event = m_onSpriteChanged;
     m_expectedSprite = announced;
-    engine::WeakRef<SpriteFrameController> self(this);
-    event->invoke(announced.get());
-    if (self)
+    if (engine::raiseEvent(m_onSpriteChanged, *this, announced.get()))
         onFrameProgressUpdated();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // engine::survives: the one step after every call out (a listener, or the native module answering a
-// message inside the send) that the caller goes on from.
+// message inside the send) that the caller goes on from; engine::raiseEvent, the same step for a
+// component raising one of its own events.
 
 #include "platform/engine/object.h"
 
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -22,6 +24,17 @@ template <class Call, class... Objects>
         if (ref.get() == nullptr)
             return false;
     return true;
+}
+
+// Raises the event that a component's member points at, holding it while it fires: a listener may
+// destroy owner, and the member with it. The listeners run as Event::invoke runs them (one that
+// throws is logged and the others are still called). Tells whether owner is still alive after it:
+//     if (!engine::raiseEvent(m_onChanged, *this, value) || !isActiveAndEnabled())
+//         return;
+template <class E, class... Args>
+bool raiseEvent(const std::shared_ptr<E>& event, const Object& owner, Args&&... args) {
+    const std::shared_ptr<E> held = event;
+    return survives([&] { held->invoke(std::forward<Args>(args)...); }, owner);
 }
 
 } // namespace engine

@@ -81,7 +81,7 @@ Node& buildHandleMount(Node& area, engine::Selectable& control, InterfaceRegiste
         adjustPlainImage(image, std::move(sprite), kWhite, type);
         NWM::adjustForSelectableTransition(&control, 1, image);
     }
-    NWM::adjustAnchorNative(&handle, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(-half.x, -half.y), half);
+    anchorPart(handle, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(-half.x, -half.y), half);
     return handle;
 }
 

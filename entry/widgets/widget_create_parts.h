@@ -51,6 +51,10 @@ inline bool bindEvent(engine::Node& widget, Config::WidgetEventType type, Interf
 inline engine::Node& addPart(engine::Node& under, const char* name) { return engine::Node::create(name, &under); }
 // Registers part in widget's part registry under the pattern.
 void registerPart(engine::Node& widget, Config::NodeGropePattern pattern, engine::Node& part);
+// Sets part's anchors and both offsets. The adjuster's refusal is raised as a silent failure: it
+// ends the creation as a step answering false does.
+void anchorPart(engine::Node& part, engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 offsetMin,
+                engine::Vector2 offsetMax);
 // A child of under with the anchors and both offsets.
 engine::Node& anchoredPart(engine::Node& under, const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
                            engine::Vector2 offsetMin, engine::Vector2 offsetMax);

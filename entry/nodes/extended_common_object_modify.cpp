@@ -47,9 +47,14 @@ void applyFramingSettings(SpriteFrameController& controller, std::optional<float
         controller.setSpriteFrames(AssetsInvoke::prepareUnityAsset<SpriteFrames>(*frameHandle));
 }
 
-template <class T>
-std::optional<T> given(InterfaceRegister::TypeFetcher<T> input) {
-    return InterfaceRegisterUtility::readPtr(input);
+// The same from the optional inputs, all three read before any is applied.
+void applyFramingInputs(SpriteFrameController& controller, InterfaceRegister::TypeFetcher<float> speedScale,
+                        InterfaceRegister::TypeFetcher<NativeBool> useRealtime,
+                        InterfaceRegister::TypeFetcher<StrZeroTrmt> frameHandle) {
+    const std::optional<NativeText> frames = givenText(frameHandle);
+    const std::optional<NativeBool> realtime = InterfaceRegisterUtility::readPtr(useRealtime);
+    applyFramingSettings(controller, InterfaceRegisterUtility::readPtr(speedScale),
+                         realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
 }
 
 // The binding operations' synchronizer (soft: none gives null) with the reset made, and the source
@@ -128,10 +133,7 @@ NativeBool InterfaceExtendedObject::ModifySpriteFramingBasic(StrZeroTrmt keyStr,
     auto& player = throwErrorOrGetComponent<SpriteFramesForSprite>(
         &locate(keyStr, keyMatch, gropePattern), bool(autoGenerate),
         [](SpriteFramesForSprite& added) { added.setAutoPlaySpeedScale(0.0f); });
-    const std::optional<NativeText> frames = givenText(spriteFrameHandle);
-    const std::optional<NativeBool> realtime = given(autoPlayUseRealtime);
-    applyFramingSettings(player, given(autoPlaySpeedScale),
-                         realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
+    applyFramingInputs(player, autoPlaySpeedScale, autoPlayUseRealtime, spriteFrameHandle);
     return true;
 }
 
@@ -142,10 +144,7 @@ NativeBool InterfaceExtendedObject::ModifyFramedSpriterContent(StrZeroTrmt keySt
                                                                TypeFetcher<StrZeroTrmt> spriteFrameHandle) {
     auto& player =
         throwErrorOrGetComponent<SpriteFrameController>(&locate(keyStr, keyMatch, gropePattern), false);
-    const std::optional<NativeText> frames = givenText(spriteFrameHandle);
-    const std::optional<NativeBool> realtime = given(autoPlayUseRealtime);
-    applyFramingSettings(player, given(autoPlaySpeedScale),
-                         realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
+    applyFramingInputs(player, autoPlaySpeedScale, autoPlayUseRealtime, spriteFrameHandle);
     return true;
 }
 

@@ -8,13 +8,13 @@
 #include "components/digital_format.h"
 #include "components/focus_rail_slider.h"
 #include "components/touch_input_seeker.h"
+#include "entry/nodes/message_bindings.h"
 #include "entry/nodes/optional_inputs.h"
 #include "host/interface_register_utility.h"
 #include "host/launcher.h"
 #include "objects/objects_invoke.h"
 #include "objects/widget_event_table.h"
 
-#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,19 +43,6 @@ Node* softHandle(KeyText handle) {
 // A 2D box as the rail takes it: centre (x, y, 0), size (width, height, 0).
 engine::Bounds boxOf(InterfaceRegister::FloatPoint2D center, InterfaceRegister::FloatPoint2D size) {
     return engine::Bounds({center.x, center.y, 0.0f}, {size.x, size.y, 0.0f});
-}
-
-// The message rule of the seekers: both types cleared first unless appendOrReset, then both
-// bindings appended; true only when both appends answered true.
-bool bindPair(Node& node, bool appendOrReset, Config::WidgetEventType firstType, StrZeroTrmt firstCode,
-              intptr_t firstContext, Config::WidgetEventType secondType, StrZeroTrmt secondCode,
-              intptr_t secondContext) {
-    const NativeText first = ToText(firstCode), second = ToText(secondCode);
-    const std::array<NativeWidgetMethod::WidgetEventBinding, 2> bindings{{
-        {firstType, first, firstContext},
-        {secondType, second, secondContext},
-    }};
-    return NativeWidgetMethod::adjustWidgetEventHandlers(node, appendOrReset, bindings);
 }
 
 } // namespace

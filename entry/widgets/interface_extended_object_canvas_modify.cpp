@@ -10,6 +10,8 @@
 #include "components/digital_format.h"
 #include "components/locus_for_graphic.h"
 #include "components/polygon_graphic.h"
+#include "entry/nodes/message_bindings.h"
+#include "entry/nodes/optional_inputs.h"
 #include "host/interface_register_utility.h"
 #include "models/model_graphic.h"
 #include "objects/objects_invoke.h"
@@ -47,13 +49,6 @@ T* softComponent(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
     return locate(keyStr, keyMatch, gropePattern).getComponent<T>();
 }
 
-// Calls apply with the optional input's value when it is given.
-template <class T, class F>
-void whenGiven(TypeFetcher<T> input, F&& apply) {
-    if (std::optional<T> value = IRU::readPtr(input))
-        apply(*value);
-}
-
 using InterfaceRegisterUtility::colorOf;
 
 // The node a handle names in the handle table (never a name); null for none.
@@ -67,16 +62,6 @@ std::shared_ptr<T> assetOf(StrZeroTrmt handle) {
 }
 
 // The message operations' two bindings on the node, after the component check.
-bool bindPair(Node& node, bool appendOrReset, WidgetEventType firstType, StrZeroTrmt firstCode,
-              intptr_t firstContext, WidgetEventType secondType, StrZeroTrmt secondCode, intptr_t secondContext) {
-    const IRU::NativeText first = IRU::ToText(firstCode), second = IRU::ToText(secondCode);
-    const NativeWidgetMethod::WidgetEventBinding bindings[] = {
-        {firstType, first, firstContext},
-        {secondType, second, secondContext},
-    };
-    return NativeWidgetMethod::adjustWidgetEventHandlers(node, appendOrReset, bindings);
-}
-
 template <class T>
 bool bindPairOn(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, bool appendOrReset,
                 WidgetEventType firstType, StrZeroTrmt firstCode, intptr_t firstContext, WidgetEventType secondType,

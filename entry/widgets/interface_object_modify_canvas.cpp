@@ -22,16 +22,11 @@ using engine::Node;
 
 namespace {
 
-template <class E>
-E as(int32_t number) {
-    return static_cast<E>(number);
-}
-
 // The asset behind an optional asset handle: nothing when the handle is not given; a given null
 // or unknown handle resolves to none.
 template <class Resolve>
 void givenAsset(InterfaceRegister::TypeFetcher<InterfaceRegister::StrZeroTrmt> input, Resolve&& resolve) {
-    given(input, [&](InterfaceRegister::StrZeroTrmt handle) {
+    whenGiven(input, [&](InterfaceRegister::StrZeroTrmt handle) {
         TextArgument text(handle);
         resolve(text);
     });
@@ -67,11 +62,11 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyCanvasBasic(
     TypeFetcher<int32_t> canvasRenderMode, TypeFetcher<NativeBool> pixelPerfect, TypeFetcher<NativeBool> overrideSorting,
     TypeFetcher<int32_t> sortingOrder, TypeFetcher<int32_t> targetDisplay) {
     engine::Canvas& canvas = strict<engine::Canvas>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(canvasRenderMode, [&](int32_t v) { canvas.setRenderMode(as<engine::RenderMode>(v)); });
-    given(pixelPerfect, [&](NativeBool v) { canvas.setPixelPerfect(v); });
-    given(overrideSorting, [&](NativeBool v) { canvas.setOverrideSorting(v); });
-    given(sortingOrder, [&](int32_t v) { canvas.setSortingOrder(v); });
-    given(targetDisplay, [&](int32_t v) { canvas.setTargetDisplay(v); });
+    whenGiven(canvasRenderMode, [&](int32_t v) { canvas.setRenderMode(as<engine::RenderMode>(v)); });
+    whenGiven(pixelPerfect, [&](NativeBool v) { canvas.setPixelPerfect(v); });
+    whenGiven(overrideSorting, [&](NativeBool v) { canvas.setOverrideSorting(v); });
+    whenGiven(sortingOrder, [&](int32_t v) { canvas.setSortingOrder(v); });
+    whenGiven(targetDisplay, [&](int32_t v) { canvas.setTargetDisplay(v); });
     return true;
 }
 
@@ -86,7 +81,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicRaycasterBasic
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool autoGenerate,
     TypeFetcher<NativeBool> ignoreReversedGraphics) {
     auto& raycaster = strict<engine::GraphicRaycaster>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(ignoreReversedGraphics, [&](NativeBool v) { raycaster.setIgnoreReversedGraphics(v); });
+    whenGiven(ignoreReversedGraphics, [&](NativeBool v) { raycaster.setIgnoreReversedGraphics(v); });
     return true;
 }
 
@@ -97,9 +92,9 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyCanvasScalerBasic(
     TypeFetcher<int32_t> physicalUnit, TypeFetcher<float> fallbackScreenDPI, TypeFetcher<float> defaultSpriteDPI) {
     using Scaler = engine::CanvasScaler;
     Scaler& scaler = strict<Scaler>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(referencePixelsPerUnit, [&](float v) { scaler.setReferencePixelsPerUnit(v); });
-    given(matchWidthOrHeightRatio, [&](float v) { scaler.setMatchWidthOrHeight(v); });
-    given(canvasScaleMatchMode, [&](int32_t mode) {
+    whenGiven(referencePixelsPerUnit, [&](float v) { scaler.setReferencePixelsPerUnit(v); });
+    whenGiven(matchWidthOrHeightRatio, [&](float v) { scaler.setMatchWidthOrHeight(v); });
+    whenGiven(canvasScaleMatchMode, [&](int32_t mode) {
         int32_t scaleMode = static_cast<int32_t>(scaler.uiScaleMode());
         int32_t screenMatchMode = static_cast<int32_t>(scaler.screenMatchMode());
         float match = scaler.matchWidthOrHeight();
@@ -108,11 +103,11 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyCanvasScalerBasic(
         scaler.setScreenMatchMode(as<Scaler::ScreenMatchMode>(screenMatchMode));
         scaler.setMatchWidthOrHeight(match);
     });
-    given(pixelScaleFactor, [&](float v) { scaler.setScaleFactor(v); });
-    given(resolution, [&](FloatPoint2D v) { scaler.setReferenceResolution(v.toVector2()); });
-    given(physicalUnit, [&](int32_t v) { scaler.setPhysicalUnit(as<Scaler::Unit>(v)); });
-    given(fallbackScreenDPI, [&](float v) { scaler.setFallbackScreenDPI(v); });
-    given(defaultSpriteDPI, [&](float v) { scaler.setDefaultSpriteDPI(v); });
+    whenGiven(pixelScaleFactor, [&](float v) { scaler.setScaleFactor(v); });
+    whenGiven(resolution, [&](FloatPoint2D v) { scaler.setReferenceResolution(v.toVector2()); });
+    whenGiven(physicalUnit, [&](int32_t v) { scaler.setPhysicalUnit(as<Scaler::Unit>(v)); });
+    whenGiven(fallbackScreenDPI, [&](float v) { scaler.setFallbackScreenDPI(v); });
+    whenGiven(defaultSpriteDPI, [&](float v) { scaler.setDefaultSpriteDPI(v); });
     return true;
 }
 
@@ -121,10 +116,10 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyCanvasGroupBasic(
     TypeFetcher<NativeBool> interactable, TypeFetcher<NativeBool> blocksRaycasts,
     TypeFetcher<NativeBool> ignoreParentGroups) {
     auto& group = strict<engine::CanvasGroup>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(alpha, [&](float v) { group.setAlpha(v); });
-    given(interactable, [&](NativeBool v) { group.setInteractable(v); });
-    given(blocksRaycasts, [&](NativeBool v) { group.setBlocksRaycasts(v); });
-    given(ignoreParentGroups, [&](NativeBool v) { group.setIgnoreParentGroups(v); });
+    whenGiven(alpha, [&](float v) { group.setAlpha(v); });
+    whenGiven(interactable, [&](NativeBool v) { group.setInteractable(v); });
+    whenGiven(blocksRaycasts, [&](NativeBool v) { group.setBlocksRaycasts(v); });
+    whenGiven(ignoreParentGroups, [&](NativeBool v) { group.setIgnoreParentGroups(v); });
     return true;
 }
 
@@ -137,14 +132,14 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyImageBasic(
     TypeFetcher<int32_t> filledOriginPattern) {
     engine::Image& image = strict<engine::Image>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
     givenAsset(assetSprite, [&](KeyText handle) { image.setSprite(AssetsInvoke::prepareSpriteAsset(handle)); });
-    given(color32, [&](uint32_t v) { image.setColor(colorOf(v)); });
+    whenGiven(color32, [&](uint32_t v) { image.setColor(colorOf(v)); });
     givenAsset(assetMaterial, [&](KeyText handle) {
         image.setMaterial(AssetsInvoke::prepareUnityAsset<engine::Material>(handle));
     });
-    given(fillSliceCenter, [&](NativeBool v) { image.setFillCenter(v); });
-    given(preserveAspect, [&](NativeBool v) { image.setPreserveAspect(v); });
-    given(filledOriginPattern, [&](int32_t v) { image.setFillOrigin(v); });
-    given(imageTypeMode, [&](int32_t v) { NWM::adjustForImageType(&image, as<Config::ImageTypeMode>(v)); });
+    whenGiven(fillSliceCenter, [&](NativeBool v) { image.setFillCenter(v); });
+    whenGiven(preserveAspect, [&](NativeBool v) { image.setPreserveAspect(v); });
+    whenGiven(filledOriginPattern, [&](int32_t v) { image.setFillOrigin(v); });
+    whenGiven(imageTypeMode, [&](int32_t v) { NWM::adjustForImageType(&image, as<Config::ImageTypeMode>(v)); });
     return true;
 }
 
@@ -161,14 +156,14 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyTextBasic(
     TypeFetcher<uint32_t> color32, TypeFetcher<float> lineSpacing, TypeFetcher<NativeBool> enableRichMode) {
     engine::Text& text = strict<engine::Text>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
     givenAsset(assetFont, [&](KeyText handle) { text.setFont(AssetsInvoke::prepareFontAsset(handle, text.font())); });
-    given(color32, [&](uint32_t v) { text.setColor(colorOf(v)); });
-    given(fontStyle, [&](int32_t v) { text.setFontStyle(as<engine::FontStyle>(v)); });
-    given(fontSize, [&](int32_t v) {
+    whenGiven(color32, [&](uint32_t v) { text.setColor(colorOf(v)); });
+    whenGiven(fontStyle, [&](int32_t v) { text.setFontStyle(as<engine::FontStyle>(v)); });
+    whenGiven(fontSize, [&](int32_t v) {
         text.setFontSize(v);
         NWM::adjustForTextFontFitShrinkOffsetToFontSize(&text, text.fontSize());
     });
-    given(lineSpacing, [&](float v) { text.setLineSpacing(v); });
-    given(enableRichMode, [&](NativeBool v) { text.setSupportRichText(v); });
+    whenGiven(lineSpacing, [&](float v) { text.setLineSpacing(v); });
+    whenGiven(enableRichMode, [&](NativeBool v) { text.setSupportRichText(v); });
     return true;
 }
 
@@ -186,7 +181,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyTextContent(StrZeroTr
     engine::Text& label = strict<engine::Text>(locate(keyStr, keyMatch, gropePattern), false);
     TextArgument content(text);
     label.setText(content ? std::string(*content) : std::string());
-    given(enableRichMode, [&](NativeBool v) { label.setSupportRichText(v); });
+    whenGiven(enableRichMode, [&](NativeBool v) { label.setSupportRichText(v); });
     return true;
 }
 

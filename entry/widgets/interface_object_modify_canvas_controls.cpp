@@ -3,6 +3,7 @@
 
 #include "entry/widgets/interface_object_modify.h"
 
+#include "entry/nodes/message_bindings.h"
 #include "entry/widgets/widget_operation.h"
 #include "objects/native_widget_method.h"
 #include "objects/widget_event_table.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/toggle.h"
 #include "platform/engine/transform.h"
 
-#include <array>
 #include <string>
 
 namespace NativeImplement::ObjectsInvoke {
@@ -26,34 +26,6 @@ namespace NWM = NativeWidgetMethod;
 using namespace WidgetOperation;
 using Config::WidgetEventType;
 using engine::Node;
-
-namespace {
-
-template <class E>
-E as(int32_t number) {
-    return static_cast<E>(number);
-}
-
-// The append-or-reset rule over the operation's event types, in order.
-template <size_t N>
-bool bindMessages(Node& node, bool appendOrReset, const std::array<WidgetEventType, N>& types,
-                  const std::array<InterfaceRegister::StrZeroTrmt, N>& codes,
-                  const std::array<intptr_t, N>& contexts) {
-    std::array<InterfaceRegisterUtility::NativeText, N> texts;
-    std::array<NWM::WidgetEventBinding, N> bindings;
-    for (size_t i = 0; i < N; ++i) {
-        texts[i] = InterfaceRegisterUtility::ToText(codes[i]);
-        bindings[i] = {types[i], texts[i], contexts[i]};
-    }
-    return NWM::adjustWidgetEventHandlers(node, appendOrReset, bindings);
-}
-
-bool bindMessage(Node& node, bool appendOrReset, WidgetEventType type, InterfaceRegister::StrZeroTrmt code,
-                 intptr_t context) {
-    return bindMessages<1>(node, appendOrReset, {type}, {code}, {context});
-}
-
-} // namespace
 
 // Buttons and selectables.
 
@@ -86,7 +58,7 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyToggleBasic(StrZeroTr
                                                                        int32_t gropePattern, NativeBool autoGenerate,
                                                                        TypeFetcher<int32_t> toggleTransition) {
     engine::Toggle& toggle = strict<engine::Toggle>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(toggleTransition, [&](int32_t v) { NWM::adjustForToggleBasic(&toggle, v); });
+    whenGiven(toggleTransition, [&](int32_t v) { NWM::adjustForToggleBasic(&toggle, v); });
     return true;
 }
 
@@ -139,10 +111,10 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifySliderBasic(StrZeroTr
                                                                        TypeFetcher<NativeBool> isWholeNumbers,
                                                                        TypeFetcher<int32_t> directionMode) {
     engine::Slider& slider = strict<engine::Slider>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(minValue, [&](float v) { slider.setMinValue(v); });
-    given(maxValue, [&](float v) { slider.setMaxValue(v); });
-    given(isWholeNumbers, [&](NativeBool v) { slider.setWholeNumbers(v); });
-    given(directionMode, [&](int32_t v) { slider.setDirection(as<engine::Slider::Direction>(v)); });
+    whenGiven(minValue, [&](float v) { slider.setMinValue(v); });
+    whenGiven(maxValue, [&](float v) { slider.setMaxValue(v); });
+    whenGiven(isWholeNumbers, [&](NativeBool v) { slider.setWholeNumbers(v); });
+    whenGiven(directionMode, [&](int32_t v) { slider.setDirection(as<engine::Slider::Direction>(v)); });
     return true;
 }
 
@@ -163,9 +135,9 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyScrollbarBasic(StrZer
                                                                           TypeFetcher<int32_t> directionMode,
                                                                           TypeFetcher<int32_t> numberOfSteps) {
     engine::Scrollbar& bar = strict<engine::Scrollbar>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(handleSizeRate, [&](float v) { bar.setSize(v); });
-    given(directionMode, [&](int32_t v) { bar.setDirection(as<engine::Scrollbar::Direction>(v)); });
-    given(numberOfSteps, [&](int32_t v) { bar.setNumberOfSteps(v); });
+    whenGiven(handleSizeRate, [&](float v) { bar.setSize(v); });
+    whenGiven(directionMode, [&](int32_t v) { bar.setDirection(as<engine::Scrollbar::Direction>(v)); });
+    whenGiven(numberOfSteps, [&](int32_t v) { bar.setNumberOfSteps(v); });
     return true;
 }
 
@@ -199,12 +171,12 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyScrollRectBasic(
     TypeFetcher<int32_t> movementType, TypeFetcher<NativeBool> horizontal, TypeFetcher<NativeBool> vertical,
     TypeFetcher<float> elasticity, TypeFetcher<float> inertiaKeep, TypeFetcher<float> scrollSensitivity) {
     engine::ScrollRect& scroll = strict<engine::ScrollRect>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(movementType, [&](int32_t v) { scroll.setMovementType(as<engine::ScrollRect::MovementType>(v)); });
-    given(horizontal, [&](NativeBool v) { scroll.setHorizontal(v); });
-    given(vertical, [&](NativeBool v) { scroll.setVertical(v); });
-    given(elasticity, [&](float v) { scroll.setElasticity(v); });
-    given(inertiaKeep, [&](float v) { NWM::adjustForScrollRectInertiaKeep(&scroll, v); });
-    given(scrollSensitivity, [&](float v) { scroll.setScrollSensitivity(v); });
+    whenGiven(movementType, [&](int32_t v) { scroll.setMovementType(as<engine::ScrollRect::MovementType>(v)); });
+    whenGiven(horizontal, [&](NativeBool v) { scroll.setHorizontal(v); });
+    whenGiven(vertical, [&](NativeBool v) { scroll.setVertical(v); });
+    whenGiven(elasticity, [&](float v) { scroll.setElasticity(v); });
+    whenGiven(inertiaKeep, [&](float v) { NWM::adjustForScrollRectInertiaKeep(&scroll, v); });
+    whenGiven(scrollSensitivity, [&](float v) { scroll.setScrollSensitivity(v); });
     return true;
 }
 
@@ -247,20 +219,20 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyInputFieldBasic(
     TypeFetcher<NativeBool> shouldHideMobileInput) {
     using F = engine::InputField;
     F& field = strict<F>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(characterLimit, [&](int32_t v) { field.setCharacterLimit(v); });
-    given(lineType, [&](int32_t v) { field.setLineType(as<F::LineType>(v)); });
-    given(inputType, [&](int32_t v) { field.setInputType(as<F::InputType>(v)); });
-    given(keyboardType, [&](int32_t v) { field.setKeyboardType(as<F::KeyboardType>(v)); });
-    given(characterValidation, [&](int32_t v) { field.setCharacterValidation(as<F::CharacterValidation>(v)); });
+    whenGiven(characterLimit, [&](int32_t v) { field.setCharacterLimit(v); });
+    whenGiven(lineType, [&](int32_t v) { field.setLineType(as<F::LineType>(v)); });
+    whenGiven(inputType, [&](int32_t v) { field.setInputType(as<F::InputType>(v)); });
+    whenGiven(keyboardType, [&](int32_t v) { field.setKeyboardType(as<F::KeyboardType>(v)); });
+    whenGiven(characterValidation, [&](int32_t v) { field.setCharacterValidation(as<F::CharacterValidation>(v)); });
     field.setContentType(as<F::ContentType>(NWM::fitInputFieldContentType(
         static_cast<int32_t>(field.lineType()), static_cast<int32_t>(field.inputType()),
         static_cast<int32_t>(field.keyboardType()), static_cast<int32_t>(field.characterValidation()))));
-    given(caretBlinkRate, [&](float v) { field.setCaretBlinkRate(v); });
-    given(caretWidth, [&](int32_t v) { field.setCaretWidth(v); });
-    given(caretUseCustomColor, [&](NativeBool v) { field.setCustomCaretColor(v); });
-    given(customCaretColor, [&](uint32_t v) { field.setCaretColor(colorOf(v)); });
-    given(selectionColor, [&](uint32_t v) { field.setSelectionColor(colorOf(v)); });
-    given(shouldHideMobileInput, [&](NativeBool v) { field.setShouldHideMobileInput(v); });
+    whenGiven(caretBlinkRate, [&](float v) { field.setCaretBlinkRate(v); });
+    whenGiven(caretWidth, [&](int32_t v) { field.setCaretWidth(v); });
+    whenGiven(caretUseCustomColor, [&](NativeBool v) { field.setCustomCaretColor(v); });
+    whenGiven(customCaretColor, [&](uint32_t v) { field.setCaretColor(colorOf(v)); });
+    whenGiven(selectionColor, [&](uint32_t v) { field.setSelectionColor(colorOf(v)); });
+    whenGiven(shouldHideMobileInput, [&](NativeBool v) { field.setShouldHideMobileInput(v); });
     return true;
 }
 

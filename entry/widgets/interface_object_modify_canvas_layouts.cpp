@@ -21,11 +21,6 @@ using engine::Node;
 
 namespace {
 
-template <class E>
-E as(int32_t number) {
-    return static_cast<E>(number);
-}
-
 // What an axis group hands over to the group of the other axis that replaces it.
 struct AxisGroupSettings {
     float spacing = 0.0f;
@@ -82,9 +77,9 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyAxisLayoutGroupBasic(
     }
     if (group == nullptr)
         return false;
-    given(spacing, [&](float v) { group->setSpacing(v); });
-    given(forceExpandWidth, [&](NativeBool v) { group->setChildForceExpandWidth(v); });
-    given(forceExpandHeight, [&](NativeBool v) { group->setChildForceExpandHeight(v); });
+    whenGiven(spacing, [&](float v) { group->setSpacing(v); });
+    whenGiven(forceExpandWidth, [&](NativeBool v) { group->setChildForceExpandWidth(v); });
+    whenGiven(forceExpandHeight, [&](NativeBool v) { group->setChildForceExpandHeight(v); });
     return true;
 }
 
@@ -94,12 +89,12 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyLayoutGroupCommon(
     TypeFetcher<int32_t> childAlignment) {
     engine::LayoutGroup& group = strict<engine::LayoutGroup>(locate(keyStr, keyMatch, gropePattern), false);
     engine::RectOffset padding = group.padding();
-    given(paddingLeft, [&](float v) { padding.left = engine::checkedToInt32(v); });
-    given(paddingBottom, [&](float v) { padding.bottom = engine::checkedToInt32(v); });
-    given(paddingRight, [&](float v) { padding.right = engine::checkedToInt32(v); });
-    given(paddingTop, [&](float v) { padding.top = engine::checkedToInt32(v); });
+    whenGiven(paddingLeft, [&](float v) { padding.left = engine::checkedToInt32(v); });
+    whenGiven(paddingBottom, [&](float v) { padding.bottom = engine::checkedToInt32(v); });
+    whenGiven(paddingRight, [&](float v) { padding.right = engine::checkedToInt32(v); });
+    whenGiven(paddingTop, [&](float v) { padding.top = engine::checkedToInt32(v); });
     group.setPadding(padding);
-    given(childAlignment, [&](int32_t v) { group.setChildAlignment(as<engine::TextAnchor>(v)); });
+    whenGiven(childAlignment, [&](int32_t v) { group.setChildAlignment(as<engine::TextAnchor>(v)); });
     return true;
 }
 
@@ -109,12 +104,12 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGridLayoutGroupBasic(
     TypeFetcher<int32_t> startAxis, TypeFetcher<int32_t> constraint, TypeFetcher<int32_t> constraintCount) {
     using G = engine::GridLayoutGroup;
     G& grid = strict<G>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(cellSize, [&](FloatPoint2D v) { grid.setCellSize(v.toVector2()); });
-    given(cellSpacing, [&](FloatPoint2D v) { grid.setSpacing(v.toVector2()); });
-    given(startCorner, [&](int32_t v) { grid.setStartCorner(as<G::Corner>(v)); });
-    given(startAxis, [&](int32_t v) { grid.setStartAxis(as<G::Axis>(v)); });
-    given(constraint, [&](int32_t v) { grid.setConstraint(as<G::Constraint>(v)); });
-    given(constraintCount, [&](int32_t v) { grid.setConstraintCount(v); });
+    whenGiven(cellSize, [&](FloatPoint2D v) { grid.setCellSize(v.toVector2()); });
+    whenGiven(cellSpacing, [&](FloatPoint2D v) { grid.setSpacing(v.toVector2()); });
+    whenGiven(startCorner, [&](int32_t v) { grid.setStartCorner(as<G::Corner>(v)); });
+    whenGiven(startAxis, [&](int32_t v) { grid.setStartAxis(as<G::Axis>(v)); });
+    whenGiven(constraint, [&](int32_t v) { grid.setConstraint(as<G::Constraint>(v)); });
+    whenGiven(constraintCount, [&](int32_t v) { grid.setConstraintCount(v); });
     return true;
 }
 
@@ -133,13 +128,13 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyLayoutElementBasic(
     TypeFetcher<float> minHeight, TypeFetcher<float> preferredWidth, TypeFetcher<float> preferredHeight,
     TypeFetcher<float> flexibleWidth, TypeFetcher<float> flexibleHeight, TypeFetcher<NativeBool> disableLayout) {
     auto& element = strict<engine::LayoutElement>(locate(keyStr, keyMatch, gropePattern), autoGenerate);
-    given(minWidth, [&](float v) { element.setMinWidth(v); });
-    given(minHeight, [&](float v) { element.setMinHeight(v); });
-    given(preferredWidth, [&](float v) { element.setPreferredWidth(v); });
-    given(preferredHeight, [&](float v) { element.setPreferredHeight(v); });
-    given(flexibleWidth, [&](float v) { element.setFlexibleWidth(v); });
-    given(flexibleHeight, [&](float v) { element.setFlexibleHeight(v); });
-    given(disableLayout, [&](NativeBool v) { element.setIgnoreLayout(v); });
+    whenGiven(minWidth, [&](float v) { element.setMinWidth(v); });
+    whenGiven(minHeight, [&](float v) { element.setMinHeight(v); });
+    whenGiven(preferredWidth, [&](float v) { element.setPreferredWidth(v); });
+    whenGiven(preferredHeight, [&](float v) { element.setPreferredHeight(v); });
+    whenGiven(flexibleWidth, [&](float v) { element.setFlexibleWidth(v); });
+    whenGiven(flexibleHeight, [&](float v) { element.setFlexibleHeight(v); });
+    whenGiven(disableLayout, [&](NativeBool v) { element.setIgnoreLayout(v); });
     return true;
 }
 
@@ -165,8 +160,8 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyContentSizeFitterBasi
                                                           added.setHorizontalFit(Fitter::FitMode::PreferredSize);
                                                           added.setVerticalFit(Fitter::FitMode::PreferredSize);
                                                       });
-    given(horizontalFit, [&](int32_t v) { fitter.setHorizontalFit(as<Fitter::FitMode>(v)); });
-    given(verticalFit, [&](int32_t v) { fitter.setVerticalFit(as<Fitter::FitMode>(v)); });
+    whenGiven(horizontalFit, [&](int32_t v) { fitter.setHorizontalFit(as<Fitter::FitMode>(v)); });
+    whenGiven(verticalFit, [&](int32_t v) { fitter.setVerticalFit(as<Fitter::FitMode>(v)); });
     return true;
 }
 

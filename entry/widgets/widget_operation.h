@@ -8,13 +8,15 @@
 //               component {0}"
 //   plain<T>    the node's first T or none; an adjuster given none raises the engine's
 //               missing-object failure, which the entry point reports in full
-//   given       an optional input applied when its pointer is not null
+//   whenGiven   an optional input applied when its pointer is not null (entry/nodes/optional_inputs.h)
+//   as<E>       a number of the boundary as the enum E, unchecked
 //   referenced  the first T of the node registered under a node handle (never a widget name);
 //               none for a null or unknown handle or a node without T
 //   referencedRect  the same for the node's rect transform (none for a plain transform)
 //   colorOf     0xRRGGBBAA as an engine colour
 // Main thread only.
 
+#include "entry/nodes/optional_inputs.h"
 #include "host/interface_register.h"
 #include "host/interface_register_utility.h"
 #include "objects/objects_invoke.h"
@@ -39,10 +41,9 @@ T* plain(engine::Node& node) {
     return node.getComponent<T>();
 }
 
-template <class T, class Apply>
-void given(InterfaceRegister::TypeFetcher<T> input, Apply&& apply) {
-    if (std::optional<T> value = InterfaceRegisterUtility::readPtr(input))
-        apply(*value);
+template <class E>
+E as(int32_t number) {
+    return static_cast<E>(number);
 }
 
 template <class T>

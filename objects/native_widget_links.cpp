@@ -193,11 +193,15 @@ const ValueLinkCreator& valueLinkCreator(Config::NodeValueLinkPattern pattern) {
     return found == dict.end() ? none : found->second;
 }
 
-engine::BoxedValue fetchLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern) {
+std::shared_ptr<ObjectValueLinker> linkerOf(engine::Node* node, Config::NodeValueLinkPattern pattern) {
     const ValueLinkCreator& creator = valueLinkCreator(pattern);
     if (!creator || engine::Object::isMissing(node))
-        return {};
-    std::shared_ptr<ObjectValueLinker> linker = creator(*node);
+        return nullptr;
+    return creator(*node);
+}
+
+engine::BoxedValue fetchLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern) {
+    const std::shared_ptr<ObjectValueLinker> linker = linkerOf(node, pattern);
     if (!linker)
         return {};
     auto fetcher = linker->relatedFetcher();
@@ -205,10 +209,7 @@ engine::BoxedValue fetchLinkableValue(engine::Node* node, Config::NodeValueLinkP
 }
 
 bool putLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern, const engine::BoxedValue& value) {
-    const ValueLinkCreator& creator = valueLinkCreator(pattern);
-    if (!creator || engine::Object::isMissing(node))
-        return false;
-    std::shared_ptr<ObjectValueLinker> linker = creator(*node);
+    const std::shared_ptr<ObjectValueLinker> linker = linkerOf(node, pattern);
     if (!linker)
         return false;
     auto putter = linker->relatedPutter();

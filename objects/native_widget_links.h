@@ -299,6 +299,9 @@ ValueLinkDict buildValueLinkDict(const PropertyLookup& lookup);
 
 // The pattern's creator, or an empty one for a pattern without creator or outside the table.
 const ValueLinkCreator& valueLinkCreator(Config::NodeValueLinkPattern pattern);
+// The linker the pattern's creator makes for the node; null without creator, for a missing node,
+// or when the creator makes none (the node lacks the component).
+std::shared_ptr<ObjectValueLinker> linkerOf(engine::Node* node, Config::NodeValueLinkPattern pattern);
 
 // The value, boxed (a float), or none: no creator, no component, no readable side.
 engine::BoxedValue fetchLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern);
@@ -310,10 +313,7 @@ bool putLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern, 
 template <class T>
 bool modifyLinkableValue(engine::Node* node, Config::NodeValueLinkPattern pattern,
                          const ValueModifyFunction<T, T>& function) {
-    const ValueLinkCreator& creator = valueLinkCreator(pattern);
-    if (!creator || engine::Object::isMissing(node))
-        return false;
-    std::shared_ptr<ObjectValueLinker> linker = creator(*node);
+    const std::shared_ptr<ObjectValueLinker> linker = linkerOf(node, pattern);
     if (!linker)
         return false;
     auto fetcher = linker->relatedFetcher();

@@ -35,6 +35,13 @@ inline std::string textOf(InterfaceRegister::StrBuff buff) {
     return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len));
 }
 inline std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
+// The names of the node's children, in order.
+inline std::vector<std::string> childNames(const engine::Node* node) {
+    std::vector<std::string> names;
+    for (int i = 0; i < node->childCount(); ++i)
+        names.push_back(node->child(i).name());
+    return names;
+}
 
 using InterfaceRegister::FloatPoint2D;
 using InterfaceRegister::FloatVector3D;

@@ -41,12 +41,6 @@ void expectPlacement(Node* node, const Placement& want) {
     EXPECT_EQ(rect->offsetMin(), want.offsetMin);
     EXPECT_EQ(rect->offsetMax(), want.offsetMax);
 }
-std::vector<std::string> childNames(Node* node) {
-    std::vector<std::string> names;
-    for (int i = 0; i < node->childCount(); ++i)
-        names.push_back(node->child(i).name());
-    return names;
-}
 
 class ScrollFieldPanelCreateTest : public CompositeWidgetFixture {};
 

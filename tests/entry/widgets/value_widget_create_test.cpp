@@ -41,12 +41,6 @@ void expectPlacement(Node* node, const Placement& want) {
     EXPECT_EQ(got.offsetMax, want.offsetMax);
     EXPECT_EQ(got.size, want.size);
 }
-std::vector<std::string> childNames(Node* node) {
-    std::vector<std::string> names;
-    for (int i = 0; i < node->childCount(); ++i)
-        names.push_back(node->child(i).name());
-    return names;
-}
 
 class ValueWidgetCreateTest : public CompositeWidgetFixture {};
 

@@ -57,18 +57,22 @@ void applyFramingInputs(SpriteFrameController& controller, InterfaceRegister::Ty
                          realtime ? std::optional<bool>(bool(*realtime)) : std::nullopt, frames);
 }
 
-// The binding operations' synchronizer (soft: none gives null) with the reset made, and the source
-// node registered under the handle (the handle table only).
-ObjectValueSynchronizer* resetSynchronizer(Node& node, bool appendOrReset) {
+// The binding operations' frame: the located node's synchronizer (soft: none answers false) with
+// the reset made unless appendOrReset, then the source node registered under the handle (the
+// handle table only; none answers true, nothing added); then addLinks(synchronizer, source, node).
+template <class AddLinks>
+bool bindFromSource(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, bool appendOrReset,
+                    StrZeroTrmt sourceHandle, AddLinks&& addLinks) {
+    Node& node = locate(keyStr, keyMatch, gropePattern);
     auto* synchronizer = node.getComponent<ObjectValueSynchronizer>();
     if (engine::Object::isMissing(synchronizer))
-        return nullptr;
+        return false;
     if (!appendOrReset)
         synchronizer->RemoveAllSynchronizeLinks();
-    return synchronizer;
-}
-Node* registeredSource(StrZeroTrmt sourceHandle) {
-    return findRegisteredNode(ToText(sourceHandle));
+    Node* source = findRegisteredNode(ToText(sourceHandle));
+    if (source == nullptr)
+        return true;
+    return addLinks(*synchronizer, *source, node);
 }
 
 } // namespace
@@ -185,42 +189,34 @@ NativeBool InterfaceExtendedObject::ModifyObjectValueSynchronizerBasic(StrZeroTr
 NativeBool InterfaceExtendedObject::ModifyObjectValueSynchronizerGlobeTransformBinding(
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool appendOrReset,
     StrZeroTrmt sourceHandle, NativeBool forPosition, NativeBool forRotation, NativeBool forScale) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    ObjectValueSynchronizer* synchronizer = resetSynchronizer(node, bool(appendOrReset));
-    if (synchronizer == nullptr)
-        return false;
-    Node* source = registeredSource(sourceHandle);
-    if (source == nullptr)
+    auto addLinks = [&](ObjectValueSynchronizer& synchronizer, Node& source, Node& node) {
+        auto add = [&](ObjectValueSynchronizer::RunningLinkPair pair) {
+            synchronizer.AddSynchronizeLink(std::move(pair.source), std::move(pair.target));
+        };
+        if (forPosition)
+            add(ObjectValueSynchronizer::createTransformLinkPair(source, node, false));
+        if (forRotation)
+            add(ObjectValueSynchronizer::createTransformLinkPair(source, node, true));
+        if (forScale)
+            add(ObjectValueSynchronizer::createScaleLinkPair(source, node));
         return true;
-    auto add = [synchronizer](ObjectValueSynchronizer::RunningLinkPair pair) {
-        synchronizer->AddSynchronizeLink(std::move(pair.source), std::move(pair.target));
     };
-    if (forPosition)
-        add(ObjectValueSynchronizer::createTransformLinkPair(*source, node, false));
-    if (forRotation)
-        add(ObjectValueSynchronizer::createTransformLinkPair(*source, node, true));
-    if (forScale)
-        add(ObjectValueSynchronizer::createScaleLinkPair(*source, node));
-    return true;
+    return bindFromSource(keyStr, keyMatch, gropePattern, bool(appendOrReset), sourceHandle, addLinks);
 }
 
 NativeBool InterfaceExtendedObject::ModifyObjectValueSynchronizerValueLinkPatternBinding(
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, NativeBool appendOrReset,
     StrZeroTrmt sourceHandle, int32_t valueLinkPattern) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    ObjectValueSynchronizer* synchronizer = resetSynchronizer(node, bool(appendOrReset));
-    if (synchronizer == nullptr)
-        return false;
-    Node* source = registeredSource(sourceHandle);
-    if (source == nullptr)
+    auto addLinks = [&](ObjectValueSynchronizer& synchronizer, Node& source, Node& node) {
+        const auto pattern = Config::NodeValueLinkPattern(valueLinkPattern);
+        if (!NativeWidgetMethod::valueLinkCreator(pattern))
+            return false;
+        ObjectValueSynchronizer::RunningLinkPair pair =
+            ObjectValueSynchronizer::createPatternLinkPair(source, node, pattern);
+        synchronizer.AddSynchronizeLink(std::move(pair.source), std::move(pair.target));
         return true;
-    const auto pattern = Config::NodeValueLinkPattern(valueLinkPattern);
-    if (!NativeWidgetMethod::valueLinkCreator(pattern))
-        return false;
-    ObjectValueSynchronizer::RunningLinkPair pair =
-        ObjectValueSynchronizer::createPatternLinkPair(*source, node, pattern);
-    synchronizer->AddSynchronizeLink(std::move(pair.source), std::move(pair.target));
-    return true;
+    };
+    return bindFromSource(keyStr, keyMatch, gropePattern, bool(appendOrReset), sourceHandle, addLinks);
 }
 
 NativeBool InterfaceExtendedObject::ModifyModelRendererBasic(StrZeroTrmt keyStr, int32_t keyMatch,

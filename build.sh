@@ -68,7 +68,7 @@ case "${1:-}" in
     seconds=${2:-600}
     [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number" >&2; exit 2; }
     need_packages build test
-    readers=(bundle_fuzz preferences_fuzz image_fuzz settings_fuzz url_response_fuzz)
+    readers=(bundle_fuzz preferences_fuzz image_fuzz settings_fuzz url_response_fuzz url_wire_fuzz model_fuzz)
     build_preset sanitize boundary_fuzz boundary_fuzz_corpus boundary_fuzz_replay "${readers[@]}" \
       $(printf '%s_corpus ' "${readers[@]}")
     run=build/sanitize/fuzz

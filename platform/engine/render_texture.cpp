@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -121,6 +122,7 @@ bool RenderTexture::create() {
     m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height),
                     storedColor(m_descriptor.graphicsFormat, Color::clear()));
     m_created = true;
+    m_uniform = true;
     return true;
 }
 
@@ -128,6 +130,7 @@ void RenderTexture::release() {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
     m_created = false;
+    m_uniform = false;
 }
 
 Color RenderTexture::pixel(int x, int y) const {
@@ -139,8 +142,13 @@ Color RenderTexture::pixel(int x, int y) const {
 }
 
 void RenderTexture::clearPixels(Color color) {
-    if (create())
-        std::fill(m_pixels.begin(), m_pixels.end(), storedColor(m_descriptor.graphicsFormat, color));
+    if (!create())
+        return;
+    const Color stored = storedColor(m_descriptor.graphicsFormat, color);
+    if (m_uniform && std::memcmp(&m_pixels.front(), &stored, sizeof stored) == 0)
+        return;
+    std::fill(m_pixels.begin(), m_pixels.end(), stored);
+    m_uniform = true;
 }
 
 bool RenderTexture::setPixels(std::span<const Color> pixels) {
@@ -152,6 +160,7 @@ bool RenderTexture::setPixels(std::span<const Color> pixels) {
         return false;
     const GraphicsFormat format = m_descriptor.graphicsFormat;
     std::transform(pixels.begin(), pixels.end(), m_pixels.begin(), [format](Color c) { return storedColor(format, c); });
+    m_uniform = false;
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // engine::RenderTexture: an off-screen target that cameras and command buffers draw into.
 // Headless: nothing is rasterised; a created texture has a pixel buffer that clears write, so a
-// read-back shows the last clear colour. Storage is made by create() or on first use as a target,
+// read-back shows the last clear colour. A clear to the colour every pixel already has (bit for
+// bit) writes nothing, so a target cleared each frame costs nothing for it. Storage is made by create() or on first use as a target,
 // and dropped by release() (the settings stay).
 //
 // The active render target (RenderTexture::active) is what read-backs read (Texture2D::readPixels);
@@ -116,6 +117,7 @@ private:
     RenderTextureDescriptor m_descriptor;
     std::vector<Color> m_pixels;
     bool m_created = false;
+    bool m_uniform = false; // every pixel is m_pixels.front() (after a create or a clear)
     bool m_temporaryOut = false;
     detail::LiveCount<RenderTexture> m_live;
 };

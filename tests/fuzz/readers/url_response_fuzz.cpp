@@ -4,36 +4,29 @@
 // requests (offset, limit, what it asks, its answers to the confirmation and the content pages),
 // all started at once through the URL request entry point and ticked to their end.
 //
-// Properties: every request ends, within a bound, with exactly one terminate callback and leaves
-// the request table empty; content arrives only between the confirmation and the end, in the
-// order of the body, and a request that ends well has consumed a prefix of the body.
+// Properties: those of the module's side (url_module_side.h), the content a prefix of the scripted
+// body.
 
-#include "host/gui_log.h"
-#include "services/native_io_manager.h"
 #include "services/native_url_requester.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/readers/reader_fuzz.h"
-#include "tests/services/url_request_support.h"
+#include "tests/fuzz/readers/url_module_side.h"
 #include "tests/support/http/scripted_http.h"
 
 #include <fmt/format.h>
 
 #include <array>
-#include <chrono>
 #include <limits>
-#include <map>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 using nh::fuzz::FuzzReader;
 using nh::fuzz::FuzzWriter;
-using nh::fuzz::readerFinding;
+using nh::fuzz::kMaxUrlRequests;
+using nh::fuzz::kUrlLengths;
 using nh::test::ScriptedTransport;
 using Reply = ScriptedTransport::Reply;
 
-constexpr uint32_t kMaxRequests = 3;
 constexpr uint32_t kMaxHeaders = 8;
 constexpr size_t kMaxText = 300;
 constexpr size_t kMaxBody = 40000;
@@ -52,64 +45,6 @@ const std::array<const char*, 12> kHeaderNames = {"Content-Length",
                                                   "",
                                                   " ",
                                                   "Expires"};
-// A transport gives no negative content length (a header that says one is not taken as a length).
-const std::array<int64_t, 10> kLengths = {
-    0, 1, 10, 100, 16384, 16385, 2, std::numeric_limits<int64_t>::max(), int64_t{2147483648}, 40000};
-const std::array<int64_t, 6> kOffsets = {0, 1, 10, 16384, -5, std::numeric_limits<int64_t>::max()};
-const std::array<int32_t, 7> kAnswers = {-1, 0, 1, 7, 16384, 16385, std::numeric_limits<int32_t>::max()};
-
-// The module's side of one request.
-struct Script {
-    std::string handle;
-    std::string body;
-    std::deque<int32_t> answers; // then every page taken whole
-    std::optional<bool> confirm;
-    bool confirmed = false;
-    int terminates = 0;
-    std::string content;
-    int32_t resultType = 0;
-};
-std::map<std::string, Script> s_scripts;
-
-Script& scriptOf(NhStrZeroTrmt handle, const char* what) {
-    const auto it = handle.ptr ? s_scripts.find(handle.ptr) : s_scripts.end();
-    if (it == s_scripts.end())
-        readerFinding(fmt::format("the {0} callback named an unknown request", what));
-    return it->second;
-}
-
-void onHeader(NhStrZeroTrmt handle, NhStrZeroTrmt key, NhStrZeroTrmt value, void*) {
-    Script& script = scriptOf(handle, "header");
-    if (key.ptr == nullptr || value.ptr == nullptr || script.confirmed || script.terminates != 0)
-        readerFinding("a header callback came without a name or a value, or after the confirmation");
-}
-void onConfirm(NhStrZeroTrmt handle, int32_t total, NhBool* fetch, void*) {
-    Script& script = scriptOf(handle, "confirm");
-    if (script.confirmed || script.terminates != 0 || total < 0)
-        readerFinding(fmt::format("a second or late confirmation, or a total of {0}", total));
-    script.confirmed = true;
-    if (script.confirm && fetch != nullptr)
-        *fetch = *script.confirm ? 1 : 0;
-}
-int32_t onContent(NhStrZeroTrmt handle, NhStrBuff block, int32_t total, void*) {
-    Script& script = scriptOf(handle, "content");
-    if (!script.confirmed || script.terminates != 0 || block.len <= 0 || block.ptr == nullptr || total < 0)
-        readerFinding(
-            fmt::format("a content page of {0} bytes before the confirmation or after the end", block.len));
-    int32_t answer = block.len;
-    if (!script.answers.empty()) {
-        answer = script.answers.front();
-        script.answers.pop_front();
-    }
-    if (answer > 0)
-        script.content.append(block.ptr, static_cast<size_t>(std::min(answer, block.len)));
-    return answer;
-}
-void onTerminate(NhStrZeroTrmt handle, int32_t resultType, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, void*) {
-    Script& script = scriptOf(handle, "terminate");
-    ++script.terminates;
-    script.resultType = resultType;
-}
 
 std::vector<Http::Header> headersOf(FuzzReader& in, int64_t bodySize) {
     std::vector<Http::Header> headers;
@@ -149,7 +84,7 @@ Reply replyOf(FuzzReader& in) {
         reply.noContentLength = true;
         break;
     case 2:
-        reply.contentLength = kLengths[in.pick(kLengths.size())];
+        reply.contentLength = kUrlLengths[in.pick(kUrlLengths.size())];
         break;
     default:
         reply.contentLength = std::max<int64_t>(0, size + static_cast<int64_t>(in.pick(5)) - 2);
@@ -174,83 +109,26 @@ Reply replyOf(FuzzReader& in) {
     return reply;
 }
 
-void tick() {
-    NativeIOManager::doUpdate();
-}
-
-struct Host {
-    Host() {
-        nh::fuzz::quietLog();
-        nh::test::ServicesHost::game().exportCallback(
-            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceHeader", &onHeader);
-        nh::test::ServicesHost::game().exportCallback(
-            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceConfirm", &onConfirm);
-        nh::test::ServicesHost::game().exportCallback(
-            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceContent", &onContent);
-        nh::test::ServicesHost::game().exportCallback(
-            "NativeInterface.SystemsInvoke.OnNetworkUrlResponceTerminate", &onTerminate);
-    }
-    std::shared_ptr<ScriptedTransport> transport;
-    std::unique_ptr<ScriptedTransport::Install> install;
-    nh::test::ServicesHost host{nh::test::urlRequestRows()};
-};
-
-Host& host() {
-    static Host* s_host = new Host(); // lives for the process
-    return *s_host;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Host& h = host();
+    nh::fuzz::beginUrlInput();
     FuzzReader in(data, size);
-    // A transport of this input's replies.
-    h.install.reset();
-    h.transport = std::make_shared<ScriptedTransport>();
-    h.install = std::make_unique<ScriptedTransport::Install>(h.transport);
-    s_scripts.clear();
+    // A transport of this input's replies (installed until the next input; kept past the
+    // process's static destruction, as the host is).
+    static auto* s_install = new std::unique_ptr<ScriptedTransport::Install>();
+    s_install->reset();
+    auto transport = std::make_shared<ScriptedTransport>();
+    *s_install = std::make_unique<ScriptedTransport::Install>(transport);
 
-    const uint32_t requests = 1 + in.pick(kMaxRequests);
-    std::vector<Reply> replies;
-    for (uint32_t i = 0; i < requests; ++i) {
-        nh::test::UrlStart start;
-        start.fetchHeader = in.flag();
-        start.fetchContent = in.flag();
-        start.offset = kOffsets[in.pick(kOffsets.size())];
-        start.limit = in.flag() ? std::numeric_limits<int64_t>::max() : kLengths[in.pick(kLengths.size())];
-        Script script;
-        if (const uint32_t c = in.pick(3); c != 0)
-            script.confirm = c == 1;
-        for (uint32_t a = 0, n = in.pick(5); a < n; ++a)
-            script.answers.push_back(kAnswers[in.pick(kAnswers.size())]);
+    for (uint32_t i = 0, requests = 1 + in.pick(kMaxUrlRequests); i < requests; ++i) {
+        nh::fuzz::UrlModulePlan plan = nh::fuzz::readUrlPlan(in);
         Reply reply = replyOf(in);
-        script.body = reply.body;
-        h.transport->script(std::move(reply));
-        const std::string handle = nh::test::startRequest(start);
-        if (handle == "<zero>")
-            continue;
-        script.handle = handle;
-        s_scripts.emplace(handle, std::move(script));
+        std::string body = reply.body;
+        transport->script(std::move(reply));
+        nh::fuzz::startUrlRequest(std::move(plan), "http://example.test/file", std::move(body));
     }
-
-    const auto until = std::chrono::steady_clock::now() + 8s;
-    while (NativeUrlRequester::progressingCount() != 0) {
-        if (std::chrono::steady_clock::now() > until)
-            readerFinding(fmt::format("{0} requests still running after 8 seconds",
-                                      NativeUrlRequester::progressingCount()));
-        tick();
-        std::this_thread::sleep_for(50us);
-    }
-    // The overlay lines of the failure reports, which its expiry pass would drop as the frames go.
-    GUILog::resetForTesting();
-    for (auto& [handle, script] : s_scripts) {
-        if (script.terminates != 1)
-            readerFinding(fmt::format("{0} ended with {1} terminate callbacks", handle, script.terminates));
-        if (!script.body.starts_with(script.content))
-            readerFinding(fmt::format("{0} consumed {1} bytes that are not the body's start", handle,
-                                      script.content.size()));
-    }
+    nh::fuzz::finishUrlInput();
     return 0;
 }
 
@@ -260,13 +138,8 @@ std::vector<nh::fuzz::Seed> nh::fuzz::readerSeeds() {
                    std::string body, uint32_t lengthCase,
                    std::vector<std::pair<std::string, std::string>> headers, uint32_t chunk) {
         FuzzWriter w;
-        w.pick(0, kMaxRequests);
-        w.flag(header);
-        w.flag(content);
-        w.pick(offset, kOffsets.size());
-        w.flag(true); // no limit
-        w.pick(0, 3); // the default confirmation
-        w.pick(0, 5); // no answers
+        w.pick(0, kMaxUrlRequests);
+        nh::fuzz::writeUrlPlan(w, header, content, offset);
         w.flag(true);
         w.pick(status, kStatuses.size());
         w.pick(static_cast<uint32_t>(body.size()), kMaxBody + 1);

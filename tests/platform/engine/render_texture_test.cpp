@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace engine;
@@ -60,6 +62,23 @@ TEST(RenderTextureTest, StorageIsMadeOnDemandAndReleasedWithoutLosingSettings) {
     EXPECT_EQ(tall.pixel(0, 9), Color::blue());
     EXPECT_EQ(tall.pixel(-3, 2), Color::green());
     EXPECT_EQ(tall.pixel(5, -1), Color::black());
+}
+
+// A clear to the colour the pixels had at the last clear still writes every pixel once they have
+// been written since, and a colour equal but not the same bits (-0) is written too.
+TEST(RenderTextureTest, ARepeatedClearWritesWhatChangedSinceTheLastOne) {
+    RenderTexture t({.width = 2, .height = 1});
+    const Color red{1, 0, 0, 1};
+    t.clearPixels(red);
+    const Color written[] = {red, Color{0, 0, 1, 1}}; // the first pixel as cleared
+    ASSERT_TRUE(t.setPixels(written));
+    t.clearPixels(red);
+    EXPECT_EQ(t.pixel(1, 0), red);
+
+    t.release();
+    t.clearPixels(Color::clear());
+    t.clearPixels(Color{-0.0f, 0, 0, 0});
+    EXPECT_TRUE(std::signbit(t.pixel(1, 0).r));
 }
 
 } // namespace

@@ -204,12 +204,13 @@ const char* const kSkeleton = R"({
             {"name": "cloth", "bone": "root", "attachment": "cloth"}],
   "skins": [{"name": "default", "attachments": {
       "body": {"body": {"width": 20, "height": 10}},
-      "head": {"head": {"x": 2, "width": 4, "height": 4}},
-      "cloth": {"cloth": {"type": "mesh", "path": "body", "vertices": [0, 0, 10, 0, 10, 20], "uvs": [0, 0, 1, 0, 1, 1],
-                          "triangles": [0, 1, 2]}}}}],
+      "head": {"head": {"x": 2, "rotation": 30, "width": 4, "height": 4}},
+      "cloth": {"cloth": {"type": "mesh", "region": "body", "vertices": [0, 0, 10, 0, 10, 20, 0, 20],
+                          "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 0, 2, 3]}}}}],
   "animations": [{"name": "wave", "duration": 1,
                   "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}],
-                                    "scale": [{"time": 0, "x": 1, "y": 1}, {"time": 1, "x": 2, "y": 0.5}]}}}]})";
+                                    "translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 5, "y": -5}]}},
+                  "slots": {"head": {"attachment": [{"time": 0.5, "name": null}, {"time": 0.75, "name": "head"}]}}}]})";
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // from the log.
 
 #include "assets/heuristic_invoke.h"
+#include "assets/interface_assets.h"
 #include "tests/services/services_host.h"
 #include "tests/support/fake_resolver.h"
 
@@ -21,6 +22,20 @@ inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
                  InterfaceRegister::ExpHeuristic::RegisterInterfaceInvoke(
                      objects.ensure<NativeImplement::HeuristicInvoke::InterfaceHeuristic>());
              }}};
+}
+
+// The resolution family and the bundle families (loads and fetches, asynchronous courses).
+inline std::vector<Launcher::FamilyRegistration> bundleRows() {
+    std::vector<Launcher::FamilyRegistration> rows = heuristicRows();
+    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
+                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
+                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+                    }});
+    rows.push_back({"ExpAsyncBundle", [](Launcher::ImplementationObjects& objects) {
+                        InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
+                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+                    }});
+    return rows;
 }
 
 class AssetsHost : public ServicesHost {

@@ -25,19 +25,6 @@ using Question = FakeResolver::Question;
 
 std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
 
-std::vector<Launcher::FamilyRegistration> bundleRows() {
-    std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    rows.push_back({"ExpAsyncBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    return rows;
-}
-
 std::vector<uint8_t> uiBundle() {
     engine::BundleBuilder b("");
     b.entry("Assets/ArtResources/ui/atlas.png");
@@ -52,7 +39,7 @@ std::vector<uint8_t> uiBundle() {
 
 class InterfaceAssetsBundleTest : public ::testing::TestWithParam<nh::test::ServicesHost::Binding> {
 protected:
-    InterfaceAssetsBundleTest() : host(bundleRows(), nullptr, GetParam()) {
+    InterfaceAssetsBundleTest() : host(nh::test::bundleRows(), nullptr, GetParam()) {
         Launcher::setBundleEntryNameForcePrefix("Assets/ArtResources/");
         FakeResolver& resolver = FakeResolver::instance();
         resolver.reset();

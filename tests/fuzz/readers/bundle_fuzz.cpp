@@ -33,6 +33,7 @@
 #include "tests/fuzz/readers/bundle_mutator.h"
 #include "tests/fuzz/readers/bundle_pair.h"
 #include "tests/fuzz/readers/reader_fuzz.h"
+#include "tests/support/sample_bundles.h"
 #include "tools/bundle_packer.h"
 
 #include <fmt/format.h>
@@ -65,15 +66,7 @@ std::string textOf(NhStrBuff b) {
 }
 
 std::vector<Launcher::FamilyRegistration> bundleRows() {
-    std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    rows.push_back({"ExpAsyncBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
+    std::vector<Launcher::FamilyRegistration> rows = nh::test::bundleRows();
     rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
                         InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
                             objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
@@ -373,53 +366,22 @@ namespace {
 
 using engine::bundleRef;
 
-std::vector<uint8_t> pngBytes(int width, int height) {
-    auto texture = engine::Texture2D::create(width, height, engine::TextureFormat::RGBA32, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            texture->setPixel32(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
-    std::vector<uint8_t> bytes = texture->encodeToPNG();
-    engine::Object::destroyImmediate(texture.get());
-    return bytes;
-}
-
-// The engine's classes, as the bundle tests make them.
+// The engine's classes, as the bundle tests make them (sample_bundles.h).
 std::vector<uint8_t> sampleBundle(const std::string& name, const std::string& outside) {
     engine::BundleBuilder b(name);
     if (!outside.empty())
         b.dependsOn(outside);
-    b.entry("Assets/tex.png");
-    const uint64_t tex = b.object("engine.Texture2D", "tex",
-                                  {{"format", "png"}, {"wrapMode", 1}, {"mipmaps", false}}, {pngBytes(4, 2)});
+    const nh::test::SampleIds ids = nh::test::addSampleAssets(b);
     b.entry("Assets/raw");
     b.object("engine.Texture2D", "raw", {{"format", "raw"}, {"width", 2}, {"height", 2}, {"wrapMode", 2}},
              {std::vector<uint8_t>(16, 0x40)});
-    b.entry("Assets/sprites");
-    const uint64_t left = b.object(
-        "engine.Sprite", "left",
-        {{"texture", bundleRef(tex)}, {"rect", {0, 0, 2, 2}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 50}});
-    b.object(
-        "engine.Sprite", "right",
-        {{"texture", bundleRef(tex)}, {"rect", {2, 0, 2, 2}}, {"border", {1, 0, 0, 1}}, {"meshType", 0}});
-    b.entry("Assets/font");
-    b.object("engine.Font", "Serif", {{"size", 18}, {"dynamic", true}, {"fontNames", {"Serif", "Arial"}}});
-    b.entry("Assets/shader");
-    const uint64_t shader = b.object("engine.Shader", "Custom/Glow", {{"passCount", 2}});
-    b.entry("Assets/glow.mat");
-    b.object("engine.Material", "glow",
-             {{"shader", bundleRef(shader)},
-              {"renderQueue", 2000},
-              {"colors", {{"_Color", {1, 0.5, 0, 1}}}},
-              {"floats", {{"_Glow", 0.25}}},
-              {"textures", {{"_MainTex", bundleRef(tex)}}}});
     b.entry("Assets/hero");
     b.object("engine.Node", "hero",
              {{"layer", 5},
               {"tag", "Player"},
               {"children", {{{"name", "arm"}, {"active", false}, {"children", {{{"name", "hand"}}}}}}}});
     b.entry("Assets/left");
-    b.object("engine.Sprite", "left-again", {{"texture", bundleRef(tex)}, {"rect", {1, 1, 1, 1}}});
-    (void)left;
+    b.object("engine.Sprite", "left-again", {{"texture", bundleRef(ids.texture)}, {"rect", {1, 1, 1, 1}}});
     if (!outside.empty()) {
         b.entry("Assets/outside");
         b.object("engine.Sprite", "outside",
@@ -431,39 +393,17 @@ std::vector<uint8_t> sampleBundle(const std::string& name, const std::string& ou
 
 std::vector<uint8_t> mediaBundle(const std::string& name) {
     engine::BundleBuilder b(name);
-    b.entry("Assets/hit.wav");
-    const uint64_t clip = b.object("engine.AudioClip", "hit", {{"length", 1.25}});
-    b.entry("Assets/main.mixer");
-    const uint64_t mixer = b.object("engine.Audio.AudioMixer", "main",
-                                    {{"groups", {"Music", "Effects"}}, {"parameters", {{"volume", -6}}}});
-    b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
-    b.entry("Assets/effects");
-    b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
-    b.entry("Assets/hero.controller");
-    const uint64_t controller =
-        b.object("engine.RuntimeAnimatorController", "hero",
-                 {{"layers",
-                   {{{"name", "Base"},
-                     {"states", {{{"name", "Idle"}, {"length", 1}}, {{"name", "Run"}, {"length", 0.5}}}}}}},
-                  {"parameters",
-                   {{{"name", "speed"}, {"type", "float"}, {"default", 0.5}},
-                    {{"name", "jumps"}, {"type", "int"}, {"default", 2}},
-                    {{"name", "grounded"}, {"type", "bool"}, {"default", true}},
-                    {{"name", "hit"}, {"type", "trigger"}}}}});
-    b.entry("Assets/boss.overrideController");
-    b.object("engine.AnimatorOverrideController", "boss", {{"controller", bundleRef(controller)}});
-    b.entry("Assets/ping.signal");
-    const uint64_t signal = b.object("engine.Timeline.SignalAsset", "ping");
+    const nh::test::MediaIds media = nh::test::addMediaAssets(b);
     b.entry("Assets/intro.playable");
     b.objectWithId(100, "engine.Timeline.TimelineAsset", "intro", {{"duration", 4}});
     const uint64_t audioClip = b.object("engine.Timeline.AudioPlayableAsset", "hitClip",
-                                        {{"clip", bundleRef(clip)}, {"loop", true}});
+                                        {{"clip", bundleRef(media.clip)}, {"loop", true}});
     const uint64_t audioTrack = b.object(
         "engine.Timeline.AudioTrack", "audio",
         {{"clips",
           {{{"name", "hit"}, {"start", 0.5}, {"duration", 1.25}, {"asset", bundleRef(audioClip)}}}}});
     const uint64_t signalTrack = b.object("engine.Timeline.SignalTrack", "signals",
-                                          {{"markers", {{{"time", 2}, {"signal", bundleRef(signal)}}}}});
+                                          {{"markers", {{{"time", 2}, {"signal", bundleRef(media.signal)}}}}});
     const uint64_t animationTrack = b.object("engine.Timeline.AnimationTrack", "moves");
     const uint64_t group = b.object("engine.Timeline.GroupTrack", "group",
                                     {{"children", {bundleRef(animationTrack)}}, {"muted", true}});

@@ -29,45 +29,11 @@ void Marker::registerMembers(engine::MemberTable<Marker>& table) {
 }
 ENGINE_DEFINE_MEMBERS(Marker)
 
-std::vector<uint8_t> rawBytes(int width, int height) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
-    return bytes;
-}
-
-std::vector<uint8_t> pngBytes(int width, int height) {
-    auto texture = engine::Texture2D::create(width, height, engine::TextureFormat::RGBA32, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            texture->setPixel32(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
-    return texture->encodeToPNG();
-}
-
 engine::BundleBuilder sampleBuilder(std::string name) {
     engine::BundleBuilder b(std::move(name));
-    b.entry("Assets/tex.png");
-    const uint64_t tex = b.object("engine.Texture2D", "tex", {{"format", "png"}, {"wrapMode", 1}, {"mipmaps", false}},
-                                  {pngBytes(4, 2)});
-    b.entry("Assets/sprites");
-    const uint64_t left =
-        b.object("engine.Sprite", "left",
-                 {{"texture", bundleRef(tex)}, {"rect", {0, 0, 2, 2}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 50}});
-    b.object("engine.Sprite", "right",
-             {{"texture", bundleRef(tex)}, {"rect", {2, 0, 2, 2}}, {"border", {1, 0, 0, 1}}, {"meshType", 0}});
-    b.entry("Assets/font");
-    b.object("engine.Font", "Serif", {{"size", 18}, {"dynamic", true}, {"fontNames", {"Serif", "Arial"}}});
-    b.entry("Assets/shader");
-    const uint64_t shader = b.object("engine.Shader", "Custom/Glow", {{"passCount", 2}});
-    b.entry("Assets/glow.mat");
-    b.object("engine.Material", "glow",
-             {{"shader", bundleRef(shader)},
-              {"renderQueue", 2000},
-              {"colors", {{"_Color", {1, 0.5, 0, 1}}}},
-              {"floats", {{"_Glow", 0.25}}},
-              {"vectors", {{"_Offset", {1, 2, 3, 4}}}},
-              {"textures", {{"_MainTex", bundleRef(tex)}}}});
+    const nh::test::SampleIds ids = nh::test::addSampleAssets(b);
+    const uint64_t tex = ids.texture;
+    const uint64_t left = ids.leftSprite;
     b.entry("Assets/hero");
     b.object("engine.Node", "hero",
              {{"layer", 5},

@@ -11,6 +11,7 @@
 #include "platform/engine/texture.h"
 
 #include "tests/platform/engine/recorder.h"
+#include "tests/support/sample_bundles.h"
 
 namespace bundletest {
 
@@ -45,10 +46,8 @@ public:
     engine::WeakRef<engine::Sprite> sprite;
 };
 
-// PNG bytes of a width x height image whose pixel (x, y) is (x, y, 7, 255).
-std::vector<uint8_t> pngBytes(int width, int height);
-// Raw RGBA bytes of the same image.
-std::vector<uint8_t> rawBytes(int width, int height);
+using nh::test::pngBytes;
+using nh::test::rawBytes;
 
 // The sample bundle "sample": one entry per class, under "Assets/":
 //   tex.png      Texture2D 4 x 2 (id 1)

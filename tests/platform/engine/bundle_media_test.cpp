@@ -21,27 +21,9 @@ const char* const kTrackClasses[] = {
 
 BundleBuilder mediaBuilder() {
     BundleBuilder b("media");
-    b.entry("Assets/hit.wav");
-    const uint64_t clip = b.object("engine.AudioClip", "hit", {{"length", 1.25}});
-    b.entry("Assets/main.mixer");
-    const uint64_t mixer =
-        b.object("engine.Audio.AudioMixer", "main", {{"groups", {"Music", "Effects"}}, {"parameters", {{"volume", -6}}}});
-    b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
-    b.entry("Assets/effects");
-    b.object("engine.Audio.AudioMixerGroup", "Effects", {{"mixer", bundleRef(mixer)}});
-    b.entry("Assets/hero.controller");
-    const uint64_t controller = b.object(
-        "engine.RuntimeAnimatorController", "hero",
-        {{"layers", {{{"name", "Base"}, {"states", {{{"name", "Idle"}, {"length", 1}}, {{"name", "Run"}, {"length", 0.5}}}}}}},
-         {"parameters",
-          {{{"name", "speed"}, {"type", "float"}, {"default", 0.5}},
-           {{"name", "jumps"}, {"type", "int"}, {"default", 2}},
-           {{"name", "grounded"}, {"type", "bool"}, {"default", true}},
-           {{"name", "hit"}, {"type", "trigger"}}}}});
-    b.entry("Assets/boss.overrideController");
-    b.object("engine.AnimatorOverrideController", "boss", {{"controller", bundleRef(controller)}});
-    b.entry("Assets/ping.signal");
-    const uint64_t signal = b.object("engine.Timeline.SignalAsset", "ping");
+    const nh::test::MediaIds media = nh::test::addMediaAssets(b);
+    const uint64_t clip = media.clip;
+    const uint64_t signal = media.signal;
     b.entry("Assets/intro.playable");
     std::vector<uint64_t> tracks;
     const uint64_t timeline = b.objectWithId(100, "engine.Timeline.TimelineAsset", "intro", {{"duration", 4}});

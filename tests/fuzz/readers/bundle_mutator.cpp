@@ -105,49 +105,31 @@ const std::array<const char*, 24> kClasses = {"engine.Texture2D",
                                               "engine.UI.Image",
                                               "no.Such.Class"};
 
+// Numbers at the edges of the readers' ranges (integers of 32 and 64 bits, floats), and small ones.
+const std::array<json, 19> kNumbers = {0,
+                                       1,
+                                       -1,
+                                       2,
+                                       255,
+                                       65536,
+                                       int64_t{2147483647},
+                                       int64_t{2147483648},
+                                       int64_t{4294967296},
+                                       std::numeric_limits<int64_t>::max(),
+                                       std::numeric_limits<int64_t>::min(),
+                                       std::numeric_limits<uint64_t>::max(),
+                                       3.4e38,
+                                       1e39,
+                                       -1e39,
+                                       1e-45,
+                                       -0.0,
+                                       0.5,
+                                       16385};
+
+// One of kNumbers, or a number from -50000 to 49999.
 json interestingNumber(Rng& rng) {
-    switch (below(rng, 20)) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 2:
-        return -1;
-    case 3:
-        return 2;
-    case 4:
-        return 255;
-    case 5:
-        return 65536;
-    case 6:
-        return int64_t{2147483647};
-    case 7:
-        return int64_t{2147483648};
-    case 8:
-        return int64_t{4294967296};
-    case 9:
-        return std::numeric_limits<int64_t>::max();
-    case 10:
-        return std::numeric_limits<int64_t>::min();
-    case 11:
-        return std::numeric_limits<uint64_t>::max();
-    case 12:
-        return 3.4e38;
-    case 13:
-        return 1e39;
-    case 14:
-        return -1e39;
-    case 15:
-        return 1e-45;
-    case 16:
-        return -0.0;
-    case 17:
-        return 0.5;
-    case 18:
-        return 16385;
-    default:
-        return static_cast<int64_t>(rng() % 100000) - 50000;
-    }
+    const size_t choice = below(rng, kNumbers.size() + 1);
+    return choice < kNumbers.size() ? kNumbers[choice] : json(static_cast<int64_t>(rng() % 100000) - 50000);
 }
 
 // Every string, id and entry path of both manifests: the bank that replaced strings come from.

@@ -98,6 +98,7 @@ TEST_F(PackOpeningTest, AWholeOpening) {
     message("CardPackEnter");
     frames(30); // past the entry at 0.5 s: paused there
     EXPECT_TRUE(pack->canOpen());
+    EXPECT_EQ(packNode->getComponent<engine::PlayableDirector>()->state(), engine::PlayState::Paused);
     tap({0, 0, 0});
     tap({0, 0, 0});
     EXPECT_EQ(heard(), (std::vector<Heard>{{"<VelkInvoke>{`scope`}U2V_Gacha_Execute", ""}})) << "one execute only";

@@ -130,6 +130,13 @@ TEST_F(SceneUtilitiesTest, TheRendererMaterialShowsTheSpriteAndOnlyTheOwnMateria
     modifier->ModifyMainTextureFromSprite();
     EXPECT_EQ(renderer->sharedMaterial(), own) << "the own material is reused";
     EXPECT_EQ(own->mainTexture(), nullptr);
+    // A material set from outside meanwhile: a new own copy of it, the old own one destroyed.
+    renderer->setSharedMaterial(shared);
+    modifier->ModifyMainTextureFromSprite();
+    EXPECT_TRUE(engine::Object::isMissing(own.get()));
+    own = renderer->sharedMaterial();
+    ASSERT_NE(own, shared);
+    EXPECT_FALSE(engine::Object::isMissing(own.get()));
 
     // Another run-time material shared by other renderers is left alone.
     Node& plain = Node::create("plain");

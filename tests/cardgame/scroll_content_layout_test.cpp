@@ -86,6 +86,7 @@ TEST_F(GridTest, CellsFollowTheMetricsTheScrollAndTheCount) {
     EXPECT_EQ(heard(), drawn(19, 20));
 
     count({"30"});
+    EXPECT_FLOAT_EQ(content->rect().height, 55 * 15 - 5) << "the content grows with the count";
     std::vector<Heard> expected = drawn(21, 22);
     for (const Heard& h : drawn(5, 20))
         expected.push_back(h);

@@ -1,25 +1,16 @@
 #include "platform/rigmesh/expression.h"
 #include "platform/rigmesh/motion.h"
 #include "platform/rigmesh/pose_file.h"
+#include "tests/platform/rigmesh/fixture_files.h"
 #include "tests/support/finite_floats.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace rigmesh {
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(NH_RIGMESH_FILES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct BadRow {
     const char* name;

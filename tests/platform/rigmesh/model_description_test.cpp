@@ -1,21 +1,12 @@
 #include "platform/rigmesh/model_description.h"
+#include "tests/platform/rigmesh/fixture_files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace rigmesh {
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(NH_RIGMESH_FILES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A loader that answers from a table of texts and byte arrays and records what it was asked.
 struct LoaderSpy {

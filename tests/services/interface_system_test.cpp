@@ -54,13 +54,7 @@ protected:
         return ServicesHost::call<Sig>("SystemsInvoke", function, args...);
     }
     static NhStrZeroTrmt text(const char* s) { return {s}; }
-    std::vector<std::string> reports() const {
-        std::vector<std::string> out;
-        for (const std::string& w : host.logged(engine::LogLevel::Warning))
-            if (w.starts_with("Interface Callback ["))
-                out.push_back(w.substr(0, w.find('\n')));
-        return out;
-    }
+    std::vector<std::string> reports() const { return host.callbackReports(); }
 
     ServicesHost host{systemRows()};
 };

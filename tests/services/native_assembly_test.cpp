@@ -56,13 +56,7 @@ protected:
         FakeGame::instance().exportCallback("NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut", &onUnknownShortcut);
     }
     void TearDown() override { NativeAssembly::resetForTesting(); }
-    std::vector<std::string> reports() const {
-        std::vector<std::string> out;
-        for (const std::string& w : host.logged(engine::LogLevel::Warning))
-            if (w.starts_with("Interface Callback ["))
-                out.push_back(w.substr(0, w.find('\n')));
-        return out;
-    }
+    std::vector<std::string> reports() const { return host.callbackReports(); }
 
     ServicesHost host{assemblyRows()};
 };

@@ -81,6 +81,14 @@ public:
                 out.push_back(entry.message);
         return out;
     }
+    // The first lines of the entry points' failure reports logged as warnings, in order.
+    std::vector<std::string> callbackReports() const {
+        std::vector<std::string> out;
+        for (const std::string& w : logged(engine::LogLevel::Warning))
+            if (w.starts_with("Interface Callback ["))
+                out.push_back(w.substr(0, w.find('\n')));
+        return out;
+    }
     engine::LogCapture& log() { return m_log; }
     const std::filesystem::path& persistentDirectory() const { return m_dir; }
 

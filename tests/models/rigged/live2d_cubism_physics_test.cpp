@@ -266,6 +266,7 @@ TEST(PhysicsFileTest, RefusedFiles) {
         {"unknown output type", edited([](Json& j) { j["PhysicsSettings"][0]["Output"][0]["Type"] = "x"; })},
         {"overflowing number", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][0]["Radius"] = 1e39; })},
         {"overflowing integer", edited([](Json& j) { j["PhysicsSettings"][0]["Output"][0]["VertexIndex"] = 1LL << 40; })},
+        {"overflowing unused count", edited([](Json& j) { j["Meta"]["TotalInputCount"] = 1LL << 40; })},
         {"a denormal delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = 1e-40; })},
         {"a zero delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = 0; })},
         {"a negative delay", edited([](Json& j) { j["PhysicsSettings"][0]["Vertices"][1]["Delay"] = -1; })},

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,19 @@ TEST_F(Live2dCubismRendererTest, SubMeshesSplitWhereTheMaterialChanges) {
     EXPECT_EQ(frame.mesh->uv2D(0).size(), 9u);
     EXPECT_EQ(frame.mesh->colors32().size(), 9u);
     EXPECT_FLOAT_EQ(frame.mesh->bounds().max().x, 5.0f);
+}
+
+// Drawn means an opacity above the smallest positive float: at it exactly the drawable is left out.
+TEST_F(Live2dCubismRendererTest, AnOpacityOfTheSmallestPositiveFloatIsNotDrawn) {
+    for (const auto& [opacity, vertices] : {std::pair{std::numeric_limits<float>::denorm_min(), 3},
+                                            {std::nextafter(std::numeric_limits<float>::denorm_min(), 1.0f), 6}}) {
+        SCOPED_TRACE(opacity);
+        Drawable faint = triangle("Faint", 0, 0);
+        faint.opacity = opacity;
+        auto model = load(specOf({faint, triangle("A", 0, 1, 2.0f)}));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(step(*model).mesh->vertexCount(), vertices);
+    }
 }
 
 TEST_F(Live2dCubismRendererTest, OpacityChangesRewriteColoursOrEverything) {

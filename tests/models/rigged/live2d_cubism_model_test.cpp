@@ -187,6 +187,8 @@ TEST_F(Live2dCubismModelTest, ReleasedObjectsKeepTheirLastValueAndDropWrites) {
     EXPECT_EQ(parameter->key(), std::nullopt);
     EXPECT_EQ(drawable->id(), "");
     EXPECT_TRUE(drawable->caculateVertexPositions().empty());
+    EXPECT_TRUE(drawable->caculateVertexUvs().empty());
+    EXPECT_TRUE(drawable->caculateIndices().empty());
     // Frame steps and copies of a model without a core do nothing.
     model->update([] { FAIL(); }, [] { FAIL(); });
     EXPECT_FLOAT_EQ(model->getParamFloat("ParamX"), 0.0f);

@@ -167,6 +167,19 @@ TEST_F(ActionControlTest, AZeroFadeOutKeepsFullWeightInThePlayFrameAndGoesInTheN
     EXPECT_EQ(playing(0), 1u);
 }
 
+// An end time of 0 is an end (only a negative one means none): an entry replaced without fade-out on
+// the clock's first moment goes in the next frame.
+TEST_F(ActionControlTest, AnEntryEndingAtTimeZeroGoesInTheNextFrame) {
+    ASSERT_EQ(l2dfixed::Live2dCubismControler::getCurrentTime(), 0.0f);
+    actions->playAction(0, animation({channel("ParamA", BlendMode::Override, constant(10))}, 0.0f), false, 1.0f,
+                        nullptr);
+    actions->playAction(0, animation({channel("ParamB", BlendMode::Override, constant(1))}, 0.0f), false, 1.0f,
+                        nullptr);
+    EXPECT_EQ(playing(0), 2u);
+    frame();
+    EXPECT_EQ(playing(0), 1u);
+}
+
 TEST_F(ActionControlTest, ANegativeFadeOutEndsTheReplacedEntryInTheNextFrame) {
     actions->playAction(0, animation({channel("ParamA", BlendMode::Override, constant(10))}, 0.0f, 0.0f, -3.0f), false,
                         1.0f, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "tests/services/services_host.h"
+#include "tests/support/unknown_shortcut_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +39,15 @@ NhBool registerShortcut(const char* name, const char* module, const char* classN
         NhStrZeroTrmt{className});
 }
 
-// The module's unknown-shortcut callback: counts the questions and does what the test says.
-std::vector<std::string> g_asked;
-std::function<void(const char*)> g_answer;
-void onUnknownShortcut(NhStrZeroTrmt name) {
-    g_asked.push_back(name.ptr ? name.ptr : "null");
-    if (g_answer)
-        g_answer(name.ptr);
-}
+// The module's unknown-shortcut callback: records the questions and runs the test's answer.
+using Questions = nh::test::UnknownShortcutQuestions;
 
 class AssemblyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NativeAssembly::resetForTesting();
-        g_asked.clear();
-        g_answer = nullptr;
-        FakeGame::instance().exportCallback("NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut", &onUnknownShortcut);
+        Questions::reset();
+        FakeGame::instance().exportCallback("NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut", &Questions::callback);
     }
     void TearDown() override { NativeAssembly::resetForTesting(); }
     std::vector<std::string> reports() const { return host.callbackReports(); }
@@ -110,31 +104,31 @@ TEST_F(AssemblyTest, ModulesAreTheRegisteredTypesOfOneModuleName) {
 TEST_F(AssemblyTest, AnUnknownShortcutIsAskedOncePerResolution) {
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("dial"), nullptr);
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("dial"), nullptr);
-    EXPECT_EQ(g_asked, (std::vector<std::string>{"dial", "dial"}));
+    EXPECT_EQ(Questions::asked, (std::vector<std::string>{"dial", "dial"}));
 
     // The module registers it from inside the callback: the resolution succeeds at once.
-    g_answer = [](const char* name) { registerShortcut(name, "", "shortcuttests.Dial"); };
+    Questions::answer = [](const char* name) { registerShortcut(name, "", "shortcuttests.Dial"); };
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("dial"), &shortcuttests::Dial::staticType());
-    EXPECT_EQ(g_asked.size(), 3u);
+    EXPECT_EQ(Questions::asked.size(), 3u);
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("dial"), &shortcuttests::Dial::staticType());
-    EXPECT_EQ(g_asked.size(), 3u); // registered: not asked again
+    EXPECT_EQ(Questions::asked.size(), 3u); // registered: not asked again
 
     // Stopped in an editor, nothing is asked.
     engine::Application::setPlaying(false);
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("other"), nullptr);
-    EXPECT_EQ(g_asked.size(), 3u);
+    EXPECT_EQ(Questions::asked.size(), 3u);
 }
 
 TEST_F(AssemblyTest, AResolutionFromInsideItsOwnCallbackDoesNotAskAgain) {
     std::vector<const engine::Type*> inner;
-    g_answer = [&](const char* name) {
+    Questions::answer = [&](const char* name) {
         inner.push_back(NativeAssembly::tryGetTypeOfShotcut(name)); // would recurse without end
         registerShortcut(name, "", "shortcuttests.Gauge");
         inner.push_back(NativeAssembly::tryGetTypeOfShotcut(name));
         inner.push_back(NativeAssembly::tryGetTypeOfShotcut("another")); // another name is asked
     };
     EXPECT_EQ(NativeAssembly::tryGetTypeOfShotcut("gauge"), &shortcuttests::Gauge::staticType());
-    EXPECT_EQ(g_asked, (std::vector<std::string>{"gauge", "another"}));
+    EXPECT_EQ(Questions::asked, (std::vector<std::string>{"gauge", "another"}));
     ASSERT_EQ(inner.size(), 6u); // "another" ran the same steps one level down
     EXPECT_EQ(inner[0], nullptr);
     EXPECT_EQ(inner[1], &shortcuttests::Gauge::staticType());

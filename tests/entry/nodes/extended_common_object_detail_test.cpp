@@ -11,6 +11,7 @@
 #include "platform/engine/texture.h"
 #include "services/native_assembly.h"
 #include "tests/entry/nodes/scene_fixture.h"
+#include "tests/support/unknown_shortcut_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,8 @@ using ResultFn = NativeBool(StrZeroTrmt, int32_t, int32_t, TypeRef<double>);
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The module's unknown-shortcut callback: records the question and runs the test's answer.
-std::vector<std::string> g_asked;
-std::function<void(const char*)> g_answer;
-void onUnknownShortcut(NhStrZeroTrmt name) {
-    g_asked.push_back(name.ptr ? name.ptr : "null");
-    if (g_answer)
-        g_answer(name.ptr);
-}
+// The module's unknown-shortcut callback: records the questions and runs the test's answer.
+using Questions = nh::test::UnknownShortcutQuestions;
 
 std::vector<std::string> splitList(StrBuff buff) {
     std::vector<std::string> out;
@@ -88,10 +83,9 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         NativeAssembly::resetForTesting();
-        g_asked.clear();
-        g_answer = nullptr;
+        Questions::reset();
         host.game().exportCallback("NativeInterface.ReflectionInvoke.OnAssemblyUnknownShortcut",
-                                   &onUnknownShortcut);
+                                   &Questions::callback);
     }
     void TearDown() override { NativeAssembly::resetForTesting(); }
 
@@ -143,7 +137,7 @@ TEST_F(ExtendedCommonObjectDetailTest, ComponentListsNameEachComponentByItsExact
     registerShortcut("big", "extdetail.BigGauge");
     EXPECT_EQ(splitList(call<ListFn>("FetchComponentList", text(handle.c_str()), 0, 0, text("big"))),
               std::vector<std::string>{"big"});
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(Questions::asked.empty());
     // A node without such components: an empty list, and a count of 0 that still answers true.
     Node& bare = Node::create("bare");
     EXPECT_TRUE(
@@ -159,14 +153,14 @@ TEST_F(ExtendedCommonObjectDetailTest, UnknownShortcutsAskTheModuleOnceAndMayBeR
     Node& node = Node::create("gauges");
     node.addComponent<extdetail::Gauge>();
     const std::string handle = handleOf(node);
-    g_answer = [](const char* name) {
+    Questions::answer = [](const char* name) {
         if (std::string(name) == "late")
             NativeAssembly::registerShotcut(std::string("late"), std::string(),
                                             std::string("extdetail.Gauge"));
     };
     EXPECT_EQ(splitList(call<ListFn>("FetchComponentList", text(handle.c_str()), 0, 0, text("late"))),
               std::vector<std::string>{"late"});
-    EXPECT_EQ(g_asked, std::vector<std::string>{"late"});
+    EXPECT_EQ(Questions::asked, std::vector<std::string>{"late"});
 
     struct Row {
         const char* shortcut;
@@ -174,7 +168,7 @@ TEST_F(ExtendedCommonObjectDetailTest, UnknownShortcutsAskTheModuleOnceAndMayBeR
     };
     for (const Row& row : {Row{"never", 1}, Row{"", 1}, Row{nullptr, 0}}) {
         SCOPED_TRACE(row.shortcut ? row.shortcut : "(null)");
-        const size_t before = g_asked.size();
+        const size_t before = Questions::asked.size();
         const StrBuff list =
             call<ListFn>("FetchComponentList", text(handle.c_str()), 0, 0, text(row.shortcut));
         EXPECT_EQ(list.len, 0);
@@ -183,7 +177,7 @@ TEST_F(ExtendedCommonObjectDetailTest, UnknownShortcutsAskTheModuleOnceAndMayBeR
         EXPECT_FALSE(call<CountFn>("FetchComponentCount", text(handle.c_str()), 0, 0, text(row.shortcut),
                                    TypeRef<int32_t>{&count}));
         EXPECT_EQ(count, -7);
-        EXPECT_EQ(g_asked.size() - before, 2 * row.asked);
+        EXPECT_EQ(Questions::asked.size() - before, 2 * row.asked);
     }
     EXPECT_TRUE(reports.empty()); // none of these is a failure
 }

@@ -78,6 +78,15 @@ protected:
         Preferences::deleteKey("name");
         Preferences::setFloat("volume", 0.5f);
     }
+    // A save step's starting point: a fresh start without a file, the old store saved and the
+    // changes made; the old store's bytes.
+    std::vector<uint8_t> startSaveStep() {
+        restart();
+        fs::remove(file());
+        const std::vector<uint8_t> old = saveOldStore();
+        changeToNewStore();
+        return old;
+    }
     static std::vector<uint8_t> newStoreBytes() {
         using engine::detail::PreferenceValue;
         PreferenceValue runs{PreferenceValue::Kind::Integer, 0.0f, 2, {}};
@@ -231,10 +240,7 @@ const StepCase kSteps[] = {
 TEST_F(PreferencesTest, ASaveFailingAtAnyStepKeepsAWholeFileAndTheChanges) {
     for (const StepCase& row : kSteps) {
         SCOPED_TRACE(std::string(engine::preferenceSaveStepName(row.step)));
-        restart();
-        fs::remove(file());
-        const std::vector<uint8_t> old = saveOldStore();
-        changeToNewStore();
+        const std::vector<uint8_t> old = startSaveStep();
         Preferences::setSaveHook([&](PreferenceSaveStep step) {
             if (step == row.step)
                 throw std::runtime_error("injected");
@@ -270,10 +276,7 @@ int inChild(Body body) {
 TEST_F(PreferencesTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     for (const StepCase& row : kSteps) {
         SCOPED_TRACE(std::string(engine::preferenceSaveStepName(row.step)));
-        restart();
-        fs::remove(file());
-        const std::vector<uint8_t> old = saveOldStore();
-        changeToNewStore();
+        const std::vector<uint8_t> old = startSaveStep();
         const int status = inChild([&] {
             Preferences::setSaveHook([&](PreferenceSaveStep step) {
                 if (step == row.step)

@@ -115,6 +115,23 @@ TEST_F(CameraBlurTest, WithoutMaterialTheFrameIsCopiedThrough) {
     EXPECT_EQ(log[0].command.source->width(), 64);
 }
 
+// Reset or validated in the editor: a material of the blur shader is kept, one whose shader changed
+// is destroyed and made again from the blur shader.
+TEST_F(CameraBlurTest, AdjustingKeepsTheBlurMaterialAndDropsAnother) {
+    CameraBlur& blur = blurredCamera(64, 64);
+    Engine::step(0.1f);
+    const std::shared_ptr<Material> first = blur.material();
+    ASSERT_NE(first, nullptr);
+    blur.adjustMaterial();
+    EXPECT_EQ(blur.material(), first);
+    EXPECT_TRUE(first->isAlive());
+    first->setShader(Shader::add("Other"));
+    blur.adjustMaterial();
+    EXPECT_FALSE(first->isAlive());
+    ASSERT_NE(blur.material(), nullptr);
+    EXPECT_EQ(blur.material()->shader(), Shader::find(CameraBlur::kShaderName));
+}
+
 TEST_F(CameraBlurTest, MissingOrUnsupportedShaderDisablesTheBlur) {
     for (bool supported : {false, true}) {
         SCOPED_TRACE(supported);

@@ -196,13 +196,16 @@ TEST_F(ShifterTest, ResultIsHeardWhenItChanges) {
     shifter->setFactorMode(Mode::Multiply);
     shifter->setbaseAndFactorValue(125.7, 2);
     EXPECT_EQ(shifter->result(), 10);
+    shifter->setbaseAndFactorValue(125.7, 2); // the same: not heard
     shifter->refreshResult(); // unchanged: not heard
     shifter->setFactorValueAsSingle(2.0f);
     EXPECT_EQ(heard, (std::vector<float>{10})); // (the forced one on wake came before the listener)
     shifter->setCastAfterFactor({1, 1, 0, 0, 0}); // one more after the factor
     EXPECT_EQ(heard, (std::vector<float>{10, 11}));
+    shifter->setCastBeforeFactor({0, 1, 60, 2, 0}); // 5.7 stepped down to 4, times 2, plus 1
+    EXPECT_EQ(heard, (std::vector<float>{10, 11, 9}));
     shifter->onEditorReset(); // forced
-    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 // A formatter with a UI text on its node.
@@ -332,6 +335,9 @@ TEST_F(FormaterTest, ShownValueTurningNaNAndBackIsHeard) {
 // resetAsFloatValue: the bound check that reports even an unchanged bound, the restarted delay and
 // a display update; a NaN changes nothing, not even a display that is due.
 TEST_F(FormaterTest, FloatResetReportsTheBoundRestartsTheDelayAndShows) {
+    displays.clear();
+    formater->onEditorReset(); // a forced display: heard although nothing changed
+    EXPECT_EQ(displays, (std::vector<float>{0}));
     displays.clear();
     formater->resetAsFloatValue(7.5f);
     EXPECT_EQ(formater->value(), 7.5);

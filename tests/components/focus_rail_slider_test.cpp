@@ -165,7 +165,7 @@ TEST_F(FocusRailTest, ProjectionAndValidViewPointRectangles) {
 // Main object at (0.1, 0, 0.8), half size 0.05: worked by hand through the framing and the zoom.
 TEST_F(FocusRailTest, ExpectedPositionOfOneMainObjectAndTheGlideThere) {
     Transform& a = focusNode("a", {0.1f, 0, 0.8f});
-    rail->addFocusExpection(1, expectation(a, {0.05f, 0.05f, 0}), kInf, 0);
+    EXPECT_TRUE(rail->addFocusExpection(1, expectation(a, {0.05f, 0.05f, 0}), kInf, 0));
     expectNear(rail->caculateExpectedFocusPosition(), {0.0611111f, 0, 0.6f});
     EXPECT_EQ(rail->runtimeCache().lastFocusTransform.get(), &a);
 

@@ -368,6 +368,12 @@ TEST_F(TransformSeekerTest, ProcrastinationWeighsDistanceByElapsedTime) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(TransformSeekerTest, AListenerThatDisablesTheSeekerEndsTheReport) {
+    seeker->onPositionChanged().addListener([this](Vector3) { seeker->setEnabled(false); });
+    Engine::step(kDt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"position 0"}));
+}
+
 TEST_F(TransformSeekerTest, LatePhaseEnableClearsAndAListenerMayDestroyTheNode) {
     seeker->setUpdatePhase(TransformSeeker::UpdatePhase::LateUpdate);
     Engine::step(kDt);

@@ -229,6 +229,14 @@ TEST_F(CosineScalerTest, DegenerateGeometryLeavesTheScaleFiniteAndNonZero) {
     camera->setPosition({0, 0, 0});
     Engine::step(0.1f);
     EXPECT_TRUE(std::isfinite(target->localScale().x) && target->localScale().x > 0.0f);
+    // A forward that no longer sees the offset at all (exactly across it) keeps the scale.
+    target->setPosition({10, 0, 0});
+    camera->setLocalEulerAngles({0, 90, 0});
+    Engine::step(0.1f);
+    const float kept = target->localScale().x;
+    camera->setLocalEulerAngles({0, 0, 0});
+    Engine::step(0.1f);
+    EXPECT_FLOAT_EQ(target->localScale().x, kept);
 }
 
 // A camera set while the scaler's node is still inactive is the baseline its first frame compares to.

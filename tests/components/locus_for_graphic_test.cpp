@@ -146,6 +146,9 @@ TEST_F(LocusTest, RefineRuleFillsAndRetimesByArcLength) {
     spatial.addKey(0, {0, 0, 0});
     spatial.addKey(1, {10, 20, 30});
     expectNear(spatial.evaluate(1), {10, 20, 30});
+    const std::vector<Vector3> keyed = Rule::caculateLocusList(spatial); // the points at the keys
+    ASSERT_EQ(keyed.size(), 2u);
+    expectNear(keyed[1], {10, 20, 30});
     const Locus::LocusCurves retimed = Locus::LocusRefineRule::createEquallyByDistance(uneven);
     EXPECT_EQ(retimed.caculateKeyProgresses(), (std::vector<float>{0, 0.5f, 1}));
     EXPECT_FLOAT_EQ(retimed.x->evaluate(0.5f), 100.0f);
@@ -311,6 +314,16 @@ TEST_F(LocusTest, ChildrenMadePlacedDeactivatedAndDestroyed) {
     ASSERT_EQ(m_locus->runtimeStatus()->childList.size(), 4u);
     EXPECT_TRUE(m_locus->runtimeStatus()->childList[1]->activeSelf());
     EXPECT_FALSE(m_locus->runtimeStatus()->childList[3]->activeSelf());
+    // A new target rule places the dots again on the same nodes.
+    const WeakRef<Node> kept = m_locus->runtimeStatus()->childList[0].get();
+    Rule turned = Rule::defaulted;
+    turned.method = Rule::TransformMethod::ForwardBasedRotate;
+    m_locus->setTargetTransformRule(turned);
+    Engine::step(0.02f);
+    EXPECT_TRUE(kept);
+    m_locus->setTargetTransformRule(Rule::defaulted);
+    Engine::step(0.02f);
+    EXPECT_EQ(m_locus->runtimeStatus()->childList[0].get(), kept.get());
     // setDirty(true) destroys them (at the end of the frame).
     const WeakRef<Node> first = m_locus->runtimeStatus()->childList[0].get();
     m_locus->setDirty(true);

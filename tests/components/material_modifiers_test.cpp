@@ -209,7 +209,15 @@ TEST_F(SynchronizerTest, CopiesMaterialsAndLeavesTheDefaultImplicit) {
     EXPECT_EQ(a->material(), Graphic::defaultGraphicMaterial());
     EXPECT_FALSE(a->hasCustomMaterial());
     EXPECT_FALSE(owned->hasCustomMaterial());
+    Node& copy = Node::instantiate(source->node(), &canvasNode()); // the targets lie outside: kept
+    const auto* copied = copy.getComponent<BatchGraphicSynchronizer>();
+    ASSERT_EQ(copied->m_targets.size(), 4u);
+    EXPECT_EQ(copied->m_targets[0].graphic.get(), a);
+    EXPECT_TRUE(copied->m_targets[2].isModifyRGB);
+    EXPECT_FALSE(copied->m_targets[2].isModifyMaterial);
+    Object::destroyImmediate(&copy);
     Object::destroyImmediate(sync);
+    EXPECT_EQ(source->dirtyCallbackCount(), 0u);
     source->setMaterial(m); // its listeners are gone
     EXPECT_FALSE(a->hasCustomMaterial());
 }
@@ -220,10 +228,12 @@ TEST_F(MaterialModifiersTest, SynchronizerFirstRunIsForcedAndFindsALateGraphic) 
     Image& early = imageNode("early", nullptr, {0, 0}, {10, 10}); // white, like the cache's first colour
     Image& target = imageNode("target", nullptr, {0, 0}, {10, 10});
     target.setColor({1, 0, 0, 0.25f});
+    early.setMaterial(Material::create(std::make_shared<Shader>("M", 1, true)));
     auto* sync = early.node().addComponent<BatchGraphicSynchronizer>();
     sync->m_targets = {{&target, true, false}};
     early.setVerticesDirty();
     EXPECT_EQ(target.color(), Color(1, 1, 1, 0.25f));
+    EXPECT_FALSE(target.hasCustomMaterial()) << "a colour target only";
 
     RectTransform& rect = rectNode("late", {0, 0}, {10, 10});
     rect.node().addComponent<CanvasRenderer>();
@@ -316,6 +326,11 @@ TEST_F(MaterialModifiersTest, TrailFramesStepOnReachingTheIntervalAndSetOnlyOnSt
     EXPECT_EQ(trail->sharedMaterial(), other) << "no step: nothing set";
     Engine::step(0.125f);
     EXPECT_EQ(trail->sharedMaterial(), ms[0]);
+    // An index at the integer's end stays there when it steps: 2147483647 is odd, material 1.
+    frames->m_currentIndex = INT32_MAX;
+    frames->m_currentProgress = 1;
+    Engine::step(0.125f);
+    EXPECT_EQ(trail->sharedMaterial(), ms[1]);
 }
 
 } // namespace

@@ -256,6 +256,8 @@ TEST_F(MaterialModifyRuleTest, IndicesOutsideTheBlockFail) {
     EXPECT_THROW(owner.rule.getValue(16), std::out_of_range);
     EXPECT_THROW(owner.rule.getModifyRule(owner.rule.getModifyRuleCount()), std::out_of_range);
     EXPECT_THROW(owner.rule.getModifyRule(-1), std::out_of_range);
+    EXPECT_THROW(owner.rule.setModifyRule(owner.rule.getModifyRuleCount(), makeRule("x", Mode::VectorRow, 0)),
+                 std::out_of_range);
     EXPECT_EQ(Rule::Helper::getRule(Mode::None).writter, nullptr);
     EXPECT_EQ(Rule::Helper::getRule(static_cast<Mode>(100)).indexBound, 0);
     EXPECT_EQ(Rule::Helper::readColumn(owner.rule, 2), Vector4(0, 0, 1, 0));

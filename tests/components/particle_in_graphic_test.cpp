@@ -85,6 +85,16 @@ TEST_F(ParticleInGraphicTest, BillboardsShowTheWholeTextureInTheTintedParticleCo
         expectNear(uvs(vh)[size_t(i)], expectedUv[i]);
         EXPECT_EQ(vh.vertex(i).color, (Color32{255, 128, 0, 128}));
     }
+    // A tint of one channel alone tints.
+    p.startColor = {200, 200, 200, 255};
+    m_system->setParticles({p});
+    const std::pair<Color, Color32> tints[] = {{{0.5f, 1, 1, 1}, {100, 200, 200, 255}},
+                                               {{1, 0.5f, 1, 1}, {200, 100, 200, 255}},
+                                               {{1, 1, 0.5f, 1}, {200, 200, 100, 255}}};
+    for (const auto& [tint, colour] : tints) {
+        g.setColor(tint);
+        EXPECT_EQ(fill(g).vertex(0).color, colour) << tint.r << " " << tint.g << " " << tint.b;
+    }
 }
 
 struct SheetRow {

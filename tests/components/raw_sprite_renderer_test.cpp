@@ -183,6 +183,9 @@ TEST_F(RawSpriteTest, SettersRebuildAtOnceAnimationWritesOnceAFrameLater) {
     r.setExpectSize({2, 1});
     EXPECT_NE(r.renderingMesh(), before);
     EXPECT_FLOAT_EQ(meshOf(r)->vertices()[0].x, -1.0f);
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    r.setTexture(texture);
+    EXPECT_EQ(r.renderingMaterial()->mainTexture(), texture) << "the texture rebuilds at once";
     auto fold = std::make_shared<Warping>(leftFold(1));
     r.setMeshWarping(fold);
     EXPECT_EQ(meshOf(r)->vertices().size(), 6u) << "the warping rebuilds at once";
@@ -329,6 +332,13 @@ TEST_F(ProjectorTest, UnitUvSizeAtItsThresholds) {
         EXPECT_FLOAT_EQ(unit.x, row.unit.x) << row.size.x << " x " << row.size.y;
         EXPECT_FLOAT_EQ(unit.y, row.unit.y) << row.size.x << " x " << row.size.y;
     }
+}
+
+TEST(RawSpriteMeshTest, DistancesFrom1e4AreValid) {
+    using Status = ViewPorjectorForRawSprite::CameraLocalStatus;
+    EXPECT_TRUE(Status::isDistanceValid(1e-4f));
+    EXPECT_TRUE(Status::isDistanceValid(-1e-4f));
+    EXPECT_FALSE(Status::isDistanceValid(5e-5f));
 }
 
 TEST_F(ProjectorTest, NoneOverAHeldCameraClearsItAndNoneOverNoneIsNothing) {

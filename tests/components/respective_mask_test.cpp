@@ -458,8 +458,8 @@ TEST_F(RespectiveMaskTest, AMissingMaskAtRestIsReportedWithTheStackTrace) {
     ASSERT_EQ(log.count(LogLevel::Error, "m_maskingTextrue not prepared "), 1u);
     EXPECT_EQ(log.entries()[0].context.get(), parent);
     EXPECT_EQ(log.entries()[0].message.back(), '!');
-    // The next late frame finds the source without a mask and starts over: the mask is made.
-    frame();
+    // The next late-frame callback finds the source without a mask and starts over: the mask is made.
+    parent->lateUpdate();
     EXPECT_NE(parent->activingTexture(), nullptr);
     EXPECT_EQ(parent->materialStatus(), Status::Updated);
 }

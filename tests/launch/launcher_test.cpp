@@ -23,6 +23,7 @@
 #include "objects/custom_widget_call.h"
 #include "objects/nv_object_index.h"
 #include "objects/native_ui_manager.h"
+#include "cardgame/scene_utilities.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
@@ -170,6 +171,7 @@ TEST_P(LauncherTest, DefaultStartUpCallsTheInitialFunctionWithPourAsync) {
     EXPECT_EQ(roots.coreLaunchConfig, std::optional<std::string>(""));
     EXPECT_EQ(Launcher::bundleEntryNameForcePrefix(), "Assets/ArtResources/");
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kSleepSystemSetting);
+    EXPECT_EQ(engine::Application::targetFrameRate(), -1) << "the platform's default rate";
     // The probe family stood in the table and was registered.
     EXPECT_NE(game().find("NativeInterface.ProbeInvoke.Add"), nullptr);
     // The account bridge handed its listener to the activity, the kits and the model are stored.
@@ -511,6 +513,8 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     NativeAssetManager::setLastError("left over");
     ASSERT_TRUE(NvObjectIndex::ensureHandleCode(&engine::Node::create("handled")).has_value());
     ASSERT_GT(NvObjectIndex::registeredCount(), 0u);
+    engine::Node::create("mixers").addComponent<AudioMixerInitializer>();
+    ASSERT_TRUE(AudioMixerInitializer::hasMap());
 
     Launcher::resetProcessForTesting();
 
@@ -535,6 +539,7 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     EXPECT_TRUE(engine::SceneManager::persistentScene().roots().empty());
     EXPECT_EQ(NativeAssetManager::lastError(), std::nullopt);
     EXPECT_EQ(NvObjectIndex::registeredCount(), 0u);
+    EXPECT_FALSE(AudioMixerInitializer::hasMap());
     NativeCoroutine::updateDisposedCoroutine();
     // Started again, the host registers its own families only: the extra family is gone.
     game().reset();

@@ -260,6 +260,10 @@ TEST_F(ExtendedCommonObjectModifyTest, FrameListsRestartOnAChangeAndClearOnAHand
         call<CourseFn>("ModifyFramedSpriterCourse", handleOf(bare), 1.0f, NativeBool(false), listAText));
     EXPECT_EQ(lastError(), "Object Has No Component: SpriteFrameController");
     EXPECT_EQ(bare.getComponent<SpriteFrameController>(), nullptr);
+    EXPECT_FALSE(call<ContentFn>("ModifyFramedSpriterContent", handleOf(bare), none<float>(), none<NativeBool>(),
+                                 given(listAText)));
+    EXPECT_EQ(lastError(), "Object Has No Component: SpriteFrameController");
+    EXPECT_EQ(bare.getComponent<SpriteFrameController>(), nullptr);
 }
 
 // An optional frame-list handle that is not valid UTF-8 is decoded, and the decoded text is what
@@ -311,6 +315,13 @@ TEST_F(ExtendedCommonObjectModifyTest, FrameEntriesBuildOrExtendTheFrameList) {
     EXPECT_EQ(player->frameOrders().size(), 5u);
     EXPECT_TRUE(entry(false, 0));
     EXPECT_TRUE(player->frameOrders().empty());
+
+    // The player must exist: never added.
+    Node& bare = Node::create("bare");
+    EXPECT_FALSE(call<EntryFn>("ModifyFramedSpriterEntry", handleOf(bare), NativeBool(false), 0.1f,
+                               StrZeroTrmt{sprite.c_str()}));
+    EXPECT_EQ(lastError(), "Object Has No Component: SpriteFrameController");
+    EXPECT_EQ(bare.getComponent<SpriteFrameController>(), nullptr);
 }
 
 TEST_F(ExtendedCommonObjectModifyTest, SynchronizerBindingsResetFirstAndLinkTheSourceToTheNode) {
@@ -482,6 +493,13 @@ TEST_F(ExtendedCommonObjectModifyTest, FocusExpectationsTakeTheMainNodeStrictlyA
     EXPECT_TRUE(call<TagFn>("ModifyFocusRailRemoveExpection", handle, 12345));  // none matched
     EXPECT_FALSE(call<TagFn>("ModifyFocusRailRemoveExpection", mainHandle, 8)); // no rail there
     EXPECT_EQ(lastError(), "Object Has No Component: FocusRailSlider");
+    // Appending never adds a rail either.
+    NativeAssetManager::setLastError(std::nullopt);
+    EXPECT_FALSE(call<AppendFn>("ModifyFocusRailAppendExpection", mainHandle, 2, FloatPoint2D{1, 2},
+                                FloatPoint2D{3, 4}, text(mainHandle.c_str()), FloatPoint2D{0, 1}, FloatPoint2D{5, 6},
+                                StrBuff{0, list.data()}, 10.0f, 1.0f, 0.5f, NativeBool(true), 100.0f, 9));
+    EXPECT_EQ(lastError(), "Object Has No Component: FocusRailSlider");
+    EXPECT_EQ(main.getComponent<FocusRailSlider>(), nullptr);
 }
 
 TEST_F(ExtendedCommonObjectModifyTest, RailFollowersAreSetOncePerTargetAndRemovedByHandle) {
@@ -559,6 +577,15 @@ TEST_F(ExtendedCommonObjectModifyTest, TouchSeekerMessagesReachTheModuleOncePerB
                                 intptr_t(1), text("value"), intptr_t(2)));
     EXPECT_EQ(handlersOf(Config::WidgetEventType::AxisSeekStatus), 1u);
     EXPECT_EQ(handlersOf(Config::WidgetEventType::AxisSeekValue), 1u);
+    // Each code with its own type: the operating status and then the value.
+    auto* axis = node.getComponent<AxisInputSeeker>();
+    host.game().reset();
+    host.game().exportWidgetEventRecorder();
+    axis->onOperating().invoke(true);
+    axis->onChanged().invoke(0.5f);
+    ASSERT_EQ(host.game().widgetEvents().size(), 2u);
+    EXPECT_EQ(host.game().widgetEvents()[0], (FakeGame::WidgetEvent{handle, 19, std::nullopt, 1, "op", 1}));
+    EXPECT_EQ(host.game().widgetEvents()[1], (FakeGame::WidgetEvent{handle, 20, std::nullopt, 0.5, "value", 2}));
 }
 
 TEST_F(ExtendedCommonObjectModifyTest, AssetPathsTakeTheBundleEntryPrefixAndUnknownKindsLoadAsDefault) {
@@ -628,6 +655,19 @@ TEST_F(ExtendedCommonObjectModifyTest, ShifterCastsFactorsAndAnnouncesEachNewRes
         ASSERT_FALSE(announced.empty());
         EXPECT_EQ(announced.back(), float(row.result));
     }
+    // With a factor between them, the cast before it and the cast after it differ.
+    const int32_t plus = 0;
+    const double three = 3, nothing = 0;
+    EXPECT_TRUE(call<ShifterFn>("ModifyDigitalShifterBasic", handle, NativeBool(false), given(plus), given(three)));
+    for (const bool after : {true, false}) {
+        SCOPED_TRACE(after ? "step after +3" : "step before +3");
+        EXPECT_TRUE(call<CastFn>("ModifyDigitalShifterCastRule", handle, NativeBool(!after), 0.0, 1.0, 0.0, 0.0, 0.0));
+        EXPECT_TRUE(call<CastFn>("ModifyDigitalShifterCastRule", handle, NativeBool(after), 0.0, 1.0, 0.0, 5.0, 0.0));
+        EXPECT_TRUE(call<ShiftValueFn>("ModifyDigitalShifterValue", handle, after ? 12.0 : 22.0));
+        EXPECT_EQ(shifter->result(), after ? 15.0 : 23.0);
+    }
+    EXPECT_TRUE(call<CastFn>("ModifyDigitalShifterCastRule", handle, NativeBool(false), 0.0, 1.0, 0.0, 0.0, 0.0));
+    EXPECT_TRUE(call<ShifterFn>("ModifyDigitalShifterBasic", handle, NativeBool(false), given(plus), given(nothing)));
     // The mode is set before the value; a zero divisor or root gives what double arithmetic gives.
     EXPECT_TRUE(
         call<CastFn>("ModifyDigitalShifterCastRule", handle, NativeBool(true), 0.0, 1.0, 0.0, 0.0, 0.0));

@@ -24,6 +24,7 @@
 #include "objects/nv_object_index.h"
 #include "objects/native_ui_manager.h"
 #include "cardgame/scene_utilities.h"
+#include "services/native_assembly.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
@@ -515,6 +516,9 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     ASSERT_GT(NvObjectIndex::registeredCount(), 0u);
     engine::Node::create("mixers").addComponent<AudioMixerInitializer>();
     ASSERT_TRUE(AudioMixerInitializer::hasMap());
+    CustomPendingStuffer::initialCustomPending();
+    ASSERT_NE(CustomPendingCollection::customEventCall(), nullptr);
+    ASSERT_NE(NativeAssembly::registerShotcut(std::string("Go"), std::nullopt, std::string("Main")), nullptr);
 
     Launcher::resetProcessForTesting();
 
@@ -540,6 +544,8 @@ TEST_P(LauncherTest, ResetPutsTheHostBackToItsStart) {
     EXPECT_EQ(NativeAssetManager::lastError(), std::nullopt);
     EXPECT_EQ(NvObjectIndex::registeredCount(), 0u);
     EXPECT_FALSE(AudioMixerInitializer::hasMap());
+    EXPECT_EQ(CustomPendingCollection::customEventCall(), nullptr);
+    EXPECT_EQ(NativeAssembly::getRegisteredShotcutType("Go"), nullptr);
     NativeCoroutine::updateDisposedCoroutine();
     // Started again, the host registers its own families only: the extra family is gone.
     game().reset();

@@ -173,18 +173,14 @@ NativeBool InterfaceObjectFetch::FetchNodeTransform(StrZeroTrmt keyStr, int32_t 
                                                     TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
                                                     TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
     Node& node = throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
-    NU::ValueRefBindCollector collector;
-    auto position = NU::solo(collector, positionOut);
-    auto rotation = NU::solo(collector, rotationOut);
-    auto scale = NU::solo(collector, scaleOut);
     Vector3 p, r, s;
     if (!NWM::fetchWidgetTransformNative(&node, p, bool(positionIsGlobal), r, bool(rotationIsGlobal), s,
                                          bool(scaleIsGlobal)))
         return false;
-    position.binded = FloatVector3D::from(p);
-    rotation.binded = FloatVector3D::from(r);
-    scale.binded = FloatVector3D::from(s);
-    collector.commitAllRegistered();
+    // Plain records, written in place of binders (each write skips a null slot).
+    InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(p));
+    InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(r));
+    InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(s));
     return true;
 }
 

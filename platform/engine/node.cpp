@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace engine {
@@ -157,7 +158,8 @@ void Node::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblingList().s
 void Node::setParentUnchecked(Node* parent) {
     Scene& oldScene = scene();
     auto& list = siblingList();
-    list.erase(std::find(list.begin(), list.end(), this));
+    // From the back: a node is most often moved just after it was made, as the last of its list.
+    list.erase(std::prev(std::find(list.rbegin(), list.rend(), this).base()));
     m_parent = parent;
     if (parent != nullptr) {
         m_scene = nullptr;
@@ -427,7 +429,8 @@ void Node::destroyNow() {
 
     // Leave the hierarchy, then free the subtree as it is now, children before parents.
     auto& list = siblingList();
-    list.erase(std::find(list.begin(), list.end(), this));
+    // From the back: a node is most often moved just after it was made, as the last of its list.
+    list.erase(std::prev(std::find(list.rbegin(), list.rend(), this).base()));
     m_parent = nullptr;
     m_scene = nullptr;
     auto freeTree = [](auto& self, Node& n) -> void {

@@ -43,7 +43,8 @@ Quaternion fromRotation(const float m[3][3]) {
 } // namespace
 
 float wrapDegrees360(float degrees) {
-    float r = std::fmod(degrees, 360.0f);
+    // Within one turn fmod gives the angle itself, so only angles beyond it pay for the call.
+    float r = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (r < 0.0f)
         r += 360.0f;
     if (r >= 360.0f) // -tiny + 360 rounds to 360

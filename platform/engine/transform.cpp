@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -120,6 +123,16 @@ void Transform::setLocalPosition(Vector3 position) {
     }
     m_anchoredPosition = position.xy() - anchorReference(parentRect());
     m_localPosition.z = position.z;
+}
+
+Vector3 Transform::eulerAnglesOf(Quaternion rotation) const {
+    using Bits = std::array<uint32_t, 4>;
+    if (!m_eulerKnown || std::bit_cast<Bits>(rotation) != std::bit_cast<Bits>(m_eulerOf)) {
+        m_euler = rotation.eulerAngles();
+        m_eulerOf = rotation;
+        m_eulerKnown = true;
+    }
+    return m_euler;
 }
 
 // World values.

@@ -52,7 +52,7 @@ public:
     void setLocalPosition(Vector3 position);
     Quaternion localRotation() const { return m_localRotation; }
     void setLocalRotation(Quaternion rotation) { m_localRotation = rotation.normalized(); }
-    Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
+    Vector3 localEulerAngles() const { return eulerAnglesOf(m_localRotation); }
     void setLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::euler(degrees); }
     Vector3 localScale() const { return m_localScale; }
     void setLocalScale(Vector3 scale) { m_localScale = scale; }
@@ -62,7 +62,7 @@ public:
     void setPosition(Vector3 position);
     Quaternion rotation() const;
     void setRotation(Quaternion rotation);
-    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    Vector3 eulerAngles() const { return eulerAnglesOf(rotation()); }
     void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::euler(degrees)); }
     Vector3 lossyScale() const;
     void setPositionAndRotation(Vector3 position, Quaternion rotation);
@@ -123,6 +123,10 @@ private:
     // depth-first; a child whose size stays is left out with its subtree.
     static void announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize);
     Vector2 anchorReference(const Rect& parentRect) const;
+    // rotation.eulerAngles(), kept for the last rotation converted: nodes are read far more often
+    // than they turn, and the conversion is the dearest part of a read. The rotation's bits are the
+    // key, so the answer is always that of the conversion itself.
+    Vector3 eulerAnglesOf(Quaternion rotation) const;
 
     Vector3 m_localPosition;        // plain transforms: x, y, z; rectangle transforms: z only
     Quaternion m_localRotation;
@@ -135,6 +139,9 @@ private:
     Vector2 m_anchoredPosition;
     Vector2 m_sizeDelta{100.0f, 100.0f};
     uint64_t m_settingWrites = 0;
+    mutable bool m_eulerKnown = false;
+    mutable Quaternion m_eulerOf;
+    mutable Vector3 m_euler;
 };
 
 class RectTransform : public Transform {

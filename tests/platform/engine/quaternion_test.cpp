@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -63,6 +68,17 @@ TEST(Quaternion, WrapDegrees360) {
         float r = wrapDegrees360(in);
         EXPECT_NEAR(r, out, 1e-4f);
         EXPECT_LT(r, 360.0f);
+    }
+    // Bit for bit the remainder of fmod, also where the remainder is the angle itself.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float in : {0.0f, -0.0f, 359.99997f, -359.99997f, 360.0f, -360.0f, 1e-30f, -1e-30f, 90.5f, 1e9f, nan}) {
+        SCOPED_TRACE(in);
+        float reference = std::fmod(in, 360.0f);
+        if (reference < 0.0f)
+            reference += 360.0f;
+        if (reference >= 360.0f)
+            reference = 0.0f;
+        EXPECT_EQ(std::bit_cast<uint32_t>(wrapDegrees360(in)), std::bit_cast<uint32_t>(reference));
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include "tests/platform/engine/recorder.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 using namespace engine;
@@ -93,6 +97,39 @@ TEST_F(TransformTest, ConversionsRoundTrip) {
     child.transform().setPosition({0, 0, 0});
     expectNear(child.transform().position(), {0, 0, 0});
     expectNear(child.transform().localPosition(), {0, 5, 0});
+}
+
+std::array<uint32_t, 3> bitsOf(Vector3 v) { return std::bit_cast<std::array<uint32_t, 3>>(v); }
+
+// Reads of the Euler angles are kept between turns: every way of turning a node, or its parent, must
+// show in the next read, bit for bit the conversion of the rotation read.
+TEST_F(TransformTest, EulerAnglesFollowEveryTurn) {
+    Node& parent = makeParent();
+    Node& child = Node::create("child", &parent);
+    Transform& t = child.transform();
+    const auto expectConverted = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int read = 0; read < 2; ++read) { // the first read converts, the second is kept
+            EXPECT_EQ(bitsOf(t.localEulerAngles()), bitsOf(t.localRotation().eulerAngles()));
+            EXPECT_EQ(bitsOf(t.eulerAngles()), bitsOf(t.rotation().eulerAngles()));
+        }
+    };
+    expectConverted("as made");
+    t.setLocalEulerAngles({10, 20, 30});
+    expectConverted("local Euler angles");
+    t.setLocalRotation(Quaternion::angleAxis(40, {1, 1, 0}));
+    expectConverted("local rotation");
+    t.setEulerAngles({0, 90, 0});
+    expectConverted("world Euler angles");
+    t.setRotation(Quaternion::angleAxis(-75, {0, 0, 1}));
+    expectConverted("world rotation");
+    parent.transform().setLocalEulerAngles({0, 45, 0});
+    expectConverted("the parent turned");
+    child.setParent(nullptr);
+    expectConverted("made a root");
+    t.setLocalEulerAngles({0, 0, -330});
+    expectConverted("beyond a turn");
+    expectNear(t.localEulerAngles(), {0, 0, 30}); // the rotation read back, not the angles given
 }
 
 // A root rectangle of 200 x 100 around its centre: rect (-100, -50, 200, 100).

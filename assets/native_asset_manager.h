@@ -53,6 +53,14 @@ public:
     // The last-error slot; nothing when cleared.
     static const std::optional<std::string>& lastError() { return s_lastError; }
     static void setLastError(std::optional<std::string> error) { s_lastError = std::move(error); }
+    // The slot emptied to be written in place: its storage is kept, so a text that fits costs no
+    // allocation (errors written on a hot path).
+    static std::string& rewriteLastError() {
+        if (!s_lastError)
+            s_lastError.emplace();
+        s_lastError->clear();
+        return *s_lastError;
+    }
 
     // Reporting.
     // A log warning; when asCritical also a fatal overlay line (red 1, 0, 0.5).

@@ -27,18 +27,18 @@ std::unordered_map<NodeGropePattern, std::string>& s_widgetExtraGropeDict() {
     return s_dict;
 }
 
-// "Widget Not Found {pattern}:{key}", joined by hand: it is written on every creation under the
-// scene root (an empty parent key), so it costs one allocation and no formatting.
+// "Widget Not Found {pattern}:{key}", joined by hand in the slot's own storage: it is written on
+// every creation under the scene root (an empty parent key), so it costs no formatting and, once the
+// slot has held a text as long, no allocation.
 void setNotFoundError(KeyText objectStr, NodeGropePattern gropePattern) {
     constexpr std::string_view kPrefix = "Widget Not Found ";
     const std::optional<std::string_view> member = Config::memberName(gropePattern);
     const std::string number = member ? std::string() : std::to_string(static_cast<int32_t>(gropePattern));
     const std::string_view pattern = member ? *member : std::string_view(number);
     const std::string_view key = objectStr.value_or(std::string_view());
-    std::string text;
+    std::string& text = NativeAssetManager::rewriteLastError();
     text.reserve(kPrefix.size() + pattern.size() + 1 + key.size());
     text.append(kPrefix).append(pattern).append(1, ':').append(key);
-    NativeAssetManager::setLastError(std::move(text));
 }
 
 // The part search; fallback receives the named-part table's default target when step 2 met one.

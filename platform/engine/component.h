@@ -63,6 +63,9 @@ public:
     class CloneMap;
     virtual void copyTo(Component& clone, const CloneMap& remap) const;
 
+    // This component as a behaviour, or null: a flag read, where a cast would walk the classes.
+    Behaviour* asBehaviour();
+
 protected:
     Component() = default;
     void destroyNow() override;
@@ -73,7 +76,9 @@ protected:
 private:
     friend struct detail::Lifecycle;
     friend class Node;
+    friend class Behaviour;
     Node* m_node = nullptr;
+    bool m_isBehaviour = false;
 };
 
 // Maps objects of an instantiated original to their clones.
@@ -125,7 +130,7 @@ public:
     void stopAllRoutines();
 
 protected:
-    Behaviour() = default;
+    Behaviour() { m_isBehaviour = true; }
     void destroyNow() override;
 
 private:
@@ -143,5 +148,7 @@ private:
     uint32_t m_routineCount = 0; // routines started and not yet freed
     int32_t m_listIndex[kListCount] = {-1, -1, -1, -1, -1, -1};
 };
+
+inline Behaviour* Component::asBehaviour() { return m_isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
 
 } // namespace engine

@@ -19,6 +19,11 @@ using detail::state;
 
 namespace {
 
+// From the back: a node is most often taken out of its list just after it was made, as the last one.
+void eraseFromBack(std::vector<Node*>& list, Node* node) {
+    list.erase(std::prev(std::find(list.rbegin(), list.rend(), node).base()));
+}
+
 void collectSubtree(Node& node, std::vector<Node*>& out) {
     out.push_back(&node);
     for (Node* child : node.children())
@@ -49,6 +54,7 @@ Node& Node::create(std::string name, Node* parent) {
     std::unique_ptr<RectTransform> transform(new RectTransform());
     node.m_transform = transform.get();
     transform->m_node = &node;
+    node.m_components.reserve(4); // the transform and the first few components, in one allocation
     node.m_components.push_back(transform.get());
     Lifecycle::own(std::move(transform));
     if (parent != nullptr) {
@@ -71,7 +77,7 @@ Node& Node::createTemplate(std::string name, Node* parent) {
     Scene& holder = *state().templates;
     Node& node = create(std::move(name), nullptr);
     auto& roots = node.m_scene->m_roots;
-    roots.erase(std::find(roots.begin(), roots.end(), &node));
+    eraseFromBack(roots, &node);
     node.m_scene = &holder;
     holder.m_roots.push_back(&node);
     node.m_activeInHierarchy = false;
@@ -158,8 +164,7 @@ void Node::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblingList().s
 void Node::setParentUnchecked(Node* parent) {
     Scene& oldScene = scene();
     auto& list = siblingList();
-    // From the back: a node is most often moved just after it was made, as the last of its list.
-    list.erase(std::prev(std::find(list.rbegin(), list.rend(), this).base()));
+    eraseFromBack(list, this);
     m_parent = parent;
     if (parent != nullptr) {
         m_scene = nullptr;
@@ -209,12 +214,22 @@ void Node::announceAnimatedProperties() { sendToBehaviours(&Behaviour::onDidAppl
 void Node::sendToBehaviours(void (Behaviour::*hook)()) {
     if (!m_activeInHierarchy || m_destroying)
         return;
-    std::vector<WeakRef<Behaviour>> behaviours;
+    // The behaviours as they are now, held weakly (a hook may add, remove or destroy components):
+    // the first few in place, the rest of a crowded node on the heap.
+    constexpr size_t kInPlace = 8;
+    WeakRef<Behaviour> inPlace[kInPlace];
+    std::vector<WeakRef<Behaviour>> beyond;
+    size_t count = 0;
     for (Component* c : m_components)
-        if (auto* b = dynamic_cast<Behaviour*>(c))
-            behaviours.emplace_back(b);
-    for (auto& ref : behaviours) {
-        Behaviour* b = ref.get();
+        if (Behaviour* b = c->asBehaviour()) {
+            if (count < kInPlace)
+                inPlace[count] = b;
+            else
+                beyond.emplace_back(b);
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = i < kInPlace ? inPlace[i].get() : beyond[i - kInPlace].get();
         if (b == nullptr || detail::Lifecycle::destroying(*b))
             continue;
         try {
@@ -312,7 +327,7 @@ Component* Node::attach(std::unique_ptr<Component> owned) {
     m_components.push_back(component);
     Lifecycle::own(std::move(owned));
     WeakRef<Component> ref(component);
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (Behaviour* b = component->asBehaviour()) {
         Lifecycle::setCallbackMask(*b, b->engineCallbackMask());
         Lifecycle::refresh(*b);
     }
@@ -429,8 +444,7 @@ void Node::destroyNow() {
 
     // Leave the hierarchy, then free the subtree as it is now, children before parents.
     auto& list = siblingList();
-    // From the back: a node is most often moved just after it was made, as the last of its list.
-    list.erase(std::prev(std::find(list.rbegin(), list.rend(), this).base()));
+    eraseFromBack(list, this);
     m_parent = nullptr;
     m_scene = nullptr;
     auto freeTree = [](auto& self, Node& n) -> void {

@@ -3,6 +3,7 @@
 // node record, then its 3 position floats written.
 
 #include "bench/support/indexed_nodes.h"
+#include "bench/support/plain_nodes.h"
 #include "bench/support/ratio_main.h"
 #include "entry/widgets/interface_object_modify.h"
 #include "host/entry_point.h"
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -61,27 +60,17 @@ void BM_ModifyNodePositionEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_ModifyNodePositionEntry)->Arg(0);
 
-// A module's own node record.
-struct PlainNode {
-    float position[3]{};
-    float rotation[4]{0, 0, 0, 1};
-    float scale[3]{1, 1, 1};
-};
-
 void BM_MapLookupAndWrite(benchmark::State& state) {
     const Scene& s = scene();
-    std::vector<PlainNode> nodes(s.keys.size());
-    std::unordered_map<std::string, PlainNode*> table;
-    for (size_t i = 0; i < s.keys.size(); ++i)
-        table.emplace(s.keys[i], &nodes[i]);
+    nh::bench::PlainNodes plain(s.keys);
     float x = 0;
     for (auto _ : state)
         for (const std::string& key : s.keys) {
-            PlainNode* node = table.find(key)->second;
-            node->position[0] = x += 1;
-            node->position[1] = 2;
-            node->position[2] = 3;
-            benchmark::DoNotOptimize(node);
+            nh::bench::PlainNode& node = plain.find(key);
+            node.position[0] = x += 1;
+            node.position[1] = 2;
+            node.position[2] = 3;
+            benchmark::DoNotOptimize(&node);
         }
 }
 BENCHMARK(BM_MapLookupAndWrite)->Arg(0);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -16,9 +18,31 @@ void checkLength(StrBuff o) {
 // The len bytes of a buffer with a pointer; empty for len 0.
 std::string_view bytesOf(StrBuff o) { return {o.ptr, static_cast<size_t>(o.len)}; }
 
+uint64_t load64(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 std::string_view upToZero(std::string_view bytes) {
     const size_t end = bytes.find('\0');
     return end == std::string_view::npos ? bytes : bytes.substr(0, end);
+}
+
+// No byte with its high bit set; read in words (the last one overlapping) within the text.
+bool isAscii(std::string_view bytes) {
+    const size_t size = bytes.size();
+    const char* data = bytes.data();
+    uint64_t high = 0;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 <= size; i += 8)
+            high |= load64(data + i);
+        high |= load64(data + size - 8);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            high |= static_cast<unsigned char>(data[i]);
+    }
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 } // namespace
@@ -119,16 +143,9 @@ std::optional<std::string> ToString(StrZeroTrmt o) {
 NativeText::NativeText(StrZeroTrmt o) {
     if (o.ptr == nullptr)
         return;
-    // Most texts are plain ASCII: one pass finds their end and that they need no check.
-    const char* end = o.ptr;
-    while (static_cast<unsigned char>(*end) - 1u < 0x7Fu)
-        ++end;
-    if (*end == '\0') {
-        m_view = std::string_view(o.ptr, static_cast<size_t>(end - o.ptr));
-        return;
-    }
+    // Most texts are plain ASCII, seen eight bytes at a time: they need no further check.
     const std::string_view bytes(o.ptr);
-    if (detail::isWellFormedUtf8(bytes)) {
+    if (isAscii(bytes) || detail::isWellFormedUtf8(bytes)) {
         m_view = bytes;
         return;
     }

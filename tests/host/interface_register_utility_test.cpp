@@ -102,6 +102,12 @@ TEST(InterfaceRegisterUtilityReaders, InvalidUtf8IsReplaced) {
         {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
         {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
         {"truncated at the end", "ok\xE2\x82", "ok" + fffd},
+        // Plain texts are read in words: a stray byte in the first, the last or the overlapping word.
+        {"plain, two words and more", "abcdefghijklmnopq", "abcdefghijklmnopq"},
+        {"stray in the first word", "\xFF" "bcdefghijklmnopqrst", fffd + "bcdefghijklmnopqrst"},
+        {"stray at the end of a long text", "abcdefghijklmno\xFF", "abcdefghijklmno" + fffd},
+        {"stray in the overlapping last word", "abcdefghi\x80kl", "abcdefghi" + fffd + "kl"},
+        {"stray in a short text", "abcdef\xFF", "abcdef" + fffd},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -24,6 +24,15 @@ inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
              }}};
 }
 
+// The rows given, with the native asset family (loose files, textures and their settings) added.
+inline std::vector<Launcher::FamilyRegistration> withNativeRow(std::vector<Launcher::FamilyRegistration> rows) {
+    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
+                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
+                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+                    }});
+    return rows;
+}
+
 // The resolution family and the bundle families (loads and fetches, asynchronous courses).
 inline std::vector<Launcher::FamilyRegistration> bundleRows() {
     std::vector<Launcher::FamilyRegistration> rows = heuristicRows();

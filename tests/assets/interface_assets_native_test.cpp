@@ -67,15 +67,6 @@ std::string metaText(int mip, int wrap) {
            "\n  textureSettings:\n    wrapMode: " + std::to_string(wrap) + "\n";
 }
 
-std::vector<Launcher::FamilyRegistration> nativeRows() {
-    std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    return rows;
-}
-
 // A model factory that makes texture-backed models from materials (the stand-in for model data)
 // and from textures, and records what it was given.
 class TestModelFactory final : public LauncherInterface::ThirdPartyModel {
@@ -129,7 +120,7 @@ private:
 
 class InterfaceAssetsNativeTest : public ::testing::TestWithParam<AssetsHost::Binding> {
 protected:
-    InterfaceAssetsNativeTest() : host(nativeRows(), GetParam()) {
+    InterfaceAssetsNativeTest() : host(nh::test::withNativeRow(nh::test::heuristicRows()), GetParam()) {
         resolver().files["ui/a.png"] = {.bytes = pngOf(8, 4)};
         resolver().files["ui/a.meta"] = {.bytes = bytesOf(metaText(0, 1))};
         resolver().files["ui/b.meta"] = {.bytes = bytesOf(metaText(1, 0))};

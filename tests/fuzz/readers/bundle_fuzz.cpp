@@ -65,15 +65,6 @@ std::string textOf(NhStrBuff b) {
     return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
 }
 
-std::vector<Launcher::FamilyRegistration> bundleRows() {
-    std::vector<Launcher::FamilyRegistration> rows = nh::test::bundleRows();
-    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    return rows;
-}
-
 void ignoreCritical(NhStrZeroTrmt, NhStrZeroTrmt) {}
 
 // The fetch kind of an entry by the class of its main asset.
@@ -204,7 +195,7 @@ std::string liveKinds() {
 ServicesHost& host() {
     static ServicesHost* s_host = [] {
         Launcher::setBundleEntryNameForcePrefix("");
-        auto* host = new ServicesHost(bundleRows());
+        auto* host = new ServicesHost(nh::test::withNativeRow(nh::test::bundleRows()));
         host->game().exportCallback("NativeInterface.SystemsInvoke.OnCriticalMessage", &ignoreCritical);
         nh::fuzz::quietLog();
         return host;

@@ -13,15 +13,6 @@ std::string textOf(NhStrBuff b) {
     return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
 }
 
-std::vector<Launcher::FamilyRegistration> nativeRows() {
-    std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    return rows;
-}
-
 } // namespace
 
 LooseImageHost& LooseImageHost::instance() {
@@ -29,7 +20,8 @@ LooseImageHost& LooseImageHost::instance() {
     return *s_host;
 }
 
-LooseImageHost::LooseImageHost() : m_host(std::make_unique<nh::test::AssetsHost>(nativeRows())) {
+LooseImageHost::LooseImageHost()
+    : m_host(std::make_unique<nh::test::AssetsHost>(nh::test::withNativeRow(nh::test::heuristicRows()))) {
     quietLog();
     // The engine's built-ins the first load makes stay for the process.
     releaseAndCheck("the start");

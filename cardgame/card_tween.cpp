@@ -1,5 +1,7 @@
 #include "cardgame/card_tween.h"
 
+#include "platform/engine/transform.h"
+
 namespace {
 
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
@@ -13,6 +15,15 @@ bool stepAxis(float& value, float target, float speed, float sign, float dt) {
     }
     value = next;
     return false;
+}
+
+template <engine::Vector3 (engine::Transform::*Get)() const, void (engine::Transform::*Set)(engine::Vector3)>
+void stepOn(CardTweenTrack& track, engine::Transform& transform, float dt) {
+    if (!track.moving)
+        return;
+    engine::Vector3 value = (transform.*Get)();
+    track.step(value, dt);
+    (transform.*Set)(value);
 }
 
 } // namespace
@@ -33,6 +44,14 @@ void CardTweenTrack::step(engine::Vector3& value, float dt) {
     const bool z = stepAxis(value.z, target.z, speed.z, sign.z, dt);
     if (x && y && z)
         moving = false;
+}
+
+void stepLocalPosition(CardTweenTrack& track, engine::Transform& transform, float dt) {
+    stepOn<&engine::Transform::localPosition, &engine::Transform::setLocalPosition>(track, transform, dt);
+}
+
+void stepLocalScale(CardTweenTrack& track, engine::Transform& transform, float dt) {
+    stepOn<&engine::Transform::localScale, &engine::Transform::setLocalScale>(track, transform, dt);
 }
 
 CardTweenAxis CardTweenAxis::make(float from, float to, float time) {

@@ -6,6 +6,10 @@
 
 #include "platform/engine/vector.h"
 
+namespace engine {
+class Transform;
+}
+
 struct CardTweenTrack {
     engine::Vector3 target;
     engine::Vector3 speed;
@@ -16,6 +20,11 @@ struct CardTweenTrack {
     // One frame of dt seconds from value; value is written, moving cleared when all axes arrived.
     void step(engine::Vector3& value, float dt);
 };
+
+// One frame of a track on a transform's local position or local scale: the value is read, stepped
+// and written back, all only while the track moves.
+void stepLocalPosition(CardTweenTrack& track, engine::Transform& transform, float dt);
+void stepLocalScale(CardTweenTrack& track, engine::Transform& transform, float dt);
 
 // The same on one number (a hand card's z angle).
 struct CardTweenAxis {

@@ -120,11 +120,7 @@ engine::Routine HandCard::DoTween(engine::WeakRef<HandCard> self, engine::Vector
     while (move.moving || turn.moving) {
         co_await engine::NextFrame{};
         const float dt = engine::Time::deltaTime();
-        if (move.moving) {
-            engine::Vector3 p = t.localPosition();
-            move.step(p, dt);
-            t.setLocalPosition(p);
-        }
+        stepLocalPosition(move, t, dt);
         if (turn.moving) {
             turn.step(z, dt);
             t.setEulerAngles({start.x, start.y, z});

@@ -154,16 +154,8 @@ engine::Routine TableCard::DoTween(engine::WeakRef<TableCard> self, engine::Vect
     while (move.moving || grow.moving) {
         co_await engine::NextFrame{};
         const float dt = engine::Time::deltaTime();
-        if (move.moving) {
-            engine::Vector3 p = t.localPosition();
-            move.step(p, dt);
-            t.setLocalPosition(p);
-        }
-        if (grow.moving) {
-            engine::Vector3 s = t.localScale();
-            grow.step(s, dt);
-            t.setLocalScale(s);
-        }
+        stepLocalPosition(move, t, dt);
+        stepLocalScale(grow, t, dt);
     }
     self->m_coroutine = engine::RoutineHandle();
 }

@@ -190,35 +190,32 @@ void ScrollRect::setContentAnchoredPosition(Vector2 position) {
         content->setAnchoredPosition(position);
 }
 
+template <class F>
+void ScrollRect::forEachBar(F&& f) const {
+    const Box c = contentBounds();
+    const Box v = viewBounds();
+    for (int a = 0; a < 2; ++a)
+        if (Scrollbar* bar = (a == 0 ? m_horizontalBar : m_verticalBar).get())
+            f(a, *bar, c.size()[a], v.size()[a]);
+}
+
 void ScrollRect::updateScrollbars(Vector2 offset) {
     if (m_content.get() == nullptr)
         return;
     detail::FlagScope guard(m_updatingBars);
-    const Box c = contentBounds();
-    const Box v = viewBounds();
-    for (int a = 0; a < 2; ++a) {
-        Scrollbar* bar = (a == 0 ? m_horizontalBar : m_verticalBar).get();
-        if (bar == nullptr)
-            continue;
-        const float size = c.size()[a] > 0.0f ? Mathf::clamp01((v.size()[a] - std::fabs(offset[a])) / c.size()[a]) : 1.0f;
-        bar->setSize(size);
-        bar->setValue(normalizedOnAxis(a));
-    }
+    forEachBar([&](int a, Scrollbar& bar, float content, float view) {
+        bar.setSize(content > 0.0f ? Mathf::clamp01((view - std::fabs(offset[a])) / content) : 1.0f);
+        bar.setValue(normalizedOnAxis(a));
+    });
 }
 
 void ScrollRect::updateScrollbarVisibility() {
-    const Box c = contentBounds();
-    const Box v = viewBounds();
-    for (int a = 0; a < 2; ++a) {
-        Scrollbar* bar = (a == 0 ? m_horizontalBar : m_verticalBar).get();
-        if (bar == nullptr)
-            continue;
+    forEachBar([this](int a, Scrollbar& bar, float content, float view) {
         const ScrollbarVisibility visibility = a == 0 ? m_horizontalVisibility : m_verticalVisibility;
-        const bool needed = c.size()[a] > v.size()[a] + 0.01f;
-        const bool show = visibility == ScrollbarVisibility::Permanent || needed;
-        if (bar->node().activeSelf() != show)
-            bar->node().setActive(show);
-    }
+        const bool show = visibility == ScrollbarVisibility::Permanent || content > view + 0.01f;
+        if (bar.node().activeSelf() != show)
+            bar.node().setActive(show);
+    });
 }
 
 void ScrollRect::layoutExpandedViewport() {

@@ -125,6 +125,10 @@ private:
     bool setNormalizedOnAxis(float value, int axis, bool notify = true);
     Vector2 calculateOffset(Vector2 delta) const;
     void setContentAnchoredPosition(Vector2 position);
+    // f(axis, bar, content size, view size) for each axis that has a bar (0 horizontal, 1 vertical),
+    // with the sizes on that axis of the bounds read once before the first.
+    template <class F>
+    void forEachBar(F&& f) const;
     void updateScrollbars(Vector2 offset);
     void updateScrollbarVisibility();
     void layoutExpandedViewport();

@@ -178,11 +178,9 @@ std::optional<std::vector<uint8_t>> loadForHeuristicBundleBuffer(const std::stri
 std::optional<std::vector<std::string>> loadForHeuristicBundleDependence(const std::string& bundleLocation);
 
 // The answer entry points.
-class InterfaceHeuristic final : public InterfaceRegister::ExpHeuristic::Implement {
+class InterfaceHeuristic final : public InterfaceRegister::ExpHeuristic::Implement,
+                                 public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-
     int32_t PushExpectedContextBuffer(StrBuff blockBuff, void* contextPtr) override;
     void PushExpectedContextResult(int32_t hasError, StrZeroTrmt resultDesc, int32_t totalSize,
                                    void* contextPtr) override;

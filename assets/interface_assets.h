@@ -288,14 +288,9 @@ class InterfaceAssets final : public InterfaceRegister::ExpAssetBundle::Implemen
                               public InterfaceRegister::ExpAsyncBundle::Implement,
                               public InterfaceRegister::ExpAssetNative::Implement,
                               public InterfaceRegister::ExpAssetFetch::Implement,
-                              public InterfaceRegister::ExpAssetModify::Implement {
+                              public InterfaceRegister::ExpAssetModify::Implement,
+                              public InterfaceRegister::BoundaryTypes {
 public:
-    using NativeBool = InterfaceRegister::NativeBool;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using StrBuff = InterfaceRegister::StrBuff;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-
     // ExpAssetBundle
     NativeBool PreloadAssetBundle(StrZeroTrmt bundleLocation) override;
     NativeBool RelaseAssetBundle(StrZeroTrmt bundleLocation, NativeBool recursion) override;

@@ -229,6 +229,22 @@ struct EntryFamily {
     }
 };
 
+// The boundary types under their short names inside a class that implements entry points: it
+// derives from this beside the families' Implement classes.
+struct BoundaryTypes {
+    using NativeBool = InterfaceRegister::NativeBool;
+    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
+    using StrBuff = InterfaceRegister::StrBuff;
+    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
+    using FloatVector3D = InterfaceRegister::FloatVector3D;
+    template <class T>
+    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
+    template <class T>
+    using TypeRef = InterfaceRegister::TypeRef<T>;
+    template <class T>
+    using ArrayBuff = InterfaceRegister::ArrayBuff<T>;
+};
+
 // The call of a table line's function by its name on the implementation object: direct where the
 // object's type is final.
 #define NH_ENTRY_DISPATCH(function)                                                                            \

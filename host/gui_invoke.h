@@ -96,11 +96,8 @@ namespace NativeImplement::GUIInvoke {
 // The GUI operations. Texts arrive as the native module passes them and are read during the call
 // only; names compare exactly, and a null name finds only areas named null. Failures propagate
 // to the entry points, which report them.
-class InterfaceGUI final : public InterfaceRegister::ExpGUI::Implement {
+class InterfaceGUI final : public InterfaceRegister::ExpGUI::Implement, public InterfaceRegister::BoundaryTypes {
 public:
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using NativeBool = InterfaceRegister::NativeBool;
-
     void DebugLog(StrZeroTrmt content, int32_t logLevel, uint32_t color32,
                   NativeBool interceptedPrint) override;
     void ShowFatalMessage(StrZeroTrmt title, StrZeroTrmt content) override;

@@ -58,11 +58,9 @@ struct ExpExternal : EntryFamily<ExpExternal> {
 
 namespace NativeImplement::ExternalInvoke {
 
-class InterfaceExternal final : public InterfaceRegister::ExpExternal::Implement {
+class InterfaceExternal final : public InterfaceRegister::ExpExternal::Implement,
+                                public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-
     static constexpr std::string_view kNotSupported = "External Kit Not Supported";
 
     StrBuff ExternalCallModuleFunctionWithKey(StrZeroTrmt moduleKey, StrBuff paramOrders) override;

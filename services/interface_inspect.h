@@ -98,11 +98,9 @@ bool FetchObjectBinaryParamDataList(InterfaceRegister::StrZeroTrmt objectHandle,
 bool FetchObjectShotcutPairList(InterfaceRegister::StrZeroTrmt objectHandle, std::vector<ShotcutPair>& shotcuts);
 bool FetchObjectCoactionWorkingTags(InterfaceRegister::StrZeroTrmt objectHandle, std::vector<CoactionWorkingTag>& dataList);
 
-class InterfaceInspect final : public InterfaceRegister::ExpInspect::Implement {
+class InterfaceInspect final : public InterfaceRegister::ExpInspect::Implement,
+                               public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-
     void PushEditorAppendVelkCoroutine(StrZeroTrmt spaceName, StrZeroTrmt coroutineName, float expiredTime) override;
     void PushEditorAppendVelkSpaceStatus(StrZeroTrmt spaceName, StrZeroTrmt typeName, StrZeroTrmt loadingPath,
                                          int32_t totalKiloBytes) override;

@@ -46,11 +46,8 @@ struct ExpLinear : EntryFamily<ExpLinear> {
 
 namespace NativeImplement::LinearInvoke {
 
-class InterfaceLinear final : public InterfaceRegister::ExpLinear::Implement {
+class InterfaceLinear final : public InterfaceRegister::ExpLinear::Implement, public InterfaceRegister::BoundaryTypes {
 public:
-    using FloatVector3D = InterfaceRegister::FloatVector3D;
-    using NativeBool = InterfaceRegister::NativeBool;
-
     static constexpr float kDegreesPerRadian = 57.29578f;
 
     NativeBool CalculateRotationFromToVector(FloatVector3D from, FloatVector3D to,

@@ -96,16 +96,9 @@ namespace NativeImplement::SettingsInvoke {
 // level out of range is ignored by the engine, a negative time scale refused); the host adds no
 // range checks, but every float becomes an integer through the checked conversion (NaN gives 0, a
 // value out of range the nearest end).
-class InterfaceSettings final : public InterfaceRegister::ExpSettings::Implement {
+class InterfaceSettings final : public InterfaceRegister::ExpSettings::Implement,
+                                public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using NativeBool = InterfaceRegister::NativeBool;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-    template <class T>
-    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
-
     // One quality setting as a float. Either callable may be missing for a key added without it.
     struct FloatValueOperator {
         std::function<float()> doGet;

@@ -131,14 +131,9 @@ public:
 // The system object; no state of its own. Main thread only.
 class InterfaceSystem : public InterfaceRegister::ExpSystem::Implement,
                         public InterfaceRegister::ExpNetwork::Implement,
-                        public InterfaceRegister::ExpPreference::Implement {
+                        public InterfaceRegister::ExpPreference::Implement,
+                        public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using NativeBool = InterfaceRegister::NativeBool;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-
     // System calls.
     void ExitApplicationAsCode(int32_t resultCode) override;
     void OpenUrlInBrowser(StrZeroTrmt url) override;

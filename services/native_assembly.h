@@ -82,9 +82,9 @@ struct ExpAssembly : EntryFamily<ExpAssembly> {
 
 namespace NativeImplement::ReflectionInvoke {
 
-class InterfaceReflection final : public InterfaceRegister::ExpAssembly::Implement {
+class InterfaceReflection final : public InterfaceRegister::ExpAssembly::Implement,
+                                  public InterfaceRegister::BoundaryTypes {
 public:
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
     InterfaceRegister::NativeBool AssemblyRegisterClassShortcut(StrZeroTrmt name, StrZeroTrmt assemblyName,
                                                                 StrZeroTrmt className) override;
 };

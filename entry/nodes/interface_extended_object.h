@@ -27,18 +27,9 @@ class InterfaceExtendedObject final : public InterfaceRegister::ExpExtendedGloba
                                       public InterfaceRegister::ExpExtendedCommonObjectDetail::Implement,
                                       public InterfaceRegister::ExpExtendedCommonObjectModify::Implement,
                                       public InterfaceRegister::ExpExtendedCanvasObjectDetail::Implement,
-                                      public InterfaceRegister::ExpExtendedCanvasObjectModify::Implement {
+                                      public InterfaceRegister::ExpExtendedCanvasObjectModify::Implement,
+                                      public InterfaceRegister::BoundaryTypes {
 public:
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using FloatVector3D = InterfaceRegister::FloatVector3D;
-    using NativeBool = InterfaceRegister::NativeBool;
-    using StrBuff = InterfaceRegister::StrBuff;
-    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-    template <class T>
-    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
-
     // ExpExtendedGlobalObjectFunctions.
     NativeBool ClearWidgetCustomGropeKeys() override;
     NativeBool SetWidgetCustomGropeKey(int32_t gropePattern, StrZeroTrmt indexKey) override;

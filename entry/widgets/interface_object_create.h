@@ -24,14 +24,9 @@
 namespace NativeImplement::ObjectsInvoke {
 
 class InterfaceObjectCreate final : public InterfaceRegister::ExpCanvasObjectCreate::Implement,
-                                    public InterfaceRegister::ExpCommonObjectCreate::Implement {
+                                    public InterfaceRegister::ExpCommonObjectCreate::Implement,
+                                    public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
-    using FloatVector3D = InterfaceRegister::FloatVector3D;
-    using NativeBool = InterfaceRegister::NativeBool;
-
     StrBuff CreateRootCanvas(StrZeroTrmt expectHandle, StrZeroTrmt name, int32_t reconcileMode, FloatPoint2D resolution,
                              NativeBool isOverlay, int32_t canvasScaleMode, FloatPoint2D pivot,
                              int32_t sortingOrder) override;

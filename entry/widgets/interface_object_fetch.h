@@ -21,16 +21,9 @@
 namespace NativeImplement::ObjectsInvoke {
 
 class InterfaceObjectFetch final : public InterfaceRegister::ExpCommonObjectDetail::Implement,
-                                   public InterfaceRegister::ExpCanvasObjectDetail::Implement {
+                                   public InterfaceRegister::ExpCanvasObjectDetail::Implement,
+                                   public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
-    using FloatVector3D = InterfaceRegister::FloatVector3D;
-    using NativeBool = InterfaceRegister::NativeBool;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-
     // Common detail family (entry/nodes/interface_object_fetch_nodes.cpp).
 
     StrBuff FindObjectByGrope(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) override;

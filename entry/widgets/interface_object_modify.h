@@ -23,18 +23,9 @@
 namespace NativeImplement::ObjectsInvoke {
 
 class InterfaceObjectModify final : public InterfaceRegister::ExpCommonObjectModify::Implement,
-                              public InterfaceRegister::ExpCanvasObjectModify::Implement {
+                              public InterfaceRegister::ExpCanvasObjectModify::Implement,
+                              public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using FloatPoint2D = InterfaceRegister::FloatPoint2D;
-    using FloatVector3D = InterfaceRegister::FloatVector3D;
-    using NativeBool = InterfaceRegister::NativeBool;
-    template <class T>
-    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
-    template <class T>
-    using ArrayBuff = InterfaceRegister::ArrayBuff<T>;
-
     // Common modify family, slots 0 to 8.
 
     // The new parent is located softly first (an empty key with Self: the scene root; any other

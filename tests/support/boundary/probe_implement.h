@@ -8,18 +8,8 @@
 
 namespace nh::test {
 
-class ProbeImplement final : public InterfaceRegister::ExpProbe::Implement {
+class ProbeImplement final : public InterfaceRegister::ExpProbe::Implement, public InterfaceRegister::BoundaryTypes {
 public:
-    using StrBuff = InterfaceRegister::StrBuff;
-    using StrZeroTrmt = InterfaceRegister::StrZeroTrmt;
-    using NativeBool = InterfaceRegister::NativeBool;
-    template <class T>
-    using TypeRef = InterfaceRegister::TypeRef<T>;
-    template <class T>
-    using TypeFetcher = InterfaceRegister::TypeFetcher<T>;
-    template <class T>
-    using ArrayBuff = InterfaceRegister::ArrayBuff<T>;
-
     StrBuff EchoText(StrZeroTrmt text) override;
     StrBuff EchoList(StrBuff list) override;
     NativeBool EchoFlag(NativeBool flag) override { return flag; }

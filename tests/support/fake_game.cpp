@@ -13,6 +13,11 @@ FakeGame& FakeGame::instance() {
 
 void FakeGame::reset() { *this = FakeGame(); }
 
+void FakeGame::forgetCalls() {
+    m_calls.clear();
+    m_lookups.clear();
+}
+
 void FakeGame::exportCallback(const std::string& name, NhFunction function) {
     if (function == nullptr)
         m_callbacks.erase(name);

@@ -68,6 +68,9 @@ public:
     // "UnityInterfaceInvokeOnce(1,0.5)", "UnityInterfaceTerminate(1)", "RegisterInterfaceClear()".
     const std::vector<std::string>& calls() const { return m_calls; }
     const std::vector<std::string>& lookups() const { return m_lookups; }
+    // Forgets the calls and lookups recorded so far and keeps everything else (a process that
+    // keeps one module for many runs, as a fuzzer does, would otherwise grow with every callback).
+    void forgetCalls();
     NhEmergencyCallback emergency() const { return m_emergency; }
     int productiveUpdates() const { return m_productiveUpdates; }
 

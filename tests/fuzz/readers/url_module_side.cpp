@@ -120,6 +120,7 @@ void writeUrlPlan(FuzzWriter& out, bool fetchHeader, bool fetchContent, uint32_t
 
 void beginUrlInput() {
     host();
+    nh::test::ServicesHost::game().forgetCalls();
     s_scripts.clear();
 }
 

@@ -5,15 +5,19 @@
 namespace NativeInterface::BaseConfig {
 namespace {
 
-std::shared_ptr<MainFunctions>& stored() {
-    static std::shared_ptr<MainFunctions> s_mainfunctions;
-    return s_mainfunctions;
+// Constant-initialized, so it outlives every object whose destructor may still ask for it.
+constinit std::shared_ptr<MainFunctions> s_mainfunctions;
+
+std::shared_ptr<MainFunctions>& stored() { return s_mainfunctions; }
+
+[[noreturn, gnu::cold, gnu::noinline]] void throwNoConfiguration() {
+    throw std::logic_error("NativeInterface::BaseConfig: no host configuration is registered");
 }
 
 MainFunctions& required() {
-    MainFunctions* functions = stored().get();
-    if (functions == nullptr)
-        throw std::logic_error("NativeInterface::BaseConfig: no host configuration is registered");
+    MainFunctions* functions = s_mainfunctions.get();
+    if (functions == nullptr) [[unlikely]]
+        throwNoConfiguration();
     return *functions;
 }
 

@@ -17,52 +17,15 @@ namespace NativeImplement {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
-
-std::size_t aligned(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 } // namespace
 
 CoTaskBuffCache::DebugSummary CoTaskBuffCache::s_debugStatus;
 
-void* CoTaskBuffCache::malloc(int32_t length) {
-    FrameCacheList* list = FrameCacheList::running();
-    return (list != nullptr ? *list : FrameCacheList::orphans()).make(length).intPtr();
-}
-
-CoTaskBuffCache::CoTaskBuffCache(int64_t createdSerial, void* ptr, int32_t length)
-    : FrameCache(createdSerial), m_ptr(ptr), m_length(ptr != nullptr ? length : 0) {
-    if (m_ptr == nullptr)
-        return;
-    s_debugStatus.blocks += 1;
-    s_debugStatus.size += m_length;
-}
-
-CoTaskBuffCache::CoTaskBuffCache(CoTaskBuffCache&& other) noexcept
-    : FrameCache(other), m_ptr(std::exchange(other.m_ptr, nullptr)), m_length(std::exchange(other.m_length, 0)) {}
-
-CoTaskBuffCache& CoTaskBuffCache::operator=(CoTaskBuffCache&& other) noexcept {
-    if (this != &other) {
-        recycle();
-        FrameCache::operator=(other);
-        m_ptr = std::exchange(other.m_ptr, nullptr);
-        m_length = std::exchange(other.m_length, 0);
-    }
-    return *this;
-}
-
-void CoTaskBuffCache::recycle() {
-    if (m_ptr == nullptr)
-        return;
-    NH_POISON(m_ptr, static_cast<std::size_t>(m_length));
-    s_debugStatus.blocks -= 1;
-    s_debugStatus.size -= m_length;
-    m_ptr = nullptr;
-    m_length = 0;
-}
+void* CoTaskBuffCache::makeOrphan(int32_t length) { return FrameCacheList::orphans().make(length); }
 
 FrameCacheList::~FrameCacheList() {
-    m_caches.clear();
+    releaseRuns(m_runs.size());
     releaseChunks(0, true);
     freeChunk(m_spare);
     if (s_running == this)
@@ -79,51 +42,110 @@ FrameCacheList& FrameCacheList::orphans() {
     return s_orphans;
 }
 
-CoTaskBuffCache& FrameCacheList::make(int32_t length) {
-    void* block = length > 0 ? carve(static_cast<std::size_t>(length)) : nullptr;
-    return m_caches.emplace_back(m_updateSerial, block, length);
-}
-
-void* FrameCacheList::carve(std::size_t bytes) {
-    const std::size_t size = aligned(bytes);
-    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
-        Chunk chunk;
-        if (size <= kChunkBytes && m_spare.memory != nullptr) {
-            chunk = std::exchange(m_spare, Chunk{});
+void* FrameCacheList::makeSlow(int32_t length) {
+    if (!m_runOpen)
+        openRun();
+    std::byte* block = nullptr;
+    if (length > 0) {
+        const std::size_t size = aligned(static_cast<std::size_t>(length));
+        if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+            block = m_cursor;
+            m_cursor += size;
         } else {
-            chunk.capacity = std::max(kChunkBytes, size);
-            chunk.memory = static_cast<std::byte*>(std::malloc(chunk.capacity));
-            if (chunk.memory == nullptr)
-                return nullptr;
-            NH_POISON(chunk.memory, chunk.capacity);
+            block = carveNewChunk(size);
         }
-        m_chunks.push_back(chunk);
+        if (block != nullptr) {
+            NH_UNPOISON(block, static_cast<std::size_t>(length));
+            m_madeBlocks += 1;
+            m_madeBytes += length;
+            CoTaskBuffCache::s_debugStatus.blocks += 1;
+            CoTaskBuffCache::s_debugStatus.size += length;
+        }
     }
-    Chunk& chunk = m_chunks.back();
-    std::byte* block = chunk.memory + chunk.used;
-    chunk.used += size;
-    chunk.lastSerial = std::max(chunk.lastSerial, m_updateSerial);
-    NH_UNPOISON(block, bytes);
+    if (m_recordEnd == m_records.size())
+        m_records.resize(std::max<std::size_t>(64, m_records.size() * 2));
+    m_records[m_recordEnd++] = {block, block != nullptr ? length : 0};
     return block;
 }
 
-void FrameCacheList::tryDetachCache(int64_t considerSerial) {
-    while (m_front < m_caches.size() && m_caches[m_front].createdSerial() + 1 <= considerSerial)
-        m_caches[m_front++].recycle();
-    if (m_front == m_caches.size()) {
-        m_caches.clear();
-        m_front = 0;
-    } else if (m_front > m_caches.size() / 2) {
-        m_caches.erase(m_caches.begin(), m_caches.begin() + static_cast<std::ptrdiff_t>(m_front));
-        m_front = 0;
+void FrameCacheList::openRun() {
+    m_runs.push_back({m_updateSerial, m_recordEnd, m_madeBlocks, m_madeBytes});
+    if (!m_chunks.empty())
+        m_chunks.back().lastSerial = std::max(m_chunks.back().lastSerial, m_updateSerial);
+    m_runOpen = true;
+}
+
+std::byte* FrameCacheList::carveNewChunk(std::size_t size) {
+    Chunk chunk;
+    if (size <= kChunkBytes && m_spare.memory != nullptr) {
+        chunk = std::exchange(m_spare, Chunk{});
+    } else {
+        chunk.capacity = std::max(kChunkBytes, size);
+        chunk.memory = static_cast<std::byte*>(std::malloc(chunk.capacity));
+        if (chunk.memory == nullptr)
+            return nullptr;
+        NH_POISON(chunk.memory, chunk.capacity);
     }
+    chunk.lastSerial = m_updateSerial;
+    m_chunks.push_back(chunk);
+    m_cursor = chunk.memory + size;
+    m_limit = chunk.memory + chunk.capacity;
+    return chunk.memory;
+}
+
+CoTaskBuffCache FrameCacheList::at(std::size_t index) const {
+    const std::size_t record = m_front + index;
+    // The last held run that begins at or before the record.
+    const auto run = std::upper_bound(m_runs.begin() + static_cast<std::ptrdiff_t>(m_runFront), m_runs.end(), record,
+                                      [](std::size_t at, const Run& r) { return at < r.begin; });
+    return {std::prev(run)->serial, m_records[record].ptr, m_records[record].length};
+}
+
+void FrameCacheList::releaseRuns(std::size_t end) {
+    if (end <= m_runFront)
+        return;
+    const Run& first = m_runs[m_runFront];
+    const bool all = end == m_runs.size();
+    const std::size_t recordEnd = all ? m_recordEnd : m_runs[end].begin;
+    const int64_t blocksAfter = all ? m_madeBlocks : m_runs[end].blocksBefore;
+    const int64_t bytesAfter = all ? m_madeBytes : m_runs[end].bytesBefore;
+    CoTaskBuffCache::s_debugStatus.blocks -= static_cast<int32_t>(blocksAfter - first.blocksBefore);
+    CoTaskBuffCache::s_debugStatus.size -= bytesAfter - first.bytesBefore;
+#if defined(__SANITIZE_ADDRESS__)
+    for (std::size_t i = m_front; i < recordEnd; ++i)
+        NH_POISON(m_records[i].ptr, static_cast<std::size_t>(m_records[i].length));
+#endif
+    m_front = recordEnd;
+    m_runFront = end;
+    if (all) {
+        m_runs.clear();
+        m_front = 0;
+        m_recordEnd = 0;
+        m_runFront = 0;
+        m_runOpen = false;
+    } else if (m_front > m_recordEnd / 2) {
+        std::copy(m_records.begin() + static_cast<std::ptrdiff_t>(m_front),
+                  m_records.begin() + static_cast<std::ptrdiff_t>(m_recordEnd), m_records.begin());
+        m_recordEnd -= m_front;
+        m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(m_runFront));
+        for (Run& run : m_runs)
+            run.begin -= m_front;
+        m_front = 0;
+        m_runFront = 0;
+    }
+}
+
+void FrameCacheList::tryDetachCache(int64_t considerSerial) {
+    std::size_t end = m_runFront;
+    while (end < m_runs.size() && m_runs[end].serial + 1 <= considerSerial)
+        ++end;
+    releaseRuns(end);
     releaseChunks(considerSerial, false);
     releaseOrphans();
 }
 
 void FrameCacheList::forceDetachCache() {
-    m_caches.clear();
-    m_front = 0;
+    releaseRuns(m_runs.size());
     releaseChunks(0, true);
     releaseOrphans();
 }
@@ -132,15 +154,21 @@ void FrameCacheList::releaseChunks(int64_t considerSerial, bool all) {
     std::size_t released = 0;
     while (released < m_chunks.size() && (all || m_chunks[released].lastSerial + 1 <= considerSerial))
         ++released;
+    if (released == 0)
+        return;
     for (std::size_t i = 0; i < released; ++i) {
         Chunk& chunk = m_chunks[i];
         if (m_spare.memory == nullptr && chunk.capacity == kChunkBytes) {
-            chunk.used = 0;
+            NH_POISON(chunk.memory, chunk.capacity);
             chunk.lastSerial = 0;
             m_spare = chunk;
         } else {
             freeChunk(chunk);
         }
+    }
+    if (released == m_chunks.size()) {
+        m_cursor = nullptr;
+        m_limit = nullptr;
     }
     m_chunks.erase(m_chunks.begin(), m_chunks.begin() + static_cast<std::ptrdiff_t>(released));
 }
@@ -155,7 +183,7 @@ void FrameCacheList::freeChunk(Chunk& chunk) {
 
 void FrameCacheList::releaseOrphans() {
     FrameCacheList& orphanList = orphans();
-    if (this != &orphanList && !orphanList.m_caches.empty())
+    if (this != &orphanList && !orphanList.empty())
         orphanList.forceDetachCache();
 }
 

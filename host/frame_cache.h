@@ -34,9 +34,9 @@ private:
     int64_t m_createdSerial = -1;
 };
 
-// The record of one block handed out: its serial, address and length. The block itself lives in
-// the memory of the list that holds the record (see FrameCacheList); recycling the record releases
-// the block, after which the address must not be used (address-sanitizer builds poison it).
+// The record of one block handed out: its serial, address and length, as the list that holds it
+// gives it back (FrameCacheList::at). The block lives in the memory of that list, which releases
+// it; after its release the address must not be used (address-sanitizer builds poison it).
 class CoTaskBuffCache final : public FrameCache {
 public:
     struct DebugSummary {
@@ -49,13 +49,8 @@ public:
     // (an empty record is still held and released like the others).
     static void* malloc(int32_t length);
 
-    CoTaskBuffCache(int64_t createdSerial, void* ptr, int32_t length);
-    CoTaskBuffCache(CoTaskBuffCache&& other) noexcept;
-    CoTaskBuffCache& operator=(CoTaskBuffCache&& other) noexcept;
-    ~CoTaskBuffCache() { recycle(); }
-
-    // Releases the block; running it twice is harmless.
-    void recycle();
+    CoTaskBuffCache(int64_t createdSerial, void* ptr, int32_t length)
+        : FrameCache(createdSerial), m_ptr(ptr), m_length(ptr != nullptr ? length : 0) {}
 
     void* intPtr() const { return m_ptr; }
     int32_t length() const { return m_length; }
@@ -65,6 +60,10 @@ public:
     static DebugSummary debugSummary() { return s_debugStatus; }
 
 private:
+    friend class FrameCacheList;
+
+    [[gnu::noinline]] static void* makeOrphan(int32_t length);
+
     void* m_ptr = nullptr;
     int32_t m_length = 0;
 
@@ -73,9 +72,12 @@ private:
 
 // The per-update buffers of one running interface, in creation order, with its update serial.
 //
-// Blocks are carved one after another out of large chunks of memory, since they are released in
-// the order they were made: a chunk is freed (or kept for reuse) once every block in it has been
-// released. So making a buffer costs a pointer bump and releasing it a record update.
+// Blocks are carved one after another out of large chunks of memory (an arena), since they are
+// released in the order they were made: a chunk is freed (or kept for reuse) once every block in
+// it has been released. The records of the blocks (address and length) are kept in one array, and
+// their serials once per run of records made with the same serial, with the run's count of blocks
+// and bytes. A release cuts whole runs at the front. So making a buffer costs a pointer bump and a
+// record, and releasing it nothing of its own.
 class FrameCacheList {
 public:
     FrameCacheList() = default;
@@ -94,11 +96,15 @@ public:
 
     // The serial that new buffers are stamped with. It never decreases while the interface runs.
     int64_t updateSerial() const { return m_updateSerial; }
-    void setUpdateSerial(int64_t serial) { m_updateSerial = serial; }
+    void setUpdateSerial(int64_t serial) {
+        if (serial != m_updateSerial)
+            m_runOpen = false;
+        m_updateSerial = serial;
+    }
 
-    // Makes a buffer stamped with the current serial and holds it; the reference is good until the
-    // next change of the list. A failed allocation leaves the buffer empty.
-    CoTaskBuffCache& make(int32_t length);
+    // Makes a buffer stamped with the current serial and holds it: the address of its block, or
+    // null when length <= 0 or the memory cannot be had (the empty record is held all the same).
+    void* make(int32_t length);
 
     // Releases, from the front, every buffer whose created serial + 1 <= considerSerial, and every
     // orphan; stops at the first buffer that must stay.
@@ -106,34 +112,92 @@ public:
     // Releases every buffer (and every orphan); called when the interface terminates.
     void forceDetachCache();
 
-    std::size_t size() const { return m_caches.size() - m_front; }
+    std::size_t size() const { return m_recordEnd - m_front; }
     bool empty() const { return size() == 0; }
-    const CoTaskBuffCache& at(std::size_t index) const { return m_caches[m_front + index]; }
+    // The record of the held buffer at index (0 is the oldest).
+    CoTaskBuffCache at(std::size_t index) const;
 
 private:
+    struct Record {
+        std::byte* ptr = nullptr;
+        int32_t length = 0;
+    };
+    // The records made one after another with one serial, from m_records[begin] to the next run's
+    // begin (or the end); with the list's counts of blocks and bytes made before it.
+    struct Run {
+        int64_t serial = 0;
+        std::size_t begin = 0;
+        int64_t blocksBefore = 0;
+        int64_t bytesBefore = 0;
+    };
+    // The room a block of that many bytes takes: every block is aligned as malloc's are.
+    static constexpr std::size_t aligned(std::size_t bytes) {
+        constexpr std::size_t alignment = alignof(std::max_align_t);
+        return (bytes + alignment - 1) & ~(alignment - 1);
+    }
+
     struct Chunk {
         std::byte* memory = nullptr;
         std::size_t capacity = 0;
-        std::size_t used = 0;
-        int64_t lastSerial = 0; // The serial of the newest block in it.
+        int64_t lastSerial = 0; // At least the serial of every block in it.
     };
 
-    // The next block of the newest chunk (or of a new one); null when memory cannot be had.
-    void* carve(std::size_t bytes);
+    // make when the fast path cannot: no open run, no room in the newest chunk or in the records,
+    // or an empty request (and always in address-sanitizer builds, which poison what is released).
+    [[gnu::noinline]] void* makeSlow(int32_t length);
+    void openRun();
+    // A block of size bytes at the start of a new chunk; null when memory cannot be had.
+    std::byte* carveNewChunk(std::size_t size);
+    // Releases the held runs before index end of m_runs.
+    void releaseRuns(std::size_t end);
     void releaseChunks(int64_t considerSerial, bool all);
     void releaseOrphans();
     static void freeChunk(Chunk& chunk);
 
-    // Held records are m_caches[m_front..]; released ones before m_front are dropped when the front
-    // passes the middle, so the storage is reused from one update to the next. The serials along
-    // the list never decrease.
-    std::vector<CoTaskBuffCache> m_caches;
+    // Held records are m_records[m_front..m_recordEnd] (the vector's size is the room for
+    // records), held runs m_runs[m_runFront..]; released ones are dropped when the front passes
+    // the middle, so the storage is reused from one update to the next.
+    std::vector<Record> m_records;
     std::size_t m_front = 0;
+    std::size_t m_recordEnd = 0;
+    std::vector<Run> m_runs;
+    std::size_t m_runFront = 0;
+    bool m_runOpen = false; // The last held run takes new records (its serial is the current one).
+    int64_t m_madeBlocks = 0;
+    int64_t m_madeBytes = 0;
+    // The free room of the newest chunk.
+    std::byte* m_cursor = nullptr;
+    std::byte* m_limit = nullptr;
     std::vector<Chunk> m_chunks; // In creation order; the last one takes new blocks.
     Chunk m_spare;               // A chunk kept for reuse.
     int64_t m_updateSerial = 0;
 
     static inline FrameCacheList* s_running = nullptr;
 };
+
+inline void* FrameCacheList::make(int32_t length) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const std::size_t size = aligned(static_cast<std::size_t>(length));
+    if (m_runOpen && length > 0 && size <= static_cast<std::size_t>(m_limit - m_cursor) &&
+        m_recordEnd < m_records.size()) [[likely]] {
+        std::byte* block = m_cursor;
+        m_cursor += size;
+        m_records[m_recordEnd++] = {block, length};
+        m_madeBlocks += 1;
+        m_madeBytes += length;
+        CoTaskBuffCache::s_debugStatus.blocks += 1;
+        CoTaskBuffCache::s_debugStatus.size += length;
+        return block;
+    }
+#endif
+    return makeSlow(length);
+}
+
+inline void* CoTaskBuffCache::malloc(int32_t length) {
+    FrameCacheList* list = FrameCacheList::running();
+    if (list == nullptr) [[unlikely]]
+        return makeOrphan(length);
+    return list->make(length);
+}
 
 } // namespace NativeImplement

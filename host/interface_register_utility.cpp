@@ -215,11 +215,20 @@ std::optional<std::vector<uint8_t>> ToBuffer(StrBuff o) {
 
 StrZeroTrmt toPtr(StrBuff o) { return o.len > 0 ? StrZeroTrmt{o.ptr} : StrZeroTrmt::Zero; }
 
+namespace {
+
+// Out of the copy's way, so that its path needs no frame for the report.
+[[noreturn, gnu::cold, gnu::noinline]] void throwTooLong(size_t bytes) {
+    throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", bytes));
+}
+
+} // namespace
+
 StrBuff mallocFromBuff(std::span<const uint8_t> buff) {
     if (buff.empty())
         return StrBuff::Zero;
     if (buff.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", buff.size()));
+        throwTooLong(buff.size());
     const auto length = static_cast<int32_t>(buff.size());
     auto* bytes = static_cast<char*>(NativeInterface::BaseConfig::MallocCoTaskBuffer(length + 1));
     if (bytes == nullptr)
@@ -245,7 +254,7 @@ StrBuff packZeroTrmtList(std::span<const Text> texts) {
     if (total == 0)
         return StrBuff::Zero;
     if (total >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", total));
+        throwTooLong(total);
     const auto length = static_cast<int32_t>(total);
     auto* bytes = static_cast<char*>(NativeInterface::BaseConfig::MallocCoTaskBuffer(length + 1));
     if (bytes == nullptr)

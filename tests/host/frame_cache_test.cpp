@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using NativeImplement::CoTaskBuffCache;
 using NativeImplement::FrameCacheList;
@@ -80,6 +83,70 @@ TEST_F(FrameCaches, StampsAndStatistics) {
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(CoTaskBuffCache::debugSummary().blocks, before.blocks);
     EXPECT_EQ(CoTaskBuffCache::debugSummary().size, before.size);
+}
+
+TEST_F(FrameCaches, EveryHeldRecordAnswersAsMadeAcrossReleases) {
+    // Runs of serials with empty requests among them; each release cuts whole serials at the front
+    // and the records behind keep their serial, address, length and bytes (also when the storage
+    // behind the list is compacted).
+    struct Made {
+        int64_t serial;
+        int32_t bytes;
+        void* address = nullptr;
+    };
+    std::vector<Made> made = {{2, 5}, {2, 0}, {2, 17}, {3, 1}, {3, -1}, {3, 40}, {3, 3}, {4, 9}};
+    for (Made& m : made) {
+        m.address = makeAt(m.serial, m.bytes);
+        if (m.address != nullptr)
+            std::memset(m.address, 'a' + m.bytes % 26, static_cast<size_t>(m.bytes));
+    }
+    auto expectHeld = [&] {
+        ASSERT_EQ(list.size(), made.size());
+        int32_t blocks = 0;
+        int64_t bytes = 0;
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CoTaskBuffCache record = list.at(i);
+            EXPECT_EQ(record.createdSerial(), made[i].serial);
+            EXPECT_EQ(record.intPtr(), made[i].address);
+            EXPECT_EQ(record.isNull(), made[i].bytes <= 0);
+            EXPECT_EQ(record.length(), std::max(made[i].bytes, 0));
+            if (made[i].bytes > 0) {
+                blocks += 1;
+                bytes += made[i].bytes;
+                const auto* text = static_cast<const char*>(made[i].address);
+                EXPECT_EQ(std::string(text, static_cast<size_t>(made[i].bytes)),
+                          std::string(static_cast<size_t>(made[i].bytes), char('a' + made[i].bytes % 26)));
+            }
+        }
+        EXPECT_EQ(CoTaskBuffCache::debugSummary().blocks, before.blocks + blocks);
+        EXPECT_EQ(CoTaskBuffCache::debugSummary().size, before.size + bytes);
+    };
+    expectHeld();
+    list.tryDetachCache(2); // nothing is old enough
+    expectHeld();
+    list.tryDetachCache(3); // serial 2 goes, its empty record with it
+    made.erase(made.begin(), made.begin() + 3);
+    expectHeld();
+    list.tryDetachCache(4); // serial 3 goes, past the middle of the storage; 4 stays
+    made.erase(made.begin(), made.begin() + 4);
+    expectHeld();
+
+    // The serial 4 run takes more records after the releases, then serial 5 starts a run of its own.
+    list.setUpdateSerial(4);
+    for (Made more : {Made{4, 2}, Made{4, 0}, Made{5, 30}}) {
+        more.address = makeAt(more.serial, more.bytes);
+        if (more.address != nullptr)
+            std::memset(more.address, 'a' + more.bytes % 26, static_cast<size_t>(more.bytes));
+        made.push_back(more);
+    }
+    expectHeld();
+    list.tryDetachCache(5); // the whole serial 4 run, the records made before and after the cut
+    made.erase(made.begin(), made.begin() + 3);
+    expectHeld();
+    list.forceDetachCache();
+    made.clear();
+    expectHeld();
 }
 
 TEST_F(FrameCaches, EmptyRequestIsNullButHeld) {

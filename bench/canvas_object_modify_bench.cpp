@@ -1,6 +1,7 @@
 // A score counter: the counting display's value set by its registered entry point every frame,
-// the display located by handle, against a bare std::unordered_map lookup of the same handle plus
-// the same resetValue on the display. 1,000 displays, each with a text that is rebuilt on change.
+// the display located by handle, against what a module could do alone: a bare std::unordered_map
+// lookup of the same handle to a plain record, its value stored and its text written anew with
+// std::to_chars. 1,000 displays, each with a text that is rebuilt on change.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -69,22 +71,38 @@ void BM_FormaterValueByHandle(benchmark::State& state) {
 }
 BENCHMARK(BM_FormaterValueByHandle);
 
-void BM_MapAndResetValue(benchmark::State& state) {
+// What a module could keep alone: a plain display record per handle, its value and its text.
+struct PlainDisplay {
+    double value = 0;
+    char text[32]{};
+    int length = 0;
+};
+
+void BM_MapAndPlainText(benchmark::State& state) {
     Scene& s = scene();
+    std::vector<PlainDisplay> displays(s.keys.size());
+    std::unordered_map<std::string, PlainDisplay*> map;
+    for (size_t i = 0; i < s.keys.size(); ++i)
+        map.emplace(s.keys[i], &displays[i]);
     double score = 0;
     for (auto _ : state) {
         score += 1;
         for (const std::string& key : s.keys) {
-            DigitalCountableFormater* display = s.map.find(key.c_str())->second;
-            display->resetValue(score, true);
+            PlainDisplay* display = map.find(key)->second;
+            if (display->value != score) {
+                display->value = score;
+                display->length = int(std::to_chars(display->text, display->text + sizeof display->text, score).ptr -
+                                      display->text);
+            }
             benchmark::DoNotOptimize(display);
         }
     }
 }
-BENCHMARK(BM_MapAndResetValue);
+BENCHMARK(BM_MapAndPlainText);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_FormaterValueByHandle", "BM_MapAndResetValue", 3.0}});
+    // The limit leaves room for a loaded machine (measured 10.4).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_FormaterValueByHandle", "BM_MapAndPlainText", 25.0}});
 }

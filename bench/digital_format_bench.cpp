@@ -1,9 +1,9 @@
 // A counting formatter whose value runs at a speed, rendering one "{0:F2}" section into its UI
-// text every frame, against fmt::format of the same number with two decimals. Before timing, the
-// frame callbacks of 1,000 formatters and 1,000 canvas aspect limiters in a steady state (values,
-// displays and the screen unchanged) are checked to allocate nothing; any allocation fails the
-// run. (The callbacks are called directly: the engine's own canvas and text passes are not what
-// is measured here.)
+// text every frame, against what a module could do alone: the same number written with two
+// decimals by std::to_chars into a buffer it keeps. Before timing, the frame callbacks of 1,000
+// formatters and 1,000 canvas aspect limiters in a steady state (values, displays and the screen
+// unchanged) are checked to allocate nothing; any allocation fails the run. (The callbacks are
+// called directly: the engine's own canvas and text passes are not what is measured here.)
 
 #include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/ratio_main.h"
@@ -15,8 +15,8 @@
 #include "platform/engine/text.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,15 +42,17 @@ void BM_RunningFormaterFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningFormaterFrame);
 
-void BM_FmtTwoDecimals(benchmark::State& state) {
+void BM_PlainTwoDecimals(benchmark::State& state) {
     double value = 12345.678;
+    char text[32];
     for (auto _ : state) {
         value += 0.016;
-        std::string text = fmt::format("{:.2f}", value);
-        benchmark::DoNotOptimize(text);
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+        benchmark::DoNotOptimize(end);
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FmtTwoDecimals);
+BENCHMARK(BM_PlainTwoDecimals);
 
 } // namespace
 
@@ -78,5 +80,6 @@ int main(int argc, char** argv) {
         std::printf("FAILED: steady frames allocate\n");
         return 1;
     }
-    return nh::bench::runWithRatios(argc, argv, {{"BM_RunningFormaterFrame", "BM_FmtTwoDecimals", 4.0}});
+    // The limit leaves room for a loaded machine (measured 6.6).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_RunningFormaterFrame", "BM_PlainTwoDecimals", 15.0}});
 }

@@ -1,7 +1,7 @@
 // One click of a bound button (its click event fired directly: the listener's relay, the root's
-// and the source's handles and the callback call, to the callback's return) against the same
-// callback called bare through the host's callback caller (gate, lookup by name, call) with the
-// same arguments.
+// and the source's handles, the callback looked up by name and called, to the callback's return)
+// against what a module could do alone: the same callback called through a function pointer held in
+// a plain listener record with the same arguments.
 
 #include "bench/support/module_exports.h"
 #include "bench/support/ratio_main.h"
@@ -83,19 +83,27 @@ void BM_BoundClick(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundClick);
 
-void BM_BareCallback(benchmark::State& state) {
-    host();
+void BM_PlainListenerCall(benchmark::State& state) {
+    // What a module could do alone: a plain listener record (the button's handle, the code and the
+    // context) and the callback called through a function pointer it holds.
+    struct Listener {
+        const char* handle;
+        const char* code;
+        intptr_t context;
+        NhBool (*callback)(NhStrZeroTrmt, int32_t, NhStrZeroTrmt, double, NhStrZeroTrmt, intptr_t);
+    };
+    Listener listener{"hButton", "A", 7, &onWidgetEvent};
+    benchmark::DoNotOptimize(listener);
     for (auto _ : state)
-        benchmark::DoNotOptimize(InterfaceRegister::OnWidgetEventCallback::invoke(
-            InterfaceRegister::StrZeroTrmt{"hButton"}, 1, InterfaceRegister::StrZeroTrmt{nullptr}, 0.0,
-            InterfaceRegister::StrZeroTrmt{"A"}, 7));
+        benchmark::DoNotOptimize(listener.callback(NhStrZeroTrmt{listener.handle}, 1, NhStrZeroTrmt{nullptr}, 0.0,
+                                                   NhStrZeroTrmt{listener.code}, listener.context));
     benchmark::DoNotOptimize(g_calls);
 }
-BENCHMARK(BM_BareCallback);
+BENCHMARK(BM_PlainListenerCall);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // About 2.6 on a quiet machine; the room above it is for runs beside other work.
-    return nh::bench::runWithRatios(argc, argv, {{"BM_BoundClick", "BM_BareCallback", 3.5}});
+    // The limit leaves room for a loaded machine (measured 93).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_BoundClick", "BM_PlainListenerCall", 200.0}});
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NH_FRAME_CACHE_POISONS)
 #include <sanitizer/asan_interface.h>
 #define NH_POISON(ptr, size) ASAN_POISON_MEMORY_REGION(ptr, size)
 #define NH_UNPOISON(ptr, size) ASAN_UNPOISON_MEMORY_REGION(ptr, size)
@@ -111,7 +111,7 @@ void FrameCacheList::releaseRuns(std::size_t end) {
     const int64_t bytesAfter = all ? m_madeBytes : m_runs[end].bytesBefore;
     CoTaskBuffCache::s_debugStatus.blocks -= static_cast<int32_t>(blocksAfter - first.blocksBefore);
     CoTaskBuffCache::s_debugStatus.size -= bytesAfter - first.bytesBefore;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NH_FRAME_CACHE_POISONS)
     for (std::size_t i = m_front; i < recordEnd; ++i)
         NH_POISON(m_records[i].ptr, static_cast<std::size_t>(m_records[i].length));
 #endif

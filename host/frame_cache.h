@@ -20,6 +20,15 @@
 #include <cstdint>
 #include <vector>
 
+// Address-sanitizer builds poison the memory of released blocks (clang says so by __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define NH_FRAME_CACHE_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NH_FRAME_CACHE_POISONS 1
+#endif
+#endif
+
 namespace NativeImplement {
 
 // What every per-update object has: the update serial at its creation (0 when no interface ran).
@@ -176,7 +185,7 @@ private:
 };
 
 inline void* FrameCacheList::make(int32_t length) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NH_FRAME_CACHE_POISONS)
     const std::size_t size = aligned(static_cast<std::size_t>(length));
     if (m_runOpen && length > 0 && size <= static_cast<std::size_t>(m_limit - m_cursor) &&
         m_recordEnd < m_records.size()) [[likely]] {

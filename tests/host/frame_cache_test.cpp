@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(NH_FRAME_CACHE_POISONS)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -148,6 +152,21 @@ TEST_F(FrameCaches, EveryHeldRecordAnswersAsMadeAcrossReleases) {
     made.clear();
     expectHeld();
 }
+
+#if defined(NH_FRAME_CACHE_POISONS)
+TEST_F(FrameCaches, AReleasedBlockIsPoisonedWhileItsChunkLives) {
+    // The second block keeps the chunk both are in; the first one's release poisons its bytes.
+    auto* first = static_cast<char*>(makeAt(1, 24));
+    auto* second = static_cast<char*>(makeAt(2, 24));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(__asan_address_is_poisoned(first + 23));
+    list.tryDetachCache(2);
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+    EXPECT_TRUE(__asan_address_is_poisoned(first + 23));
+    EXPECT_FALSE(__asan_address_is_poisoned(second + 23));
+}
+#endif
 
 TEST_F(FrameCaches, EmptyRequestIsNullButHeld) {
     EXPECT_EQ(CoTaskBuffCache::malloc(0), nullptr);

@@ -134,11 +134,8 @@ void carryFrames(benchmark::State& state, int cards) {
     engine::Engine::shutdown();
 }
 
-void BM_CarryOverThousandCardRow(benchmark::State& state) { carryFrames(state, 1000); }
-BENCHMARK(BM_CarryOverThousandCardRow);
-
-void BM_CarryOverTenCardRow(benchmark::State& state) { carryFrames(state, 10); }
-BENCHMARK(BM_CarryOverTenCardRow);
+void BM_CarryOverCardRow(benchmark::State& state) { carryFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_CarryOverCardRow)->Arg(1000)->Arg(10);
 
 } // namespace
 
@@ -155,5 +152,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return nh::bench::runWithRatios(argc, argv, {{"BM_CarryOverThousandCardRow", "BM_CarryOverTenCardRow", 2.0}});
+    return nh::bench::runWithRatios(argc, argv, {{"BM_CarryOverCardRow/1000", "BM_CarryOverCardRow/10", 2.0}});
 }

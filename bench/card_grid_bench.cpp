@@ -66,14 +66,11 @@ void scrollFrames(benchmark::State& state, int items) {
     engine::Engine::shutdown();
 }
 
-void BM_ScrollTenThousandItemGrid(benchmark::State& state) { scrollFrames(state, 10000); }
-BENCHMARK(BM_ScrollTenThousandItemGrid);
-
-void BM_ScrollHundredItemGrid(benchmark::State& state) { scrollFrames(state, 100); }
-BENCHMARK(BM_ScrollHundredItemGrid);
+void BM_ScrollItemGrid(benchmark::State& state) { scrollFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_ScrollItemGrid)->Arg(10000)->Arg(100);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_ScrollTenThousandItemGrid", "BM_ScrollHundredItemGrid", 1.5}});
+    return nh::bench::runWithRatios(argc, argv, {{"BM_ScrollItemGrid/10000", "BM_ScrollItemGrid/100", 1.5}});
 }

@@ -2,6 +2,7 @@
 // per-frame callback; BM_Step/N adds N idle nodes (each with a behaviour that has no per-frame
 // callback, half of them under a parent). The frame must not grow with them.
 
+#include "bench/support/engine_frames.h"
 #include "bench/support/ratio_main.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/node.h"
@@ -39,10 +40,7 @@ void BM_Step(benchmark::State& state) {
         if (i % 2 == 0)
             parent = &n;
     }
-    engine::Engine::step(0.016f); // starts
-    for (auto _ : state)
-        engine::Engine::step(0.016f);
-    engine::Engine::shutdown();
+    nh::bench::runSteadyFrames(state);
 }
 BENCHMARK(BM_Step)->Arg(0)->Arg(100000);
 

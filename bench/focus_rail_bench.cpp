@@ -3,6 +3,7 @@
 // frames after the first are checked to allocate nothing; any allocation fails the run.
 
 #include "tests/support/allocations/allocation_counter.h"
+#include "bench/support/engine_frames.h"
 #include "bench/support/ratio_main.h"
 #include "components/focus_rail_slider.h"
 #include "platform/engine/engine.h"
@@ -75,12 +76,7 @@ BENCHMARK(BM_HundredWorldToRailPoints);
 } // namespace
 
 int main(int argc, char** argv) {
-    build();
-    nh::test::startCountingAllocations();
-    for (int i = 0; i < 10; ++i)
-        engine::Engine::step(0.016f);
-    const long allocations = nh::test::stopCountingAllocations();
-    engine::Engine::shutdown();
+    const long allocations = nh::bench::allocationsOfTenFrames([] { build(); });
     std::printf("allocations in ten focus-rail frames after the first: %ld\n", allocations);
     if (allocations != 0) {
         std::printf("FAILED: focus-rail frames allocate\n");

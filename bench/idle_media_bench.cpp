@@ -3,6 +3,7 @@
 // BM_Frame/N adds N nodes with a stopped audio source (with a clip) and an animator without a
 // controller. Idle ones must cost nothing per frame.
 
+#include "bench/support/engine_frames.h"
 #include "bench/support/ratio_main.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
@@ -45,10 +46,7 @@ void BM_Frame(benchmark::State& state) {
         source->setClip(clip); // stopped: play on wake came before the clip
         n.addComponent<engine::Animator>();
     }
-    engine::Engine::step(0.016f); // starts
-    for (auto _ : state)
-        engine::Engine::step(0.016f);
-    engine::Engine::shutdown();
+    nh::bench::runSteadyFrames(state);
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(10000);
 

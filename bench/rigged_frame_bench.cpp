@@ -2,9 +2,11 @@
 // (each drawable deformed by three of them), with a looped clip moving every parameter, so that
 // only the vertices change from frame to frame. BM_RiggedFrame runs the implement's whole late frame
 // (options check, animation, parameter save and restore, core update, mesh refresh);
-// BM_CoreAndCopy sets the same parameter values in the core, updates it and copies the resulting
-// vertices through the same matrix into a mesh. The engine's clock step is outside the timing.
+// BM_CoreAndCopy sets the same parameter values in the core, updates it and turns the resulting
+// vertices by the same matrix into plain points a module keeps. The engine's clock step is outside
+// the timing.
 
+#include "bench/support/plain_points.h"
 #include "bench/support/ratio_main.h"
 #include "models/rigged/live2d_cubism_action_control.h"
 #include "models/rigged/live2d_cubism_animator.h"
@@ -66,7 +68,7 @@ void BM_CoreAndCopy(benchmark::State& state) {
     std::shared_ptr<l2dfixed::Live2dCubismModel> model = f.rigged().live2DModel();
     const engine::Matrix4x4 matrix = model->controler()->rendererMatrix();
     rigmesh::CoreModel& core = *model->unmanagedModel();
-    auto mesh = engine::Mesh::create();
+    std::vector<nh::bench::PlainPoint> points;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Engine::step(kDt);
@@ -77,15 +79,9 @@ void BM_CoreAndCopy(benchmark::State& state) {
             parameters.values[static_cast<size_t>(p)] = nh::test::sweepValue(f.spec.parameters[static_cast<size_t>(p)], t);
         core.update();
         const rigmesh::DrawableArrays drawables = core.drawables();
-        std::vector<engine::Vector3> positions;
-        positions.reserve(kDrawables * kVertices);
-        for (int d = 0; d < drawables.count; ++d) {
-            std::span<const float> xy = drawables.vertexPositions[static_cast<size_t>(d)];
-            for (size_t v = 0; v + 1 < xy.size(); v += 2)
-                positions.push_back(matrix.multiplyPoint3x4({xy[v], xy[v + 1], 0.0f}));
-        }
-        mesh->setVertices(std::move(positions));
-        benchmark::DoNotOptimize(mesh->vertexCount());
+        nh::bench::copyPositionsThrough(drawables, matrix, points);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_CoreAndCopy);

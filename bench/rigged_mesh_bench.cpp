@@ -1,9 +1,10 @@
 // The per-frame mesh refresh of a rigged model whose vertices move: 100 drawables of 100 vertices,
 // where only the positions change from frame to frame. BM_RiggedRefresh reads the changed drawables
 // after the core update (updateDrawables) and rebuilds the front page (updateMesh);
-// BM_CopyPositions copies the same 10,000 positions through the same matrix into a mesh. The core
-// update itself is outside the timing in both.
+// BM_CopyPositions turns the same 10,000 positions by the same matrix into plain points a module
+// keeps. The core update itself is outside the timing in both.
 
+#include "bench/support/plain_points.h"
 #include "bench/support/ratio_main.h"
 #include "models/rigged/live2d_cubism_controler.h"
 #include "models/rigged/live2d_cubism_model.h"
@@ -84,22 +85,16 @@ BENCHMARK(BM_RiggedRefresh);
 void BM_CopyPositions(benchmark::State& state) {
     auto model = loadMovingModel();
     const engine::Matrix4x4 matrix = model->controler()->rendererMatrix();
-    auto mesh = engine::Mesh::create();
+    std::vector<nh::bench::PlainPoint> points;
     const rigmesh::DrawableArrays drawables = model->unmanagedModel()->drawables();
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         moveCore(*model, ++frame);
         state.ResumeTiming();
-        std::vector<engine::Vector3> positions;
-        positions.reserve(kDrawables * kVertices);
-        for (int d = 0; d < drawables.count; ++d) {
-            std::span<const float> xy = drawables.vertexPositions[static_cast<size_t>(d)];
-            for (size_t v = 0; v + 1 < xy.size(); v += 2)
-                positions.push_back(matrix.multiplyPoint3x4({xy[v], xy[v + 1], 0.0f}));
-        }
-        mesh->setVertices(std::move(positions));
-        benchmark::DoNotOptimize(mesh->vertexCount());
+        nh::bench::copyPositionsThrough(drawables, matrix, points);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_CopyPositions);

@@ -4,6 +4,7 @@
 // nothing (a replaced global operator new counts); any allocation fails the run.
 
 #include "tests/support/allocations/allocation_counter.h"
+#include "bench/support/engine_frames.h"
 #include "bench/support/ratio_main.h"
 #include "components/core/sprite_frame_controller.h"
 #include "platform/engine/engine.h"
@@ -57,16 +58,6 @@ void buildAccumulators() {
     engine::Engine::step(0.016f);
 }
 
-// Allocations of ten frames of a scene.
-long allocationsPerTenFrames(void (*build)()) {
-    build();
-    nh::test::startCountingAllocations();
-    for (int i = 0; i < 10; ++i)
-        engine::Engine::step(0.016f);
-    const long allocations = nh::test::stopCountingAllocations();
-    engine::Engine::shutdown();
-    return allocations;
-}
 
 void BM_FrameOfControllers(benchmark::State& state) {
     buildControllers();
@@ -87,8 +78,8 @@ BENCHMARK(BM_FrameOfAccumulators);
 } // namespace
 
 int main(int argc, char** argv) {
-    const long plain = allocationsPerTenFrames(buildAccumulators);
-    const long playing = allocationsPerTenFrames(buildControllers);
+    const long plain = nh::bench::allocationsOfTenFrames(buildAccumulators);
+    const long playing = nh::bench::allocationsOfTenFrames(buildControllers);
     std::printf("allocations in ten frames: %ld with 1,000 playing controllers, %ld with plain behaviours\n",
                 playing, plain);
     if (playing != 0) {

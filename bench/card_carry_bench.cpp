@@ -2,6 +2,7 @@
 // 1,000 cards against one of 10. The scene has no UI event system: the carry runs on the colliders'
 // pointer callbacks and the main camera's ray, as in the game.
 
+#include "bench/support/quiet_game.h"
 #include "bench/support/ratio_main.h"
 #include "cardgame/drag_card.h"
 #include "cardgame/drag_card_receiver.h"
@@ -57,12 +58,7 @@ Scene build(int cards) {
     cameraNode.setTag("MainCamera");
     cameraNode.transform().setPosition({0, 0, -10});
     s.camera = cameraNode.addComponent<engine::Camera>();
-    Node& host = Node::create("Game");
-    auto* instance = host.addComponent<GameInstance>();
-    GameInstance::setInstance(instance);
-    auto* controller = host.addComponent<U2VController>();
-    controller->velkCall = [](engine::Transform&, std::string_view, std::string_view, std::string_view) {};
-    instance->setU2vController(controller);
+    nh::bench::makeQuietGame();
 
     Node& tableCard = Node::createTemplate("TableCard");
     Node& tableUi = uiRoot(tableCard, false);

@@ -1,6 +1,7 @@
 // A frame that scrolls the card game's pooled grid by one row, with 10,000 items against 100:
 // only the visible rows have cells, so the size of the grid must not show.
 
+#include "bench/support/quiet_game.h"
 #include "bench/support/ratio_main.h"
 #include "cardgame/game_instance.h"
 #include "cardgame/scroll_content_layout.h"
@@ -21,12 +22,7 @@ using engine::Node;
 using engine::RectTransform;
 
 RectTransform* build(int items) {
-    Node& host = Node::create("Game");
-    auto* instance = host.addComponent<GameInstance>();
-    GameInstance::setInstance(instance);
-    auto* controller = host.addComponent<U2VController>();
-    controller->velkCall = [](engine::Transform&, std::string_view, std::string_view, std::string_view) {};
-    instance->setU2vController(controller);
+    nh::bench::makeQuietGame();
 
     Node& cell = Node::createTemplate("Cell");
     cell.addComponent<RectTransform>()->setSizeDelta({100, 50});

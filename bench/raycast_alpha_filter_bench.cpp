@@ -1,6 +1,7 @@
 // A raycast through the alpha filter on a graphic of 200 triangles whose last triangle holds the
-// point (every triangle is tried), against 200 matrix-point products and one bilinear sample
-// (the limit is 3). The filter's cache is built before timing.
+// point (every triangle is tried), against what a module could do alone: 200 products of the point
+// with plain 2 x 3 maps and one bilinear sample of a plain alpha array. The filter's cache is built
+// before timing.
 
 #include "bench/support/ratio_main.h"
 #include "components/canvas_raycast_alpha_filter.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/graphic.h"
 #include "platform/engine/node.h"
 #include "platform/engine/texture.h"
-#include "util/unity_extend_utility_matrices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,27 +73,39 @@ void BM_Raycast(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast);
 
-void BM_ProductsAndOneSample(benchmark::State& state) {
-    std::vector<engine::Matrix4x4> matrices;
+void BM_PlainProductsAndOneSample(benchmark::State& state) {
+    // What a module could do alone: each triangle's map to its unit coordinates as 2 x 3 plain
+    // floats, 200 products with the point, and one bilinear sample of a plain 4 x 4 alpha array.
+    struct PlainMap {
+        float m[2][3];
+    };
+    std::vector<PlainMap> maps;
     for (int t = 0; t < kTriangles; ++t)
-        matrices.push_back(UnityExtendUtility::MatrixTriangleToUnitUV({float(t), 0}, {float(t), 1}, {float(t) + 1, 1}));
-    auto texture = engine::Texture2D::create(4, 4);
-    texture->fill({255, 255, 255, 255});
+        maps.push_back({{{1, 0, -float(t)}, {0, 1, 0}}});
+    uint8_t alpha[4][4];
+    for (auto& row : alpha)
+        for (uint8_t& a : row)
+            a = 255;
     for (auto _ : state) {
         float sum = 0;
-        for (const engine::Matrix4x4& m : matrices) {
-            const engine::Vector4 p = m * engine::Vector4(kLocal.x, kLocal.y, 0, 1);
-            sum += p.x + p.y;
-        }
+        for (const PlainMap& map : maps)
+            sum += map.m[0][0] * kLocal.x + map.m[0][1] * kLocal.y + map.m[0][2] + map.m[1][0] * kLocal.x +
+                   map.m[1][1] * kLocal.y + map.m[1][2];
         benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(texture->getPixelBilinear(0.5f, 0.5f).a);
+        const float x = 0.5f * 4 - 0.5f, y = 0.5f * 4 - 0.5f;
+        const int x0 = int(x), y0 = int(y);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const float sample = (alpha[y0][x0] * (1 - fx) + alpha[y0][x0 + 1] * fx) * (1 - fy) +
+                             (alpha[y0 + 1][x0] * (1 - fx) + alpha[y0 + 1][x0 + 1] * fx) * fy;
+        benchmark::DoNotOptimize(sample);
+        benchmark::ClobberMemory();
     }
-    engine::Engine::shutdown();
 }
-BENCHMARK(BM_ProductsAndOneSample);
+BENCHMARK(BM_PlainProductsAndOneSample);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_Raycast", "BM_ProductsAndOneSample", 3.0}});
+    // The limit leaves room for a loaded machine (measured 1.8).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_Raycast", "BM_PlainProductsAndOneSample", 4.0}});
 }

@@ -1,6 +1,7 @@
 // The value synchronizer: 1,000 variable rules, each binding one image's alpha to another's
-// through the value-link table, against the same reads, compares and writes written directly on
-// the engine, once with nothing changing and once with every source changing each frame. And a
+// through the value-link table, against what a module could do alone: the same reads, compares and
+// writes on plain colour records, once with nothing changing and once with every source changing
+// each frame (the sources' change is in both timings). And a
 // relative move by its registered entry point (the node located by handle) against a bare
 // std::unordered_map lookup of the same handle to a plain node record, its 3 position floats moved.
 //
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,8 +44,11 @@ using DeltaVectorFn = NativeBool (*)(StrZeroTrmt, int32_t, int32_t, FloatVector3
 
 struct Scene {
     nh::bench::OpenHost open;
-    std::vector<Image*> sources, targets, directSources, directTargets;
-    std::vector<float> directCache;
+    std::vector<Image*> sources, targets;
+    // What a module could keep alone: plain colours of the sources and targets, and the alpha each
+    // rule copied last.
+    std::vector<std::array<float, 4>> plainSources, plainTargets;
+    std::vector<float> plainLast;
     ObjectValueSynchronizer* sync = nullptr;
     std::vector<std::string> keys;
     std::unordered_map<std::string, Node*> map;
@@ -67,10 +72,10 @@ struct Scene {
             auto pair = ObjectValueSynchronizer::createPatternLinkPair(
                 sources.back()->node(), targets.back()->node(), Config::NodeValueLinkPattern::Float_Graphic_Alpha);
             sync->AddSynchronizeLink(pair.source, pair.target);
-            directSources.push_back(&image(canvas, "ds"));
-            directTargets.push_back(&image(canvas, "dt"));
         }
-        directCache.assign(kRules, -1.0f);
+        plainSources.assign(kRules, {1, 1, 1, 1});
+        plainTargets.assign(kRules, {1, 1, 1, 1});
+        plainLast.assign(kRules, -1.0f);
         sync->update(); // the first run verifies and copies
         for (int i = 0; i < kNodes; ++i) {
             Node& node = Node::create("node" + std::to_string(i));
@@ -80,16 +85,13 @@ struct Scene {
         ExpExtraObjectOperate::s_implement = std::make_shared<NativeImplement::ObjectsInvoke::InterfaceExtendedObject>();
         deltaPosition = nh::bench::entryNamed<DeltaVectorFn, ExpExtraObjectOperate>("DeltaNodePosition");
     }
-    void directFrame() {
-        for (int i = 0; i < kRules; ++i) {
-            const float alpha = directSources[i]->color().a;
-            if (alpha == directCache[i])
+    void plainFrame() {
+        for (size_t i = 0; i < plainSources.size(); ++i) {
+            const float alpha = plainSources[i][3];
+            if (alpha == plainLast[i])
                 continue;
-            Image& target = *directTargets[i];
-            Color c = target.color();
-            c.a = alpha;
-            target.setColor(c);
-            directCache[i] = alpha;
+            plainTargets[i][3] = alpha;
+            plainLast[i] = alpha;
         }
     }
 };
@@ -110,13 +112,15 @@ void BM_SyncRulesUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncRulesUnchanged);
 
-void BM_DirectUnchanged(benchmark::State& state) {
+void BM_PlainUnchanged(benchmark::State& state) {
     Scene& s = scene();
-    s.directFrame();
-    for (auto _ : state)
-        s.directFrame();
+    s.plainFrame();
+    for (auto _ : state) {
+        s.plainFrame();
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK(BM_DirectUnchanged);
+BENCHMARK(BM_PlainUnchanged);
 
 void BM_SyncRulesChanging(benchmark::State& state) {
     Scene& s = scene();
@@ -129,16 +133,18 @@ void BM_SyncRulesChanging(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncRulesChanging);
 
-void BM_DirectChanging(benchmark::State& state) {
+void BM_PlainChanging(benchmark::State& state) {
     Scene& s = scene();
     float alpha = 0;
     for (auto _ : state) {
         alpha = alpha > 0.5f ? 0.0f : alpha + 0.001f;
-        changeSources(s.directSources, alpha);
-        s.directFrame();
+        for (std::array<float, 4>& colour : s.plainSources)
+            colour = {1, 1, 1, alpha};
+        s.plainFrame();
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_DirectChanging);
+BENCHMARK(BM_PlainChanging);
 
 void BM_DeltaNodePositionByHandle(benchmark::State& state) {
     Scene& s = scene();
@@ -163,11 +169,12 @@ BENCHMARK(BM_MapAndMove);
 
 } // namespace
 
-// The by-handle move measures against plain records: its limit leaves room for a loaded machine,
-// where the plain records, which stay in cache, keep their speed better; the goal is 2.
+// Every check measures against plain records: the limits leave room for a loaded machine, where
+// the plain records, which stay in cache, keep their speed better (measured 6.4, 27.5 and 4.3, the
+// sources' change on the engine being most of the changing frame); the by-handle move's goal is 2.
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(argc, argv,
-                                    {{"BM_SyncRulesUnchanged", "BM_DirectUnchanged", 8.0},
-                                     {"BM_SyncRulesChanging", "BM_DirectChanging", 8.0},
+                                    {{"BM_SyncRulesUnchanged", "BM_PlainUnchanged", 15.0},
+                                     {"BM_SyncRulesChanging", "BM_PlainChanging", 60.0},
                                      {"BM_DeltaNodePositionByHandle", "BM_MapAndMove", 10.0}});
 }

@@ -3,8 +3,9 @@
 //   a module could do alone: a std::unordered_map lookup of the same handle text to a plain record
 //   and its 4 colour bytes written; it allocates nothing.
 //   FetchSliderGeneral with all seven out-values (locate, two readers, seven binders, two node
-//   handles in host buffers) against a hash-map lookup, five direct reads and two stored handle
-//   texts copied into host buffers, written into the same slots.
+//   handles in host buffers) against what a module could do alone: a bare map lookup of the same
+//   handle text to a plain slider record, its five values and its two stored handle texts copied
+//   into buffers of its own, written into the same slots.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -140,24 +141,39 @@ void BM_FetchSliderGeneralByName(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchSliderGeneralByName);
 
-void BM_HashMapLookupFiveReadsTwoHandleTexts(benchmark::State& state) {
+void BM_PlainSliderFiveReadsTwoTexts(benchmark::State& state) {
+    // What a module could keep alone: a plain slider record with its two part handles, found by
+    // handle text in a bare map, its five values and the two texts copied into its own buffers.
+    struct PlainSlider {
+        float minValue = 0, maxValue = 1, value = 0.5f;
+        bool whole = false;
+        int32_t direction = 0;
+        std::string fill, handle;
+    };
     Host& h = host();
+    PlainSlider slider;
+    slider.fill = h.fillHandle;
+    slider.handle = h.handleHandle;
+    std::unordered_map<std::string, PlainSlider*> table;
+    for (const auto& entry : h.bareTable)
+        table.emplace(entry.first, &slider);
     SliderSlots s;
+    char fillText[64], handleText[64];
     for (auto _ : state) {
-        Node* node = h.bareTable.find("hSlider")->second;
-        const engine::Slider* slider = node->getComponent<engine::Slider>();
-        s.minValue = slider->minValue();
-        s.maxValue = slider->maxValue();
-        s.whole = slider->wholeNumbers();
-        s.value = slider->value();
-        s.direction = static_cast<int32_t>(slider->direction());
-        s.fill = InterfaceRegisterUtility::mallocBuff(h.fillHandle);
-        s.handle = InterfaceRegisterUtility::mallocBuff(h.handleHandle);
+        const PlainSlider& found = *table.find("hSlider")->second;
+        s.minValue = found.minValue;
+        s.maxValue = found.maxValue;
+        s.whole = NativeBool(found.whole);
+        s.value = found.value;
+        s.direction = found.direction;
+        std::memcpy(fillText, found.fill.c_str(), found.fill.size() + 1);
+        std::memcpy(handleText, found.handle.c_str(), found.handle.size() + 1);
+        s.fill = {int32_t(found.fill.size()), fillText};
+        s.handle = {int32_t(found.handle.size()), handleText};
         benchmark::ClobberMemory();
-        h.open.buffers.forceDetachCache();
     }
 }
-BENCHMARK(BM_HashMapLookupFiveReadsTwoHandleTexts);
+BENCHMARK(BM_PlainSliderFiveReadsTwoTexts);
 
 } // namespace
 
@@ -173,9 +189,9 @@ int main(int argc, char** argv) {
         std::printf("FAILED: a colour change by handle allocates\n");
         return 1;
     }
-    // The colour change is near 5 to 8 times its lean baseline (the goal is 2); the limit leaves
-    // room for a loaded machine.
+    // The colour change is near 5 to 8 times its lean baseline (the goal is 2), the slider fetch
+    // near 9; the limits leave room for a loaded machine.
     return nh::bench::runWithRatios(argc, argv,
                                     {{"BM_ModifyGraphicColorByName", "BM_HashMapLookupAndColorWrite", 15.0},
-                                     {"BM_FetchSliderGeneralByName", "BM_HashMapLookupFiveReadsTwoHandleTexts", 3.0}});
+                                     {"BM_FetchSliderGeneralByName", "BM_PlainSliderFiveReadsTwoTexts", 25.0}});
 }

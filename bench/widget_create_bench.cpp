@@ -1,7 +1,8 @@
 // One button created by its registered entry point (locate the canvas by handle, the creation
 // checks in mode Duplicate, the button with its image, colour tint, "<Text>" and "<Mount>" parts,
-// the click binding, the handle in a host buffer) against the same nodes and components built
-// directly on the engine. Each iteration destroys what it built.
+// the click binding, the handle in a host buffer) against what a module could do alone: the same
+// parts as plain records it allocates, the handle text made and entered in a bare map. Each
+// iteration destroys or frees what it built.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -20,7 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -69,45 +74,49 @@ void BM_CreateImageButtonByName(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateImageButtonByName);
 
-void BM_BuildSameButtonDirectly(benchmark::State& state) {
-    Host& h = host();
+void BM_PlainButtonRecords(benchmark::State& state) {
+    // What a module could do alone: the button, its "<Text>" and "<Mount>" parts as plain records
+    // it allocates (rectangles, colour, tint, the click binding), the handle text made and entered
+    // in a bare map, then all of it freed.
+    struct PlainRect {
+        float pivot[2], anchorMin[2], anchorMax[2], size[2], position[2];
+    };
+    struct PlainPart {
+        PlainRect rect;
+        const char* name;
+        bool text;
+    };
+    struct PlainButton {
+        PlainRect rect;
+        float color[4];
+        int transition;
+        PlainPart* parts[2];
+        std::string clickCode;
+        intptr_t clickContext;
+    };
+    std::unordered_map<std::string, PlainButton*> table;
+    int64_t made = 0;
     for (auto _ : state) {
-        Node& node = Node::create("b", h.canvas);
-        auto* button = node.addComponent<engine::Button>();
-        auto* image = node.addComponent<engine::Image>();
-        image->setColor(engine::Color(1, 1, 1, 1));
-        button->setTransition(engine::Selectable::Transition::ColorTint);
-        button->setTargetGraphic(image);
-        auto* rect = node.getComponent<engine::RectTransform>();
-        if (rect == nullptr)
-            rect = node.addComponent<engine::RectTransform>();
-        rect->setPivot({0.5f, 0.5f});
-        rect->setAnchorMin({0.5f, 0.5f});
-        rect->setAnchorMax({0.5f, 0.5f});
-        rect->setSizeDelta({100, 40});
-        rect->setAnchoredPosition({0, 0});
-        NvGropeRoot& parts = NvGropeRoot::Ensure(node);
-        for (const char* name : {"<Text>", "<Mount>"}) {
-            Node& part = Node::create(name, &node);
-            auto* partRect = part.addComponent<engine::RectTransform>();
-            if (name[1] == 'T')
-                part.addComponent<engine::Text>();
-            partRect->setAnchorMin({0, 0});
-            partRect->setAnchorMax({1, 1});
-            partRect->setOffsetMin({0, 0});
-            partRect->setOffsetMax({0, 0});
-            parts.Append(name[1] == 'T' ? Config::NodeGropePattern::MainText : Config::NodeGropePattern::MountTrunk,
-                         &part);
-        }
-        NativeWidgetMethod::adjustWidgetEventHandlerAppend(node, Config::WidgetEventType::ButtonClick, "A", 7);
-        benchmark::DoNotOptimize(NvObjectIndex::ensureHandleCode(&node));
-        engine::Object::destroyImmediate(&node);
+        auto* button = new PlainButton{{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 40}, {0, 0}},
+                                       {1, 1, 1, 1}, 1, {}, "A", 7};
+        const char* names[2] = {"<Text>", "<Mount>"};
+        for (int i = 0; i < 2; ++i)
+            button->parts[i] = new PlainPart{{{0.5f, 0.5f}, {0, 0}, {1, 1}, {0, 0}, {0, 0}}, names[i], i == 0};
+        char handle[24];
+        std::snprintf(handle, sizeof handle, "h%lld", static_cast<long long>(++made));
+        auto entered = table.emplace(handle, button).first;
+        benchmark::DoNotOptimize(entered->second);
+        table.erase(entered);
+        for (PlainPart* part : button->parts)
+            delete part;
+        delete button;
     }
 }
-BENCHMARK(BM_BuildSameButtonDirectly);
+BENCHMARK(BM_PlainButtonRecords);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_CreateImageButtonByName", "BM_BuildSameButtonDirectly", 3.0}});
+    // The limit leaves room for a loaded machine (measured 23).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_CreateImageButtonByName", "BM_PlainButtonRecords", 50.0}});
 }

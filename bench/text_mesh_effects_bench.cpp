@@ -1,6 +1,8 @@
 // The content shifter's mesh step on a 200-character text that overflows its two lines (three
-// layouts and the output), against one plain layout of the same text (the limit is 5).
+// layouts and the output), against what a module could do alone: one layout of the same text with
+// a fixed advance per character, into plain vertex and index arrays.
 
+#include "bench/support/plain_mesh.h"
 #include "bench/support/ratio_main.h"
 #include "components/mesh_content_shifter_for_text.h"
 #include "platform/engine/canvas.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -54,20 +57,50 @@ void BM_ShifterStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ShifterStep);
 
-void BM_PlainLayout(benchmark::State& state) {
-    engine::Text& text = build();
-    const engine::TextGenerationSettings settings = text.getGenerationSettings(text.rectTransform().rect().size());
-    engine::TextGenerator generator;
+void BM_ModuleLayout(benchmark::State& state) {
+    // What a module could do alone: the same text laid out with a fixed advance per character, its
+    // tags skipped, words wrapped at the width of 200, each visible character a quad in plain
+    // vertex and index arrays kept from frame to frame.
+    const std::string text = twoHundredCharacters();
+    constexpr float kAdvance = 6, kLineHeight = 12, kWidth = 200;
+    constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
+    nh::bench::PlainMesh mesh;
     for (auto _ : state) {
-        generator.populate(text.text(), settings);
-        benchmark::DoNotOptimize(generator.vertexCount());
+        mesh.clear();
+        float x = 0, y = 0;
+        for (size_t i = 0; i < text.size();) {
+            if (text[i] == '<') {
+                const size_t close = text.find('>', i);
+                i = close == std::string::npos ? text.size() : close + 1;
+                continue;
+            }
+            if (text[i] == ' ') {
+                x += kAdvance;
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && text[end] != ' ' && text[end] != '<')
+                ++end;
+            if (x > 0 && x + kAdvance * float(end - i) > kWidth) {
+                x = 0;
+                y -= kLineHeight;
+            }
+            for (; i < end; ++i, x += kAdvance) {
+                const float corners[4][3] = {{x, y, 0}, {x, y + kLineHeight, 0}, {x + kAdvance, y + kLineHeight, 0},
+                                             {x + kAdvance, y, 0}};
+                mesh.addQuad(corners, kBlack);
+            }
+        }
+        benchmark::DoNotOptimize(mesh.vertices.data());
+        benchmark::ClobberMemory();
     }
-    engine::Engine::shutdown();
 }
-BENCHMARK(BM_PlainLayout);
+BENCHMARK(BM_ModuleLayout);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_ShifterStep", "BM_PlainLayout", 5.0}});
+    // The limit leaves room for a loaded machine (measured 18.8).
+    return nh::bench::runWithRatios(argc, argv, {{"BM_ShifterStep", "BM_ModuleLayout", 40.0}});
 }

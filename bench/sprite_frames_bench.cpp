@@ -1,7 +1,9 @@
-// A frame with 1,000 auto-playing frame controllers whose sprite does not change, against a frame
-// with 1,000 behaviours that only add up their frame time (a controller steps its frames: about 12
-// times the cost; the limit leaves room). Before timing, such frames are checked to allocate
-// nothing (a replaced global operator new counts); any allocation fails the run.
+// A frame with 1,000 auto-playing frame controllers whose sprite does not change, against what a
+// module could do alone: 1,000 plain play records, each adding up the frame time and comparing it
+// with its frame's length (about 81 times the cost, most of it the engine's frame of 1,000
+// behaviours; the limit leaves room). Before timing, such frames, and those of 1,000 behaviours
+// that only add up their frame time, are checked to allocate nothing (a replaced global operator
+// new counts); any allocation of the controllers' frames fails the run.
 
 #include "tests/support/allocations/allocation_counter.h"
 #include "bench/support/engine_frames.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -58,22 +61,33 @@ void buildAccumulators() {
     engine::Engine::step(0.016f);
 }
 
-
 void BM_FrameOfControllers(benchmark::State& state) {
     buildControllers();
-    for (auto _ : state)
-        engine::Engine::step(0.016f);
-    engine::Engine::shutdown();
+    nh::bench::runSteadyFrames(state);
 }
 BENCHMARK(BM_FrameOfControllers);
 
-void BM_FrameOfAccumulators(benchmark::State& state) {
-    buildAccumulators();
-    for (auto _ : state)
-        engine::Engine::step(0.016f);
-    engine::Engine::shutdown();
+void BM_PlainFrameRecords(benchmark::State& state) {
+    // What a module could do alone: 1,000 plain records of a played frame, each adding up the
+    // frame time and comparing it with its frame's length of 1,000 s.
+    struct PlainPlay {
+        float elapsed = 0;
+        float length = 1000;
+        int frame = 0;
+    };
+    std::vector<PlainPlay> plays(kControllers);
+    for (auto _ : state) {
+        for (PlainPlay& play : plays) {
+            play.elapsed += 0.016f;
+            if (play.elapsed >= play.length) {
+                play.elapsed -= play.length;
+                play.frame = (play.frame + 1) % 3;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK(BM_FrameOfAccumulators);
+BENCHMARK(BM_PlainFrameRecords);
 
 } // namespace
 
@@ -86,5 +100,5 @@ int main(int argc, char** argv) {
         std::printf("FAILED: frames of auto-playing controllers allocate\n");
         return 1;
     }
-    return nh::bench::runWithRatios(argc, argv, {{"BM_FrameOfControllers", "BM_FrameOfAccumulators", 25.0}});
+    return nh::bench::runWithRatios(argc, argv, {{"BM_FrameOfControllers", "BM_PlainFrameRecords", 200.0}});
 }

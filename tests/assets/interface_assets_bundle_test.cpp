@@ -14,6 +14,7 @@
 #include "platform/engine/texture.h"
 #include "tests/assets/assets_host.h"
 #include "tests/assets/bundle_fixture.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using nh::test::AssetsHost;
 using nh::test::FakeResolver;
 using Question = FakeResolver::Question;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 
 std::vector<uint8_t> uiBundle() {
     engine::BundleBuilder b("");
@@ -69,7 +70,7 @@ protected:
     }
     static std::string fetch(const char* kind, const char* location, const char* entry,
                              const char* reappoint = nullptr, bool autoCreate = true) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
             "AssetsInvoke", std::string("FetchBundle") + kind, NhStrZeroTrmt{location}, NhStrZeroTrmt{entry},
             NhBool(autoCreate), NhStrZeroTrmt{reappoint}));
     }
@@ -116,7 +117,7 @@ TEST_P(InterfaceAssetsBundleTest, PreloadReleaseAndUnload) {
 TEST_P(InterfaceAssetsBundleTest, AsynchronousLoadAndStatus) {
     NhStrBuff error{5, "stale"};
     EXPECT_FALSE(status("ui.bundle", &error)) << "never loaded stepwise";
-    EXPECT_EQ(textOf(error), "<zero>");
+    EXPECT_EQ(textOrZero(error), "<zero>");
 
     AssetsHost::call<void(NhStrZeroTrmt)>("AssetsInvoke", "AssetBundleAsynchronousLoad", NhStrZeroTrmt{"ui.bundle"});
     EXPECT_TRUE(status("ui.bundle", nullptr));

@@ -16,6 +16,7 @@
 #include "platform/engine/sprite.h"
 #include "platform/engine/texture.h"
 #include "tests/assets/assets_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using Question = FakeResolver::Question;
 using Bytes = std::vector<uint8_t>;
 namespace AI = NativeImplement::AssetsInvoke;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes pngOf(int width, int height) {
@@ -145,27 +146,27 @@ protected:
                                                       NhStrZeroTrmt{handle.c_str()}) != 0;
     }
     static std::string font(const char* name, int32_t size, const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t)>(
             "AssetsInvoke", "LoadNativeOSFont", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{name}, size));
     }
     static std::string texture(const char* location, int32_t mip, int32_t wrap, const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t)>(
             "AssetsInvoke", "LoadNativeTexture", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{location}, mip, wrap));
     }
     static std::string textureWithMeta(const char* location, const char* meta, const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
             "AssetsInvoke", "LoadNativeTextureWithMeta", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{location},
             NhStrZeroTrmt{meta}));
     }
     static std::string sprite(const char* textureHandle, std::array<float, 4> rect, std::array<float, 4> border = {},
                               const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, float, float, float, float, float, float,
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, float, float, float, float, float, float,
                                                  float, float)>(
             "AssetsInvoke", "LoadNativeSprite", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{textureHandle}, rect[0], rect[1],
             rect[2], rect[3], border[0], border[1], border[2], border[3]));
     }
     static std::string frames(const char* name, const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt)>(
             "AssetsInvoke", "CreateNativeSpriteFrames", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{name}));
     }
     static bool modifyFrames(const std::string& handle, bool append, float duration, const char* spriteHandle) {
@@ -180,7 +181,7 @@ protected:
     static std::string model(const char* kind, const char* base, const char* animator, int32_t w, int32_t h,
                              int32_t ax, int32_t ay, float scale = 1.0f, const char* params = nullptr,
                              const char* reappoint = nullptr) {
-        return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t, int32_t,
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t, int32_t,
                                                  int32_t, float, NhStrZeroTrmt)>(
             "AssetsInvoke", std::string("LoadNativeModelFrom") + kind + "Bundle", NhStrZeroTrmt{reappoint},
             NhStrZeroTrmt{base}, NhStrZeroTrmt{animator}, w, h, ax, ay, scale, NhStrZeroTrmt{params}));
@@ -344,7 +345,7 @@ TEST_P(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSpr
     const NhStrBuff result = AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
         "AssetsInvoke", "LoadNativeSpriteWithMeta", NhStrZeroTrmt{"sheet"}, NhStrZeroTrmt{"ui/a.png"},
         NhStrZeroTrmt{"ui/a.meta"}, NhStrZeroTrmt{"idle_0"});
-    EXPECT_EQ(textOf(result), "<zero>");
+    EXPECT_EQ(textOrZero(result), "<zero>");
     EXPECT_EQ(lastError(), "<none>");
     EXPECT_TRUE(cached("sheet")) << "the texture was loaded under the given handle";
     EXPECT_EQ(textureWithMeta("ui/a.png", "ui/a.meta"), "sheet");
@@ -356,7 +357,7 @@ TEST_P(InterfaceAssetsNativeTest, SpriteWithSettingsLoadsItsTextureAndFindsNoSpr
     const NhStrBuff found = AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
         "AssetsInvoke", "LoadNativeSpriteWithMeta", NhStrZeroTrmt{"sheet"}, NhStrZeroTrmt{"ui/a.png"},
         NhStrZeroTrmt{"ui/a.meta"}, NhStrZeroTrmt{"idle_0"});
-    EXPECT_EQ(textOf(found), "idle");
+    EXPECT_EQ(textOrZero(found), "idle");
 }
 
 TEST_P(InterfaceAssetsNativeTest, SpriteFrameSequences) {

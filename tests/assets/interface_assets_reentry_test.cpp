@@ -13,6 +13,7 @@
 #include "platform/engine/texture.h"
 #include "tests/assets/assets_host.h"
 #include "tests/assets/bundle_fixture.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using nh::test::AssetsHost;
 using nh::test::FakeResolver;
 using Question = FakeResolver::Question;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 
 std::vector<Launcher::FamilyRegistration> reentryRows() {
     std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
@@ -51,7 +52,7 @@ bool unloadAll() {
 }
 void releaseCaches() { AssetsHost::call<void(NhStrBuff)>("AssetsInvoke", "RelaseAssetCaches", NhStrBuff{0, nullptr}); }
 std::string fetchTexture(const char* location, const char* entry) {
-    return textOf(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
+    return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhBool, NhStrZeroTrmt)>(
         "AssetsInvoke", "FetchBundleTexture", NhStrZeroTrmt{location}, NhStrZeroTrmt{entry}, NhBool(true),
         NhStrZeroTrmt{nullptr}));
 }

@@ -90,11 +90,29 @@ protected:
             Engine::step(kDt);
     }
     std::vector<std::string> take() { return std::exchange(events, {}); }
+    // Loads finish at once and a failure is retried after 1 s. When the first asset is announced, a
+    // listener disables the applier (dirty marks do nothing now) and drops its fetcher; with
+    // reenable it enables the applier again right away.
+    void dropFetcherOnFirstAsset(bool reenable) {
+        script.progress = {1.0f};
+        applier->setRetryTimeAfterFailed(1.0f);
+        dropPending = true;
+        applier->onAssetChanged().addListener([this, reenable](std::shared_ptr<Object> o) {
+            if (o && dropPending) {
+                dropPending = false;
+                applier->setEnabled(false);
+                applier->setAllDirty(0);
+                if (reenable)
+                    applier->setEnabled(true);
+            }
+        });
+    }
 
     Script script;
     Node* node = nullptr;
     AssetPathApplier* applier = nullptr;
     std::vector<std::string> events;
+    bool dropPending = false;
 };
 
 using Events = std::vector<std::string>;
@@ -196,17 +214,7 @@ TEST_F(ApplierTest, FinishedWithoutObjectIsAnnouncedNotRetried) {
 }
 
 TEST_F(ApplierTest, FetcherDroppedAndReenabledByListenerLoadsAnew) {
-    script.progress = {1.0f};
-    applier->setRetryTimeAfterFailed(1.0f);
-    bool dropOnce = true;
-    applier->onAssetChanged().addListener([&](std::shared_ptr<Object> o) {
-        if (o && dropOnce) {
-            dropOnce = false;
-            applier->setEnabled(false); // dirty marks do nothing now
-            applier->setAllDirty(0);    // drops the fetcher
-            applier->setEnabled(true);
-        }
-    });
+    dropFetcherOnFirstAsset(/*reenable=*/true);
     applier->setAssetPath("a");
     frames(2);
     // Re-enabling loaded anew at once; the dropped fetcher's routine was replaced.
@@ -215,16 +223,7 @@ TEST_F(ApplierTest, FetcherDroppedAndReenabledByListenerLoadsAnew) {
 }
 
 TEST_F(ApplierTest, FetcherDroppedWhileDisabledIsRetried) {
-    script.progress = {1.0f};
-    applier->setRetryTimeAfterFailed(1.0f);
-    bool dropOnce = true;
-    applier->onAssetChanged().addListener([&](std::shared_ptr<Object> o) {
-        if (o && dropOnce) {
-            dropOnce = false;
-            applier->setEnabled(false);
-            applier->setAllDirty(0); // drops the fetcher; the routine goes on while disabled
-        }
-    });
+    dropFetcherOnFirstAsset(/*reenable=*/false); // the routine goes on while disabled
     applier->setAssetPath("a");
     frames(2);
     EXPECT_EQ(script.created, 1);

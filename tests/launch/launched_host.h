@@ -15,6 +15,7 @@
 #include "platform/engine/node.h"
 #include "platform/java/desktop_activity.h"
 #include "tests/launch/process_start.h"
+#include "tests/support/buffer_text.h"
 #include "tests/support/fake_game.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,6 @@
 namespace nh::test {
 
 inline NhStrZeroTrmt text(const char* s) { return NhStrZeroTrmt{s}; }
-inline std::string textOf(NhStrBuff buff) {
-    return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len));
-}
 inline std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 template <class Base = ::testing::Test>

@@ -18,6 +18,7 @@
 #include "host/native_callbacks.h"
 #include "host/native_coroutine.h"
 #include "launch/launch_main.h"
+#include "tests/launch/overlay_texts.h"
 #include "tests/launch/registered_names.h"
 #include "objects/custom_pending.h"
 #include "objects/custom_widget_call.h"
@@ -54,13 +55,7 @@ using NativeImplement::MainEntry;
 
 enum class Binding { InProcess, Library };
 
-std::vector<std::string> overlayTexts() {
-    std::vector<std::string> out;
-    for (const auto& line : GUILog::getAllItems())
-        out.push_back(line->text());
-    std::reverse(out.begin(), out.end()); // oldest first
-    return out;
-}
+using nh::test::overlayTexts;
 
 size_t countOf(const std::vector<std::string>& texts, std::string_view text) {
     return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));

@@ -30,6 +30,7 @@
 #include "platform/engine/shader.h"
 #include "platform/engine/texture.h"
 #include "platform/java/desktop_activity.h"
+#include "tests/launch/overlay_texts.h"
 #include "tests/launch/process_start.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/fake_game_library.h"
@@ -55,13 +56,7 @@ std::string bindingName(const ::testing::TestParamInfo<Binding>& info) {
     return info.param == Binding::Library ? "Library" : "InProcess";
 }
 
-std::vector<std::string> overlayTexts() {
-    std::vector<std::string> out;
-    for (const auto& line : GUILog::getAllItems())
-        out.push_back(line->text());
-    std::reverse(out.begin(), out.end()); // oldest first
-    return out;
-}
+using nh::test::overlayTexts;
 
 // The host at its process start, with the shaders the launcher checks for, the module bound as the
 // parameter says.

@@ -17,12 +17,34 @@
 
 namespace modeltest {
 
-struct Journal {
+// The points an implement was last bound to.
+struct BoundPoints {
+    std::vector<RuntimeModelImplement::PointSeeker> seekers;
+    std::vector<RuntimeModelImplement::PointPutter> putters;
+};
+
+// An implement that keeps the points it is bound to, and accepts every binding.
+class BindingImplement : public RuntimeModelImplement {
+public:
+    BindingImplement(std::shared_ptr<ModelParameterSource> source, BoundPoints& bound)
+        : RuntimeModelImplement(std::move(source)), m_bound(bound) {}
+    bool rebindImportPoints(std::vector<PointSeeker> seekers) override {
+        m_bound.seekers = std::move(seekers);
+        return true;
+    }
+    bool rebindExportPoints(std::vector<PointPutter> putters) override {
+        m_bound.putters = std::move(putters);
+        return true;
+    }
+
+private:
+    BoundPoints& m_bound;
+};
+
+struct Journal : BoundPoints {
     int made = 0;
     int disposed = 0;
     std::vector<std::string> calls;
-    std::vector<RuntimeModelImplement::PointSeeker> seekers;
-    std::vector<RuntimeModelImplement::PointPutter> putters;
 };
 
 struct Options {
@@ -36,13 +58,13 @@ struct Options {
     engine::Vector3 datum;
 };
 
-class FakeImplement final : public RuntimeModelImplement,
+class FakeImplement final : public BindingImplement,
                             public RuntimeModelImplement::IMeshImplement,
                             public RuntimeModelImplement::IPositiveImplement {
 public:
     FakeImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source, const Options& options,
                   Journal& journal)
-        : RuntimeModelImplement(std::move(source)), m_asset(asset), m_options(options), m_journal(journal) {
+        : BindingImplement(std::move(source), journal), m_asset(asset), m_options(options), m_journal(journal) {
         ++journal.made;
         if (options.yieldsMesh) {
             m_mesh = engine::Mesh::create();
@@ -63,14 +85,6 @@ public:
     IPositiveImplement* positiveImplement() override { return m_options.positiveFacet ? this : nullptr; }
     void drawOnRenderer(engine::Transform&) override { m_journal.calls.push_back("draw"); }
     engine::Vector3 getDatumPointOfBind() const override { return m_options.datum; }
-    bool rebindImportPoints(std::vector<PointSeeker> seekers) override {
-        m_journal.seekers = std::move(seekers);
-        return true;
-    }
-    bool rebindExportPoints(std::vector<PointPutter> putters) override {
-        m_journal.putters = std::move(putters);
-        return true;
-    }
     bool changeSpriteEquipment(const std::string& key, std::shared_ptr<engine::Sprite>,
                                std::shared_ptr<engine::Material>) override {
         m_journal.calls.push_back("equip " + key);

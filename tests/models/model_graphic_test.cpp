@@ -11,6 +11,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
+#include "tests/models/model_fixture.h"
 #include "tests/platform/engine/ui_fixture.h"
 #include "tests/platform/skeletal/skeletal_fixture.h"
 
@@ -26,32 +27,22 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-struct CanvasJournal {
+struct CanvasJournal : modeltest::BoundPoints {
     int made = 0;
     int disposed = 0;
     int rendering = 0;
-    std::vector<RuntimeModelImplement::PointSeeker> seekers;
-    std::vector<RuntimeModelImplement::PointPutter> putters;
 };
 
 // A canvas implement whose stream and texture a case sets.
-class FakeCanvasImplement final : public RuntimeModelImplement, public RuntimeModelImplement::IGraphicImplement {
+class FakeCanvasImplement final : public modeltest::BindingImplement, public RuntimeModelImplement::IGraphicImplement {
 public:
     FakeCanvasImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source, CanvasJournal& journal,
                         bool facet)
-        : RuntimeModelImplement(std::move(source)), m_asset(asset), m_journal(journal), m_facet(facet) {
+        : BindingImplement(std::move(source), journal), m_asset(asset), m_journal(journal), m_facet(facet) {
         ++journal.made;
     }
     ModelDataAsset* sourceAsset() const override { return m_asset; }
     ICanvasImplement* canvasImplement() override { return m_facet ? this : nullptr; }
-    bool rebindImportPoints(std::vector<PointSeeker> seekers) override {
-        m_journal.seekers = std::move(seekers);
-        return true;
-    }
-    bool rebindExportPoints(std::vector<PointPutter> putters) override {
-        m_journal.putters = std::move(putters);
-        return true;
-    }
     void dispose() override { ++m_journal.disposed; }
     std::shared_ptr<engine::Texture> texture() override { return m_texture; }
     const std::vector<engine::UIVertex>& vertexStream() override { return stream; }

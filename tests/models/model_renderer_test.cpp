@@ -55,6 +55,12 @@ protected:
         EXPECT_NE(host, nullptr);
         return *host;
     }
+    // A host whose asset makes no implement: each frame misses it.
+    ModelRenderer& addHostWithoutImplement() {
+        ModelRenderer& host = addHost();
+        host.setModelAsset(FakeModelAsset::make(journal, Options{.makesImplement = false}));
+        return host;
+    }
     const std::shared_ptr<engine::Mesh>& shownMesh() const { return node.getComponent<engine::MeshFilter>()->sharedMesh(); }
     size_t shownMaterials() const { return node.getComponent<engine::MeshRenderer>()->sharedMaterials().size(); }
 
@@ -286,10 +292,7 @@ TEST_F(ModelRendererTest, DisplayCopiesMaterialsAndBlocksOrClears) {
 }
 
 TEST_F(ModelRendererTest, AMissIsLoggedInUpdateAndLateUpdateWithTheClassName) {
-    ModelRenderer& host = addHost();
-    Options none;
-    none.makesImplement = false;
-    host.setModelAsset(FakeModelAsset::make(journal, none));
+    ModelRenderer& host = addHostWithoutImplement();
     engine::LogCapture log;
     frame();
     ASSERT_EQ(log.count(engine::LogLevel::Error, "model runtime implement miss for FakeModelAsset!"), 2u);
@@ -362,10 +365,7 @@ TEST_F(ModelRendererTest, APositiveFacetDrawsForCamerasThatSeeTheLayer) {
 
 // Leak counters: frames that make nothing must leave the live counts where they were.
 TEST_F(ModelRendererTest, FramesWithoutAnImplementOrMeshMakeNoMeshes) {
-    ModelRenderer& host = addHost();
-    Options none;
-    none.makesImplement = false;
-    host.setModelAsset(FakeModelAsset::make(journal, none));
+    ModelRenderer& host = addHostWithoutImplement();
     engine::LogCapture log;
     frame();
     const size_t meshes = engine::Mesh::liveCount();

@@ -8,6 +8,7 @@
 #include "platform/engine/event_system.h"
 
 #include "tests/support/boundary/boundary_harness.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@ using engine::Node;
 using engine::Object;
 using engine::WeakRef;
 
-std::string textOf(InterfaceRegister::StrBuff buff) {
-    return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len));
-}
+using nh::test::textOf;
 
 std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 

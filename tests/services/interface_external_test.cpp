@@ -8,6 +8,7 @@
 #include "platform/java/desktop_activity.h"
 #include "services/application_extenal_interface.h"
 #include "tests/services/services_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 using nh::test::FakeGame;
 using nh::test::ServicesHost;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 
 std::vector<std::string> g_signIns;
 std::vector<std::string> g_criticals;
@@ -124,13 +125,13 @@ TEST_F(ExternalTest, EveryEntryForwardsToTheKit) {
     start(std::make_shared<ApplicationExtenalInterface>());
     m_activity->setFunctionAnswer("version", "7.1");
     const char params[] = "x\0\0y";
-    EXPECT_EQ(textOf(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"version"},
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"version"},
                                                                NhStrBuff{4, params})),
               "7.1");
-    EXPECT_EQ(textOf(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"none"},
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"none"},
                                                                NhStrBuff{0, nullptr})),
               "<zero>");
-    EXPECT_EQ(textOf(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
     call<void()>("ExternalCallModuleSignValidateLogout");
     call<void(NhStrZeroTrmt, NhStrZeroTrmt, int64_t, NhStrZeroTrmt, NhStrZeroTrmt)>(
         "ExternalCallModuleUpdateAccountStatus", NhStrZeroTrmt{"eu"}, NhStrZeroTrmt{"owner"}, int64_t{1} << 40,
@@ -150,10 +151,10 @@ TEST_F(ExternalTest, WithoutAKitTheEntriesAnswerAndSignInIsAnsweredAtOnce) {
     start(nullptr);
     const engine::Color yellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
     const engine::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
-    EXPECT_EQ(textOf(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"k"},
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"k"},
                                                                NhStrBuff{0, nullptr})),
               "<zero>");
-    EXPECT_EQ(textOf(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
     call<void()>("ExternalCallModuleSignValidateLogout");
     EXPECT_TRUE(overlay().empty());
 

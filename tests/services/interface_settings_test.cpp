@@ -5,6 +5,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "tests/services/services_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using nh::test::ServicesHost;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -154,11 +155,11 @@ TEST_F(SettingsTest, ResourceRootsFromTheHostConfiguration) {
     call<void(NhTypeRef, NhTypeRef, NhTypeRef, NhTypeRef)>("FetchResourceRedirection", NhTypeRef{&roots[0]},
                                                            NhTypeRef{&roots[1]}, NhTypeRef{&roots[2]},
                                                            NhTypeRef{&roots[3]});
-    EXPECT_EQ(textOf(roots[0]), "<zero>");
+    EXPECT_EQ(textOrZero(roots[0]), "<zero>");
     EXPECT_EQ(roots[0].len, 0);
-    EXPECT_EQ(textOf(roots[1]), "config/");
-    EXPECT_EQ(textOf(roots[2]), "VelkScripts/");
-    EXPECT_EQ(textOf(roots[3]), "<zero>");
+    EXPECT_EQ(textOrZero(roots[1]), "config/");
+    EXPECT_EQ(textOrZero(roots[2]), "VelkScripts/");
+    EXPECT_EQ(textOrZero(roots[3]), "<zero>");
     EXPECT_TRUE(host.logged(engine::LogLevel::Warning).empty());
     EXPECT_EQ(call<NhBool()>("IsEnabledEditorMode"), 0);
 }
@@ -180,7 +181,7 @@ TEST_F(SettingsTest, DeviceFactsAndPaths) {
         {"GetSystemLanguageCode", "ChineseTraditional"},
     };
     for (const auto& [function, expected] : kTexts)
-        EXPECT_EQ(textOf(call<NhStrBuff()>(function)), expected) << function;
+        EXPECT_EQ(textOrZero(call<NhStrBuff()>(function)), expected) << function;
     EXPECT_EQ(call<int32_t()>("GetNetworkReachability"), 1);
 
     call<void(int32_t, int32_t, NhBool, int32_t)>("SetResolution", 800, 600, NhBool{0}, 75);

@@ -12,6 +12,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/scene.h"
 #include "tests/services/services_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 using nh::test::FakeGame;
 using nh::test::ServicesHost;
 
-std::string textOf(NhStrBuff b) { return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : "<zero>"; }
+using nh::test::textOrZero;
 
 std::vector<std::string> overlayTexts(std::string_view prefix) {
     std::vector<std::string> out;
@@ -122,13 +123,13 @@ TEST_F(SystemTest, LogsErrorsTextsAndGarbageCollection) {
     call<void(NhStrZeroTrmt, NhBool)>("SlientLog", text("loud"), NhBool{1});
     EXPECT_EQ(host.logged(engine::LogLevel::Info), std::vector<std::string>{"loud"});
 
-    EXPECT_EQ(textOf(call<NhStrBuff()>("GetLastestObjectError")), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff()>("GetLastestObjectError")), "<zero>");
     NativeAssetManager::setLastError("Widget Not Found 0:k");
-    EXPECT_EQ(textOf(call<NhStrBuff()>("GetLastestObjectError")), "Widget Not Found 0:k");
-    EXPECT_EQ(textOf(call<NhStrBuff()>("GetLastestObjectError")), "Widget Not Found 0:k");
+    EXPECT_EQ(textOrZero(call<NhStrBuff()>("GetLastestObjectError")), "Widget Not Found 0:k");
+    EXPECT_EQ(textOrZero(call<NhStrBuff()>("GetLastestObjectError")), "Widget Not Found 0:k");
 
-    EXPECT_EQ(textOf(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(""))), "<zero>");
-    EXPECT_EQ(textOf(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(nullptr))), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(""))), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(nullptr))), "<zero>");
     const NhStrBuff abc = call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text("abc"));
     ASSERT_EQ(abc.len, 3);
     EXPECT_EQ(std::memcmp(abc.ptr, "abc", 4), 0);
@@ -191,7 +192,7 @@ TEST_F(PreferenceEntryTest, ValuesByKindAndAbsentKeysLeaveTheSlot) {
     EXPECT_EQ(getInt("runs", &i), 1);
     EXPECT_EQ(i, 12);
     EXPECT_EQ(getString("name", &s), 1);
-    EXPECT_EQ(textOf(s), "Ada");
+    EXPECT_EQ(textOrZero(s), "Ada");
     // Another kind's reader gives that kind's default.
     EXPECT_EQ(getFloat("runs", &f), 1);
     EXPECT_EQ(f, 0.0f);
@@ -216,7 +217,7 @@ TEST_F(PreferenceEntryTest, BuffersAreStoredAsBase64Text) {
     setBuffer("blob", NhStrBuff{4, bytes});
     NhStrBuff s = kMark;
     EXPECT_EQ(getString("blob", &s), 1);
-    EXPECT_EQ(textOf(s), "APv/YQ==");
+    EXPECT_EQ(textOrZero(s), "APv/YQ==");
     NhStrBuff b = kMark;
     EXPECT_EQ(getBuffer("blob", &b), 1);
     ASSERT_EQ(b.len, 4);
@@ -225,7 +226,7 @@ TEST_F(PreferenceEntryTest, BuffersAreStoredAsBase64Text) {
     // Any text entry is decoded.
     setString("text", "Zm9v");
     EXPECT_EQ(getBuffer("text", &b), 1);
-    EXPECT_EQ(textOf(b), "foo");
+    EXPECT_EQ(textOrZero(b), "foo");
 }
 
 TEST_F(PreferenceEntryTest, EmptyAndNullValues) {
@@ -308,7 +309,7 @@ TEST_F(PreferenceEntryTest, KeysThatAreNotUtf8AreRefusedAndNothingIsStored) {
     EXPECT_EQ(i, 7) << "the valid key beside them is untouched";
     NhStrBuff s = kMark;
     EXPECT_EQ(getString("k\xc3\xa4", &s), 1);
-    EXPECT_EQ(textOf(s), "umlaut");
+    EXPECT_EQ(textOrZero(s), "umlaut");
     EXPECT_EQ(reports().size(), failures.size());
 }
 

@@ -72,6 +72,20 @@ protected:
         std::this_thread::sleep_for(20ms); // the last read's page is filed
     }
     void advance(std::chrono::milliseconds by) { m_now += by; }
+    // A request started with timeoutMs whose response never comes ends as timed out (result 14)
+    // when the wall clock has gone on by watch since it was sent, not a millisecond before.
+    void expectHeldRequestTimesOutAt(int32_t timeoutMs, std::chrono::milliseconds watch) {
+        transport->script({.holdResponse = true});
+        nh::test::startRequest({.timeoutMs = timeoutMs});
+        tick();
+        advance(watch - 1ms);
+        tick();
+        EXPECT_TRUE(callbacks.terminates.empty());
+        advance(1ms);
+        tick();
+        ASSERT_EQ(callbacks.terminates.size(), 1u);
+        EXPECT_EQ(callbacks.terminates[0].resultType, 14);
+    }
     std::vector<std::string> reports() const {
         std::vector<std::string> out;
         for (const std::string& w : host.logged(engine::LogLevel::Warning))
@@ -389,32 +403,14 @@ TEST_F(UrlRequestTest, FailuresOfTheExchangeAndTheStream) {
 }
 
 TEST_F(UrlRequestTest, TheTenFoldTimeOutIsWatchedOnTheWallClock) {
-    transport->script({.holdResponse = true});
-    nh::test::startRequest({.timeoutMs = 100});
-    tick();
+    ASSERT_NO_FATAL_FAILURE(expectHeldRequestTimesOutAt(100, 1000ms));
     EXPECT_EQ(sent().timeout, 100ms);
-    advance(999ms);
-    tick();
-    EXPECT_TRUE(callbacks.terminates.empty());
-    advance(1ms);
-    tick();
-    ASSERT_EQ(callbacks.terminates.size(), 1u);
-    EXPECT_EQ(callbacks.terminates[0].resultType, 14);
     EXPECT_EQ(callbacks.terminates[0].resultText, "Request Time Out");
     EXPECT_GE(sent().cancels, 1);
 }
 
 TEST_F(UrlRequestTest, TenTimesTheLargestTimeOutIsComputedIn64Bits) {
-    transport->script({.holdResponse = true});
-    nh::test::startRequest({.timeoutMs = INT32_MAX});
-    tick();
-    advance(std::chrono::milliseconds(int64_t(INT32_MAX) * 10 - 1));
-    tick();
-    EXPECT_TRUE(callbacks.terminates.empty());
-    advance(1ms);
-    tick();
-    ASSERT_EQ(callbacks.terminates.size(), 1u);
-    EXPECT_EQ(callbacks.terminates[0].resultType, 14);
+    expectHeldRequestTimesOutAt(INT32_MAX, std::chrono::milliseconds(int64_t(INT32_MAX) * 10));
 }
 
 TEST_F(UrlRequestTest, ATimeOutOfZeroOrLessKeepsTheDefault) {

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
 #include "tests/assets/assets_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using BundleFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector
 using AudioFn = NativeBool(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, float);
 
 StrZeroTrmt text(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 Node* byHandle(const std::string& handle) { return NvObjectIndex::findRegisteredHandle(std::string_view(handle)); }
 

@@ -26,6 +26,7 @@
 #include "platform/engine/transform.h"
 #include "tests/assets/assets_host.h"
 #include "tests/support/allocations/allocation_counter.h"
+#include "tests/support/boundary/report_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ constexpr TF<FloatPoint2D> kNoPoint{};
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-enum class Report { None, Silent, Ordinary };
+using nh::test::Report;
 
 std::vector<std::string>& criticalMessages() {
     static std::vector<std::string> messages;

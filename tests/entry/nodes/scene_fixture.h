@@ -22,6 +22,8 @@
 #include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
 #include "tests/assets/assets_host.h"
+#include "tests/support/boundary/report_kind.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +37,7 @@ class TestManager final : public NativeImplement::NativeManageBehaviour {
     ENGINE_OBJECT(TestManager)
 };
 
-enum class Report { None, Silent, Ordinary };
-
 inline InterfaceRegister::StrZeroTrmt text(const char* s) { return InterfaceRegister::StrZeroTrmt{s}; }
-inline std::string textOf(InterfaceRegister::StrBuff buff) {
-    return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len));
-}
 inline std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 class SceneFixture : public ::testing::Test {
@@ -51,15 +48,8 @@ protected:
     void SetUp() override {
         using engine::Node;
         registerFamilies();
-        InterfaceRegisterUtility::interfaceExpectionHandlers.add([this](const std::exception_ptr& e, std::string_view) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const InterfaceRegisterUtility::SilentException&) {
-                reports.push_back(Report::Silent);
-            } catch (...) {
-                reports.push_back(Report::Ordinary);
-            }
-        });
+        InterfaceRegisterUtility::interfaceExpectionHandlers.add(
+            [this](const std::exception_ptr& e, std::string_view) { reports.push_back(reportKindOf(e)); });
         A = &Node::create("A");
         A->transform().setPosition({10, 0, 0});
         A->transform().setLocalScale({2, 2, 2});

@@ -11,6 +11,7 @@
 #include "platform/engine/transform.h"
 
 #include "tests/support/boundary/boundary_harness.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using engine::Vector2;
 namespace OI = NativeImplement::ObjectsInvoke;
 
 StrZeroTrmt text(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 using RootCanvasFn = StrBuff(StrZeroTrmt, StrZeroTrmt, int32_t, FloatPoint2D, NativeBool, int32_t, FloatPoint2D, int32_t);

@@ -18,6 +18,7 @@
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
 #include "tests/support/boundary/boundary_harness.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,6 @@
 namespace nh::test {
 
 inline InterfaceRegister::StrZeroTrmt zt(const char* s) { return InterfaceRegister::StrZeroTrmt{s}; }
-inline std::string textOf(InterfaceRegister::StrBuff buff) {
-    return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len));
-}
 inline std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 // The names of the node's children, in order.
 inline std::vector<std::string> childNames(const engine::Node* node) {

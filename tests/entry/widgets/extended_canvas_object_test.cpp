@@ -27,6 +27,8 @@
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
 #include "tests/support/boundary/boundary_harness.h"
+#include "tests/support/boundary/report_kind.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +58,12 @@ const std::string kPrefix = "NativeInterface.ObjectsInvoke.";
 const char kMarker[] = "unwritten";
 const StrBuff kUnwritten{int32_t(sizeof kMarker - 1), kMarker};
 
-enum class Report { None, Silent, Ordinary };
+using nh::test::Report;
+using nh::test::reportKindOf;
 
 StrZeroTrmt zt(const std::string& s) { return StrZeroTrmt{s.c_str()}; }
 StrZeroTrmt zt(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 template <class T>
 TypeFetcher<T> given(const T& value) {
     return TypeFetcher<T>{&value};
@@ -85,15 +88,8 @@ protected:
         auto object = std::make_shared<OI::InterfaceExtendedObject>();
         ExpExtendedCanvasObjectDetail::RegisterInterfaceInvoke(object);
         ExpExtendedCanvasObjectModify::RegisterInterfaceInvoke(object);
-        m_reportHandler = InterfaceRegisterUtility::interfaceExpectionHandlers.add([this](const std::exception_ptr& e, std::string_view) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const InterfaceRegisterUtility::SilentException&) {
-                reports.push_back(Report::Silent);
-            } catch (...) {
-                reports.push_back(Report::Ordinary);
-            }
-        });
+        m_reportHandler = InterfaceRegisterUtility::interfaceExpectionHandlers.add(
+            [this](const std::exception_ptr& e, std::string_view) { reports.push_back(reportKindOf(e)); });
         addEventSystem();
         node = &imageNode("node", nullptr, {0, 0}, {100, 100}).node();
         handle = handleOf(*node);

@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
 #include "tests/assets/assets_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 StrZeroTrmt text(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 class NodeCreateTest : public ::testing::Test {

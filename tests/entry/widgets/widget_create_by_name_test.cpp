@@ -14,7 +14,9 @@
 #include "platform/engine/text.h"
 #include "platform/engine/ui_input_driver.h"
 #include "tests/platform/engine/ui_fixture.h"
+#include "tests/entry/widgets/lable_signatures.h"
 #include "tests/support/boundary/boundary_harness.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +39,12 @@ using nh::test::FakeGame;
 namespace OI = NativeImplement::ObjectsInvoke;
 
 StrZeroTrmt text(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 using RootCanvasFn = StrBuff(StrZeroTrmt, StrZeroTrmt, int32_t, FloatPoint2D, NativeBool, int32_t, FloatPoint2D, int32_t);
-using ImageLableFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
-                             FloatPoint2D, FloatPoint2D, StrZeroTrmt, uint32_t, StrZeroTrmt, int32_t, NativeBool,
-                             NativeBool, int32_t, float);
-using TextLableFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
-                            FloatPoint2D, FloatPoint2D, StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, uint32_t, float,
-                            int32_t, int32_t, NativeBool, int32_t);
+using nh::test::ImageLableFn;
+using nh::test::TextLableFn;
 using ImageButtonFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
                               FloatPoint2D, FloatPoint2D, NativeBool, StrZeroTrmt, uint32_t, int32_t, FloatPoint2D,
                               FloatPoint2D, StrZeroTrmt, intptr_t);

@@ -11,7 +11,9 @@
 #include "platform/engine/slider.h"
 #include "platform/engine/text.h"
 #include "platform/engine/toggle.h"
+#include "tests/entry/widgets/lable_signatures.h"
 #include "tests/entry/widgets/widget_modify_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ using nh::test::ReportCounter;
 using nh::test::WidgetModifyHost;
 
 StrZeroTrmt text(const char* s) { return StrZeroTrmt{s}; }
-std::string textOf(StrBuff buff) { return buff.ptr == nullptr ? std::string() : std::string(buff.ptr, size_t(buff.len)); }
+using nh::test::textOf;
 template <class T>
 TypeRef<T> out(T& slot) {
     return TypeRef<T>{&slot};
@@ -45,12 +47,8 @@ using ImageGeneralFn = NativeBool(StrZeroTrmt, int32_t, int32_t, TypeRef<StrBuff
 using ImageBasicFn = NativeBool(StrZeroTrmt, int32_t, int32_t, NativeBool, TypeFetcher<StrZeroTrmt>,
                                 TypeFetcher<uint32_t>, TypeFetcher<StrZeroTrmt>, TypeFetcher<int32_t>,
                                 TypeFetcher<NativeBool>, TypeFetcher<NativeBool>, TypeFetcher<int32_t>);
-using ImageLableFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
-                             FloatPoint2D, FloatPoint2D, StrZeroTrmt, uint32_t, StrZeroTrmt, int32_t, NativeBool,
-                             NativeBool, int32_t, float);
-using TextLableFn = StrBuff(StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, FloatVector3D, StrZeroTrmt, int32_t,
-                            FloatPoint2D, FloatPoint2D, StrZeroTrmt, int32_t, int32_t, StrZeroTrmt, uint32_t, float,
-                            int32_t, int32_t, NativeBool, int32_t);
+using nh::test::ImageLableFn;
+using nh::test::TextLableFn;
 using TextBasicFn = NativeBool(StrZeroTrmt, int32_t, int32_t, NativeBool, TypeFetcher<StrZeroTrmt>,
                                TypeFetcher<int32_t>, TypeFetcher<int32_t>, TypeFetcher<uint32_t>, TypeFetcher<float>,
                                TypeFetcher<NativeBool>);

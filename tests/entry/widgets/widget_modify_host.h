@@ -18,6 +18,7 @@
 #include "platform/engine/node.h"
 #include "platform/engine/transform.h"
 #include "tests/services/services_host.h"
+#include "tests/support/boundary/report_kind.h"
 
 #include <exception>
 #include <memory>
@@ -48,13 +49,7 @@ public:
     ReportCounter() {
         m_id = InterfaceRegisterUtility::interfaceExpectionHandlers.add(
             [this](const std::exception_ptr& e, std::string_view) {
-                try {
-                    std::rethrow_exception(e);
-                } catch (const InterfaceRegisterUtility::SilentException&) {
-                    ++silent;
-                } catch (...) {
-                    ++ordinary;
-                }
+                ++(reportKindOf(e) == Report::Silent ? silent : ordinary);
             });
     }
     ~ReportCounter() { InterfaceRegisterUtility::interfaceExpectionHandlers.remove(m_id); }

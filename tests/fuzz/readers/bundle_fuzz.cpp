@@ -33,6 +33,7 @@
 #include "tests/fuzz/readers/bundle_mutator.h"
 #include "tests/fuzz/readers/bundle_pair.h"
 #include "tests/fuzz/readers/reader_fuzz.h"
+#include "tests/support/buffer_text.h"
 #include "tests/support/sample_bundles.h"
 #include "tools/bundle_packer.h"
 
@@ -61,9 +62,7 @@ constexpr int kMaxFrames = 240;
 // NH_FUZZ_TRACE set: what each input loaded is printed.
 const bool s_trace = std::getenv("NH_FUZZ_TRACE") != nullptr;
 
-std::string textOf(NhStrBuff b) {
-    return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
-}
+using nh::test::textOf;
 
 void ignoreCritical(NhStrZeroTrmt, NhStrZeroTrmt) {}
 

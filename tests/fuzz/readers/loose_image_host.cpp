@@ -3,15 +3,14 @@
 #include "assets/interface_assets.h"
 #include "host/gui_log.h"
 #include "tests/fuzz/readers/reader_fuzz.h"
+#include "tests/support/buffer_text.h"
 
 #include <fmt/format.h>
 
 namespace nh::fuzz {
 namespace {
 
-std::string textOf(NhStrBuff b) {
-    return b.ptr ? std::string(b.ptr, static_cast<size_t>(b.len)) : std::string();
-}
+using nh::test::textOf;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "assets/heuristic_invoke.h"
 #include "assets/interface_assets.h"
 #include "tests/services/services_host.h"
+#include "tests/support/binding_name.h"
 #include "tests/support/fake_resolver.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,8 @@ private:
     static void ignoreCriticalMessage(NhStrZeroTrmt, NhStrZeroTrmt) {}
 };
 
-// Both bindings, for test suites instantiated over them.
+// Both bindings, for test suites instantiated over them (named by bindingName).
 inline const auto kAssetsBindings =
     ::testing::Values(ServicesHost::Binding::InProcess, ServicesHost::Binding::Library);
-inline std::string bindingName(const ::testing::TestParamInfo<ServicesHost::Binding>& info) {
-    return info.param == ServicesHost::Binding::Library ? "Library" : "InProcess";
-}
 
 } // namespace nh::test

@@ -147,8 +147,4 @@ TEST_P(HostConfiguration, DisplayMessageAddsAnErrorLine) {
     lines.front()->Detach();
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, HostConfiguration,
-                         ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library),
-                         [](const auto& info) {
-                             return info.param == BoundaryHarness::Binding::Library ? "Library" : "InProcess";
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, HostConfiguration, nh::test::kBoundaryBindings, nh::test::bindingName);

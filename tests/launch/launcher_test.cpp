@@ -37,6 +37,7 @@
 #include "platform/java/desktop_activity.h"
 #include "services/native_io_manager.h"
 #include "tests/support/boundary/probe_family.h"
+#include "tests/support/binding_name.h"
 #include "tests/support/editor_config.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/fake_game_library.h"
@@ -140,9 +141,7 @@ protected:
 
 void PrintTo(Binding binding, std::ostream* out) { *out << (binding == Binding::Library ? "Library" : "InProcess"); }
 
-std::string bindingName(const ::testing::TestParamInfo<Binding>& info) {
-    return info.param == Binding::Library ? "Library" : "InProcess";
-}
+using nh::test::bindingName;
 
 // Start-up.
 

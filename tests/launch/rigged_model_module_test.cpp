@@ -34,8 +34,7 @@ using nh::test::FakeGame;
 
 using P2 = NhFloatPoint2D;
 using V3 = NhFloatVector3D;
-using EmptyFn = NhStrBuff(NhStrZeroTrmt, int32_t, int32_t, NhStrZeroTrmt, V3, NhStrZeroTrmt, int32_t, V3, V3, NhBool,
-                          P2, P2);
+using nh::test::EmptyFn;
 using LoadModelFn = NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t, int32_t, int32_t, float,
                               NhStrZeroTrmt);
 using RendererFn = NhBool(NhStrZeroTrmt, int32_t, int32_t, NhBool, NhTypeFetcher);

@@ -32,6 +32,7 @@
 #include "platform/java/desktop_activity.h"
 #include "tests/launch/overlay_texts.h"
 #include "tests/launch/process_start.h"
+#include "tests/support/binding_name.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/fake_game_library.h"
 
@@ -52,9 +53,7 @@ using NativeImplement::MainEntry;
 
 enum class Binding { InProcess, Library };
 
-std::string bindingName(const ::testing::TestParamInfo<Binding>& info) {
-    return info.param == Binding::Library ? "Library" : "InProcess";
-}
+using nh::test::bindingName;
 
 using nh::test::overlayTexts;
 

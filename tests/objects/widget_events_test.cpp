@@ -515,11 +515,7 @@ TEST_P(WidgetEventTest, AMismatchedPushHandlerLogsOnceInEditorModeAndCallsNothin
     EXPECT_TRUE(PushTarget::s_calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, WidgetEventTest,
-                         ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library),
-                         [](const auto& info) {
-                             return info.param == BoundaryHarness::Binding::Library ? "Library" : "InProcess";
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, WidgetEventTest, nh::test::kBoundaryBindings, nh::test::bindingName);
 
 } // namespace
 

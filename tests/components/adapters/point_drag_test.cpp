@@ -36,14 +36,11 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// A card at (-200, 0) and a slot at (200, 0), 100 x 100, on an 800 x 600 overlay canvas.
-class PointDragTest : public enginetest::UiTest {
+// A card that delivers and a slot that receives, their events recorded as "status 1|0" (the
+// mount kept when a drag starts), "drop <name|null>", "enter" and "exit".
+class DragFixture : public enginetest::UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        addEventSystem();
-        card = &imageNode("card", nullptr, {-200, 0}, {100, 100}).node();
-        slot = &imageNode("slot", nullptr, {200, 0}, {100, 100}).node();
+    void addDragAndDrop() {
         deliver = card->addComponent<PointDragDeliver>();
         receiver = slot->addComponent<PointDragReceiver>();
         deliver->onStatusChanged().addListener([this](bool on) {
@@ -51,23 +48,14 @@ protected:
             if (on)
                 mount = deliver->draggingMount();
         });
-        deliver->onDragMoved().addListener([this](Vector3) { ++moves; });
         receiver->onDropReceive().addListener(
             [this](Node* n) { events.push_back("drop " + (n ? n->name() : std::string("null"))); });
         receiver->onEnterReceive().addListener([this](bool in) { events.push_back(in ? "enter" : "exit"); });
-        Engine::step(0.016f);
     }
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(events);
         return out;
-    }
-    // Press on the card, move onto the slot, hold there; the release is left to the case.
-    void dragToSlot() {
-        driver.press(screen({-200, 0}));
-        driver.moveTo(screen({-150, 0}));
-        driver.moveTo(screen({0, 0}));
-        driver.moveTo(screen({200, 0}));
     }
 
     UiInputDriver driver;
@@ -77,6 +65,28 @@ protected:
     PointDragReceiver* receiver = nullptr;
     std::vector<std::string> events;
     WeakRef<Node> mount;
+};
+
+// A card at (-200, 0) and a slot at (200, 0), 100 x 100, on an 800 x 600 overlay canvas.
+class PointDragTest : public DragFixture {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        addEventSystem();
+        card = &imageNode("card", nullptr, {-200, 0}, {100, 100}).node();
+        slot = &imageNode("slot", nullptr, {200, 0}, {100, 100}).node();
+        addDragAndDrop();
+        deliver->onDragMoved().addListener([this](Vector3) { ++moves; });
+        Engine::step(0.016f);
+    }
+    // Press on the card, move onto the slot, hold there; the release is left to the case.
+    void dragToSlot() {
+        driver.press(screen({-200, 0}));
+        driver.moveTo(screen({-150, 0}));
+        driver.moveTo(screen({0, 0}));
+        driver.moveTo(screen({200, 0}));
+    }
+
     int moves = 0;
 };
 
@@ -256,7 +266,7 @@ TEST_F(PointDragTest, DisablingTheDelivererEndsTheDragUnderAnInactiveParentToo) 
 
 // The same on scene nodes with box colliders, seen by an orthographic camera 10 units high at
 // z = -10 with a 2D raycaster: 60 pixels per unit on the 800 x 600 screen, its centre over the origin.
-class SceneDragTest : public enginetest::UiTest {
+class SceneDragTest : public DragFixture {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -269,16 +279,8 @@ protected:
         cameraNode.addComponent<Physics2DRaycaster>();
         card = &sceneNode("card", {-2, 0, 0});
         slot = &sceneNode("slot", {2, 0, 0});
-        deliver = card->addComponent<PointDragDeliver>();
-        receiver = slot->addComponent<PointDragReceiver>();
+        addDragAndDrop();
         hold = slot->addComponent<PointHoldTrigger>();
-        deliver->onStatusChanged().addListener([this](bool on) {
-            events.push_back(on ? "status 1" : "status 0");
-            if (on)
-                mount = deliver->draggingMount();
-        });
-        receiver->onDropReceive().addListener([this](Node* n) { events.push_back("drop " + n->name()); });
-        receiver->onEnterReceive().addListener([this](bool in) { events.push_back(in ? "enter" : "exit"); });
         hold->onHold().addListener([this] { events.push_back("hold"); });
         Engine::step(0.016f);
     }
@@ -289,19 +291,8 @@ protected:
         return n;
     }
     static Vector2 screenOf(Vector2 world) { return {400 + 60 * world.x, 300 + 60 * world.y}; }
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(events);
-        return out;
-    }
-    UiInputDriver driver;
-    Node* card = nullptr;
-    Node* slot = nullptr;
-    PointDragDeliver* deliver = nullptr;
-    PointDragReceiver* receiver = nullptr;
+
     PointHoldTrigger* hold = nullptr;
-    std::vector<std::string> events;
-    WeakRef<Node> mount;
 };
 
 TEST_F(SceneDragTest, DragAndDropBetweenColliders) {

@@ -319,11 +319,6 @@ TEST_P(ExtraObjectOperateTest, CustomGropeKeysMapPatternsToNamedPartsOfTheLocate
     EXPECT_TRUE(game().call<ClearFn>(kPrefix + "ClearWidgetCustomGropeKeys")); // an empty table
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, ExtraObjectOperateTest,
-                         ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library),
-                         [](const auto& info) {
-                             return info.param == BoundaryHarness::Binding::Library ? std::string("Library")
-                                                                                    : std::string("InProcess");
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, ExtraObjectOperateTest, nh::test::kBoundaryBindings, nh::test::bindingName);
 
 } // namespace

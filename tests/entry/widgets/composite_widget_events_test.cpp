@@ -169,11 +169,6 @@ TEST_P(CompositeWidgetEventsTest, TypingReportsTheGrowingTextAndEndingTheEditThe
     EXPECT_EQ(component<engine::Text>(handle, NodeGropePattern::MainText)->text(), "hiabc");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, CompositeWidgetEventsTest,
-                         ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library),
-                         [](const auto& info) {
-                             return info.param == BoundaryHarness::Binding::Library ? std::string("Library")
-                                                                                    : std::string("InProcess");
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, CompositeWidgetEventsTest, nh::test::kBoundaryBindings, nh::test::bindingName);
 
 } // namespace

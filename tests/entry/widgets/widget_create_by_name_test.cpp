@@ -242,11 +242,6 @@ TEST_P(WidgetCreateByNameTest, AForeignDefaultHandleInOverwriteIsReportedAndRepl
     EXPECT_EQ(game().widgetEvents()[0].handle, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, WidgetCreateByNameTest,
-                         ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library),
-                         [](const auto& info) {
-                             return info.param == BoundaryHarness::Binding::Library ? std::string("Library")
-                                                                                    : std::string("InProcess");
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, WidgetCreateByNameTest, nh::test::kBoundaryBindings, nh::test::bindingName);
 
 } // namespace

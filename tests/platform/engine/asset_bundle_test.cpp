@@ -95,6 +95,17 @@ protected:
         for (int i = 0; i < frames; ++i)
             Engine::step(0.1f);
     }
+    // The built bundle loads, but its entry at path does not: one error naming the cause, and
+    // nothing left in the asset pool.
+    template <class T>
+    static void expectEntryLoadFails(const BundleBuilder& b, const char* path, const char* cause) {
+        auto bundle = AssetBundle::loadFromMemory(b.build());
+        ASSERT_NE(bundle, nullptr);
+        LogCapture log;
+        EXPECT_EQ(bundle->loadAsset<T>(path), nullptr);
+        EXPECT_EQ(log.count(LogLevel::Error, cause), 1u);
+        EXPECT_EQ(AssetPool::count(), 0u);
+    }
 };
 
 TEST_F(AssetBundleTest, EachClassRoundTripsItsFieldsAndReferences) {
@@ -465,12 +476,7 @@ TEST_F(AssetBundleTest, AFailedEntryLoadLeavesNothingBehind) {
     b.object("engine.Texture2D", "bad", {{"format", "png"}}, {{1, 2, 3, 4}});
     b.entry("Assets/user");
     b.object("bundletest.Stats", "user", {{"texture", bundleRef(1)}});
-    auto bundle = AssetBundle::loadFromMemory(b.build());
-    ASSERT_NE(bundle, nullptr);
-    LogCapture log;
-    EXPECT_EQ(bundle->loadAsset<Stats>("Assets/user"), nullptr);
-    EXPECT_EQ(log.count(LogLevel::Error, "cannot be decoded"), 1u);
-    EXPECT_EQ(AssetPool::count(), 0u);
+    expectEntryLoadFails<Stats>(b, "Assets/user", "cannot be decoded");
 }
 
 TEST_F(AssetBundleTest, AWrapModeNumberOutsideTheRangeIsIgnoredWithAWarning) {
@@ -571,12 +577,7 @@ TEST_F(AssetBundleTest, AReaderAskingForAPayloadPastTheLastFailsTheLoad) {
     BundleBuilder b("probe");
     b.entry("Assets/probe");
     b.object("bundletest.PastTheLastPayload", "probe", json::object(), {{1, 2, 3}});
-    auto bundle = AssetBundle::loadFromMemory(b.build());
-    ASSERT_NE(bundle, nullptr);
-    LogCapture log;
-    EXPECT_EQ(bundle->loadAsset<PastTheLastPayload>("Assets/probe"), nullptr);
-    EXPECT_EQ(log.count(LogLevel::Error, "has no payload 1"), 1u);
-    EXPECT_EQ(AssetPool::count(), 0u);
+    expectEntryLoadFails<PastTheLastPayload>(b, "Assets/probe", "has no payload 1");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "host/frame_cache.h"
 #include "host/instance_main_config.h"
 #include "platform/engine/log.h"
+#include "tests/support/binding_name.h"
 #include "tests/support/boundary/boundary_printers.h"
 #include "tests/support/fake_game.h"
 
@@ -40,5 +41,9 @@ private:
     NativeImplement::FrameCacheList m_buffers;
     engine::LogCapture m_log;
 };
+
+// Both bindings, for test suites instantiated over them (named by bindingName).
+inline const auto kBoundaryBindings =
+    ::testing::Values(BoundaryHarness::Binding::InProcess, BoundaryHarness::Binding::Library);
 
 } // namespace nh::test

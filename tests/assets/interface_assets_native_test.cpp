@@ -151,7 +151,8 @@ protected:
     }
     static std::string texture(const char* location, int32_t mip, int32_t wrap, const char* reappoint = nullptr) {
         return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t)>(
-            "AssetsInvoke", "LoadNativeTexture", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{location}, mip, wrap));
+            "AssetsInvoke", "LoadNativeTexture", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{location}, mip,
+            wrap));
     }
     static std::string textureWithMeta(const char* location, const char* meta, const char* reappoint = nullptr) {
         return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt)>(
@@ -160,10 +161,10 @@ protected:
     }
     static std::string sprite(const char* textureHandle, std::array<float, 4> rect, std::array<float, 4> border = {},
                               const char* reappoint = nullptr) {
-        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, float, float, float, float, float, float,
-                                                 float, float)>(
-            "AssetsInvoke", "LoadNativeSprite", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{textureHandle}, rect[0], rect[1],
-            rect[2], rect[3], border[0], border[1], border[2], border[3]));
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, float, float, float, float,
+                                                     float, float, float, float)>(
+            "AssetsInvoke", "LoadNativeSprite", NhStrZeroTrmt{reappoint}, NhStrZeroTrmt{textureHandle},
+            rect[0], rect[1], rect[2], rect[3], border[0], border[1], border[2], border[3]));
     }
     static std::string frames(const char* name, const char* reappoint = nullptr) {
         return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt)>(
@@ -181,8 +182,8 @@ protected:
     static std::string model(const char* kind, const char* base, const char* animator, int32_t w, int32_t h,
                              int32_t ax, int32_t ay, float scale = 1.0f, const char* params = nullptr,
                              const char* reappoint = nullptr) {
-        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t, int32_t, int32_t,
-                                                 int32_t, float, NhStrZeroTrmt)>(
+        return textOrZero(AssetsHost::call<NhStrBuff(NhStrZeroTrmt, NhStrZeroTrmt, NhStrZeroTrmt, int32_t,
+                                                     int32_t, int32_t, int32_t, float, NhStrZeroTrmt)>(
             "AssetsInvoke", std::string("LoadNativeModelFrom") + kind + "Bundle", NhStrZeroTrmt{reappoint},
             NhStrZeroTrmt{base}, NhStrZeroTrmt{animator}, w, h, ax, ay, scale, NhStrZeroTrmt{params}));
     }

@@ -26,6 +26,15 @@ Particle particleAt(Vector3 position, float lifetime = 2.0f, float remaining = 1
     return p;
 }
 
+// The system's texture sheet animation, on, with the given tile counts.
+Sheet& enabledSheet(ParticleSystem& system, int tilesX, int tilesY) {
+    Sheet& sheet = system.textureSheetAnimation();
+    sheet.enabled = true;
+    sheet.numTilesX = tilesX;
+    sheet.numTilesY = tilesY;
+    return sheet;
+}
+
 void expectNear(Vector2 a, Vector2 b) {
     EXPECT_NEAR(a.x, b.x, 1e-5f);
     EXPECT_NEAR(a.y, b.y, 1e-5f);
@@ -117,10 +126,7 @@ TEST_F(ParticleInGraphicTest, SheetTiles) {
     for (const SheetRow& r : rows) {
         SCOPED_TRACE(r.name);
         auto& g = make([&](ParticleSystem& s) {
-            Sheet& sheet = s.textureSheetAnimation();
-            sheet.enabled = true;
-            sheet.numTilesX = r.nx;
-            sheet.numTilesY = r.ny;
+            Sheet& sheet = enabledSheet(s, r.nx, r.ny);
             sheet.animation = r.animation;
             sheet.rowIndex = r.rowIndex;
             sheet.frameOverTime = MinMaxCurve(r.curve);
@@ -138,10 +144,7 @@ TEST_F(ParticleInGraphicTest, SheetTiles) {
 
 TEST_F(ParticleInGraphicTest, RandomRowsComeFromTheParticleSeedAndLeaveTheSharedGeneratorAlone) {
     auto& g = make([](ParticleSystem& s) {
-        Sheet& sheet = s.textureSheetAnimation();
-        sheet.enabled = true;
-        sheet.numTilesX = 1;
-        sheet.numTilesY = 8;
+        Sheet& sheet = enabledSheet(s, 1, 8);
         sheet.animation = Sheet::Animation::SingleRow;
         sheet.rowMode = Sheet::RowMode::Random;
         sheet.frameOverTime = MinMaxCurve(0.0f);
@@ -170,10 +173,7 @@ TEST_F(ParticleInGraphicTest, RandomRowsComeFromTheParticleSeedAndLeaveTheShared
 
 TEST_F(ParticleInGraphicTest, WholeSheetRangeCurvesScaleByTheSeededValue) {
     auto& g = make([](ParticleSystem& s) {
-        Sheet& sheet = s.textureSheetAnimation();
-        sheet.enabled = true;
-        sheet.numTilesX = 4;
-        sheet.numTilesY = 4;
+        Sheet& sheet = enabledSheet(s, 4, 4);
         sheet.frameOverTime.mode = MinMaxCurve::Mode::TwoConstants;
         sheet.frameOverTime.constantMin = 1;
         sheet.frameOverTime.constantMax = 1;
@@ -189,10 +189,7 @@ TEST_F(ParticleInGraphicTest, WholeSheetRangeCurvesScaleByTheSeededValue) {
 TEST_F(ParticleInGraphicTest, ZeroCycleCountOrLifetimeTakesTheFirstFrame) {
     for (auto [cycles, lifetime] : {std::pair{0, 2.0f}, std::pair{1, 0.0f}, std::pair{-1, 2.0f}}) {
         auto& g = make([&](ParticleSystem& s) {
-            Sheet& sheet = s.textureSheetAnimation();
-            sheet.enabled = true;
-            sheet.numTilesX = 2;
-            sheet.numTilesY = 1;
+            Sheet& sheet = enabledSheet(s, 2, 1);
             sheet.cycleCount = cycles;
         });
         m_system->setParticles({particleAt({0, 0, 0}, lifetime, 0.0f)});
@@ -206,10 +203,7 @@ TEST_F(ParticleInGraphicTest, ZeroCycleCountOrLifetimeTakesTheFirstFrame) {
     // A negative cycle count reads the curve at 0, not at a negative time: a curve falling from 1 at
     // -1 to 0 at 1 gives 0.5 there, tile 2 of 4.
     auto& g = make([](ParticleSystem& s) {
-        Sheet& sheet = s.textureSheetAnimation();
-        sheet.enabled = true;
-        sheet.numTilesX = 4;
-        sheet.numTilesY = 1;
+        Sheet& sheet = enabledSheet(s, 4, 1);
         sheet.cycleCount = -1;
         sheet.frameOverTime = MinMaxCurve(1.0f, AnimationCurve::linear(-1, 1, 1, 0));
     });
@@ -242,10 +236,7 @@ TEST_F(ParticleInGraphicTest, StretchedBillboardFollowsTheVelocity) {
 
 TEST_F(ParticleInGraphicTest, MeshParticlesCopyTheMeshPerParticle) {
     auto& g = make([](ParticleSystem& s) {
-        Sheet& sheet = s.textureSheetAnimation();
-        sheet.enabled = true;
-        sheet.numTilesX = 2;
-        sheet.numTilesY = 1;
+        Sheet& sheet = enabledSheet(s, 2, 1);
         sheet.animation = Sheet::Animation::SingleRow;
         sheet.frameOverTime = MinMaxCurve(0.9f); // the right tile: uv0 (0.5, 0), uv2 (1, 1)
     });

@@ -6,6 +6,7 @@
 #include "host/main_config.h"
 #include "tests/support/boundary/boundary_harness.h"
 #include "tests/support/boundary/probe_family.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     BoundaryHarness harness;
 };
 
-std::string text(NhStrBuff buff) { return buff.ptr ? std::string(buff.ptr, static_cast<size_t>(buff.len)) : "(zero)"; }
+using nh::test::textOrZero;
 
 } // namespace
 
@@ -62,7 +63,7 @@ TEST_F(EntryPoints, RegisteredInSlotOrderUnderTheirNames) {
 
 TEST_F(EntryPoints, EchoesIntoHostBuffers) {
     const NhStrBuff echoed = game().call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText", NhStrZeroTrmt{"héllo"});
-    EXPECT_EQ(text(echoed), "héllo");
+    EXPECT_EQ(textOrZero(echoed), "héllo");
     EXPECT_EQ(echoed.ptr[echoed.len], '\0');
     const NhStrBuff empty = game().call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText", NhStrZeroTrmt{""});
     EXPECT_EQ(empty.len, 0);
@@ -196,7 +197,7 @@ TEST_F(EntryPoints, OutValuesWrittenOnlyOnSuccess) {
     EXPECT_EQ(game().call<Write>("NativeInterface.ProbeInvoke.WriteOutValues", NhBool{0}, &number, &flag, &textOut, &color, &x, &y), 1);
     EXPECT_EQ(number, 42);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(text(textOut), "bound");
+    EXPECT_EQ(textOrZero(textOut), "bound");
     EXPECT_EQ(color, 0xFF8000FFu); // Green 0.5 * 255 = 127.5 goes to the even 128.
     EXPECT_EQ(x, 1.5f);
     EXPECT_EQ(y, -2.0f);
@@ -215,8 +216,11 @@ TEST_F(EntryPoints, OptionalInputsAcrossTheBoundary) {
     const char* items[] = {"a", "b"};
     const NhArrayPtr list{2, items};
     const NhArrayPtr negative{-1, items};
-    EXPECT_EQ(text(game().call<Read>("NativeInterface.ProbeInvoke.ReadOptional", &seven, &abc, &list)), "7|abc|a,b");
-    EXPECT_EQ(text(game().call<Read>("NativeInterface.ProbeInvoke.ReadOptional", nullptr, &nullText, nullptr)), "-|(null)|-");
+    EXPECT_EQ(textOrZero(game().call<Read>("NativeInterface.ProbeInvoke.ReadOptional", &seven, &abc, &list)),
+              "7|abc|a,b");
+    EXPECT_EQ(textOrZero(
+                  game().call<Read>("NativeInterface.ProbeInvoke.ReadOptional", nullptr, &nullText, nullptr)),
+              "-|(null)|-");
     const NhStrBuff refused = game().call<Read>("NativeInterface.ProbeInvoke.ReadOptional", &seven, nullptr, &negative);
     EXPECT_EQ(refused.ptr, nullptr);
     ASSERT_EQ(harness.warnings().size(), 1u);

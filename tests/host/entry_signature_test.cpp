@@ -2,6 +2,7 @@
 
 #include "tests/support/boundary/boundary_harness.h"
 #include "tests/support/boundary/probe_family.h"
+#include "tests/support/buffer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::string describeSignature(const EntrySignature& signature) {
     return out + ")";
 }
 
-std::string text(NhStrBuff buff) { return buff.ptr ? std::string(buff.ptr, static_cast<size_t>(buff.len)) : "(zero)"; }
+using nh::test::textOrZero;
 
 class EntrySignatures : public ::testing::Test {
 protected:
@@ -98,25 +99,28 @@ TEST_F(EntrySignatures, InvokerGivesWhatADirectTypedCallGives) {
         const ValueSlot flag = invoke("EchoFlag", {ValueSlot::of(NativeBool::fromByte(raw))});
         EXPECT_EQ(flag.bytes[0], game.call<NhBool(NhBool)>("NativeInterface.ProbeInvoke.EchoFlag", NhBool{raw}));
     }
-    EXPECT_EQ(text(invoke("EchoText", {ValueSlot::of(StrZeroTrmt{"héllo"})}).as<NhStrBuff>()),
-              text(game.call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText", NhStrZeroTrmt{"héllo"})));
+    EXPECT_EQ(textOrZero(invoke("EchoText", {ValueSlot::of(StrZeroTrmt{"héllo"})}).as<NhStrBuff>()),
+              textOrZero(game.call<NhStrBuff(NhStrZeroTrmt)>("NativeInterface.ProbeInvoke.EchoText",
+                                                             NhStrZeroTrmt{"héllo"})));
     static const char list[] = {'a', 0, 0, 'b'};
-    EXPECT_EQ(text(invoke("EchoList", {ValueSlot::of(StrBuff{4, list})}).as<NhStrBuff>()),
-              text(game.call<NhStrBuff(NhStrBuff)>("NativeInterface.ProbeInvoke.EchoList", NhStrBuff{4, list})));
+    EXPECT_EQ(textOrZero(invoke("EchoList", {ValueSlot::of(StrBuff{4, list})}).as<NhStrBuff>()),
+              textOrZero(game.call<NhStrBuff(NhStrBuff)>("NativeInterface.ProbeInvoke.EchoList",
+                                                         NhStrBuff{4, list})));
     EXPECT_EQ(invoke("RaiseNonStandard", {ValueSlot::of<int32_t>(3)}).as<float>(), 0.0f);
 
     const int32_t seven = 7;
     const NhStrZeroTrmt items[] = {{"a"}, {"b"}};
     const NhArrayPtr array{2, items};
     const StrZeroTrmt abc{"abc"};
-    const std::string viaInvoker = text(invoke("ReadOptional", {ValueSlot::of(TypeFetcher<int32_t>{&seven}),
-                                                                ValueSlot::of(TypeFetcher<StrZeroTrmt>{&abc}),
-                                                                ValueSlot::of(NhTypeFetcher{&array})})
-                                            .as<NhStrBuff>());
+    const std::string viaInvoker =
+        textOrZero(invoke("ReadOptional", {ValueSlot::of(TypeFetcher<int32_t>{&seven}),
+                                           ValueSlot::of(TypeFetcher<StrZeroTrmt>{&abc}),
+                                           ValueSlot::of(NhTypeFetcher{&array})})
+                       .as<NhStrBuff>());
     EXPECT_EQ(viaInvoker, "7|abc|a,b");
-    EXPECT_EQ(viaInvoker, text(game.call<NhStrBuff(NhTypeFetcher, NhTypeFetcher, NhTypeFetcher)>(
-                              "NativeInterface.ProbeInvoke.ReadOptional", NhTypeFetcher{&seven}, NhTypeFetcher{&abc},
-                              NhTypeFetcher{&array})));
+    EXPECT_EQ(viaInvoker, textOrZero(game.call<NhStrBuff(NhTypeFetcher, NhTypeFetcher, NhTypeFetcher)>(
+                              "NativeInterface.ProbeInvoke.ReadOptional", NhTypeFetcher{&seven},
+                              NhTypeFetcher{&abc}, NhTypeFetcher{&array})));
 
     for (uint8_t fail : {0, 1}) {
         int32_t number[2] = {-1, -1};
@@ -134,7 +138,7 @@ TEST_F(EntrySignatures, InvokerGivesWhatADirectTypedCallGives) {
         EXPECT_EQ(result.bytes[0], direct);
         EXPECT_EQ(number[0], number[1]);
         EXPECT_EQ(flag[0], flag[1]);
-        EXPECT_EQ(text(buff[0]), text(buff[1]));
+        EXPECT_EQ(textOrZero(buff[0]), textOrZero(buff[1]));
         EXPECT_EQ(color[0], color[1]);
         EXPECT_EQ(x[0], x[1]);
         EXPECT_EQ(y[0], y[1]);

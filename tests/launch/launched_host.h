@@ -27,8 +27,8 @@ namespace nh::test {
 
 inline NhStrZeroTrmt text(const char* s) { return NhStrZeroTrmt{s}; }
 // The empty-node creation as the module calls it by registered name; it answers the node's handle.
-using EmptyFn = NhStrBuff(NhStrZeroTrmt, int32_t, int32_t, NhStrZeroTrmt, NhFloatVector3D, NhStrZeroTrmt, int32_t,
-                          NhFloatVector3D, NhFloatVector3D, NhBool, NhFloatPoint2D, NhFloatPoint2D);
+using EmptyFn = NhStrBuff(NhStrZeroTrmt, int32_t, int32_t, NhStrZeroTrmt, NhFloatVector3D, NhStrZeroTrmt,
+                          int32_t, NhFloatVector3D, NhFloatVector3D, NhBool, NhFloatPoint2D, NhFloatPoint2D);
 inline std::string lastError() { return NativeAssetManager::lastError().value_or("(none)"); }
 
 template <class Base = ::testing::Test>

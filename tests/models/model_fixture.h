@@ -64,7 +64,8 @@ class FakeImplement final : public BindingImplement,
 public:
     FakeImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source, const Options& options,
                   Journal& journal)
-        : BindingImplement(std::move(source), journal), m_asset(asset), m_options(options), m_journal(journal) {
+        : BindingImplement(std::move(source), journal), m_asset(asset), m_options(options),
+          m_journal(journal) {
         ++journal.made;
         if (options.yieldsMesh) {
             m_mesh = engine::Mesh::create();

@@ -34,10 +34,11 @@ struct CanvasJournal : modeltest::BoundPoints {
 };
 
 // A canvas implement whose stream and texture a case sets.
-class FakeCanvasImplement final : public modeltest::BindingImplement, public RuntimeModelImplement::IGraphicImplement {
+class FakeCanvasImplement final : public modeltest::BindingImplement,
+                                  public RuntimeModelImplement::IGraphicImplement {
 public:
-    FakeCanvasImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source, CanvasJournal& journal,
-                        bool facet)
+    FakeCanvasImplement(ModelDataAsset* asset, std::shared_ptr<ModelParameterSource> source,
+                        CanvasJournal& journal, bool facet)
         : BindingImplement(std::move(source), journal), m_asset(asset), m_journal(journal), m_facet(facet) {
         ++journal.made;
     }

@@ -125,11 +125,11 @@ TEST_F(ExternalTest, EveryEntryForwardsToTheKit) {
     start(std::make_shared<ApplicationExtenalInterface>());
     m_activity->setFunctionAnswer("version", "7.1");
     const char params[] = "x\0\0y";
-    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"version"},
-                                                               NhStrBuff{4, params})),
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>(
+                  "ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"version"}, NhStrBuff{4, params})),
               "7.1");
-    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"none"},
-                                                               NhStrBuff{0, nullptr})),
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>(
+                  "ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"none"}, NhStrBuff{0, nullptr})),
               "<zero>");
     EXPECT_EQ(textOrZero(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
     call<void()>("ExternalCallModuleSignValidateLogout");
@@ -151,8 +151,8 @@ TEST_F(ExternalTest, WithoutAKitTheEntriesAnswerAndSignInIsAnsweredAtOnce) {
     start(nullptr);
     const engine::Color yellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
     const engine::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
-    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>("ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"k"},
-                                                               NhStrBuff{0, nullptr})),
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt, NhStrBuff)>(
+                  "ExternalCallModuleFunctionWithKey", NhStrZeroTrmt{"k"}, NhStrBuff{0, nullptr})),
               "<zero>");
     EXPECT_EQ(textOrZero(call<NhStrBuff()>("ExternalGetModuleSignValidateMode")), "<zero>");
     call<void()>("ExternalCallModuleSignValidateLogout");

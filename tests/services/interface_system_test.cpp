@@ -8,8 +8,8 @@
 #include "host/native_coroutine.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/preferences.h"
 #include "platform/engine/node.h"
+#include "platform/engine/preferences.h"
 #include "platform/engine/scene.h"
 #include "tests/services/services_host.h"
 #include "tests/support/buffer_text.h"
@@ -129,7 +129,8 @@ TEST_F(SystemTest, LogsErrorsTextsAndGarbageCollection) {
     EXPECT_EQ(textOrZero(call<NhStrBuff()>("GetLastestObjectError")), "Widget Not Found 0:k");
 
     EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(""))), "<zero>");
-    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(nullptr))), "<zero>");
+    EXPECT_EQ(textOrZero(call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text(nullptr))),
+              "<zero>");
     const NhStrBuff abc = call<NhStrBuff(NhStrZeroTrmt)>("TemporaryStringForInterface", text("abc"));
     ASSERT_EQ(abc.len, 3);
     EXPECT_EQ(std::memcmp(abc.ptr, "abc", 4), 0);

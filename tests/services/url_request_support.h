@@ -8,6 +8,7 @@
 #include "launch/launcher.h"
 #include "services/interface_system.h"
 #include "tests/services/services_host.h"
+#include "tests/support/buffer_text.h"
 
 #include <cstdint>
 #include <deque>
@@ -141,7 +142,7 @@ inline std::string startRequest(const UrlStart& start) {
         ServicesHost::call<NhStrBuff(NhStrZeroTrmt, NhStrBuff, NhStrBuff, NhBool, NhBool, int64_t, int64_t, int32_t, void*)>(
             "SystemsInvoke", "NetworkUrlProgress", NhStrZeroTrmt{start.url.c_str()}, headers, body,
             NhBool(start.fetchHeader), NhBool(start.fetchContent), start.offset, start.limit, start.timeoutMs, start.context);
-    return handle.ptr ? std::string(handle.ptr, static_cast<size_t>(handle.len)) : std::string("<zero>");
+    return textOrZero(handle);
 }
 
 } // namespace nh::test

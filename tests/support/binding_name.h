@@ -9,7 +9,8 @@
 
 namespace nh::test {
 
-inline constexpr auto bindingName = []<class Binding>(const ::testing::TestParamInfo<Binding>& info) -> std::string {
+inline constexpr auto bindingName =
+    []<class Binding>(const ::testing::TestParamInfo<Binding>& info) -> std::string {
     return info.param == Binding::Library ? "Library" : "InProcess";
 };
 

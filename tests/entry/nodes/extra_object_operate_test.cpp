@@ -319,6 +319,7 @@ TEST_P(ExtraObjectOperateTest, CustomGropeKeysMapPatternsToNamedPartsOfTheLocate
     EXPECT_TRUE(game().call<ClearFn>(kPrefix + "ClearWidgetCustomGropeKeys")); // an empty table
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, ExtraObjectOperateTest, nh::test::kBoundaryBindings, nh::test::bindingName);
+INSTANTIATE_TEST_SUITE_P(Bindings, ExtraObjectOperateTest, nh::test::kBoundaryBindings,
+                         nh::test::bindingName);
 
 } // namespace

@@ -169,6 +169,7 @@ TEST_P(CompositeWidgetEventsTest, TypingReportsTheGrowingTextAndEndingTheEditThe
     EXPECT_EQ(component<engine::Text>(handle, NodeGropePattern::MainText)->text(), "hiabc");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, CompositeWidgetEventsTest, nh::test::kBoundaryBindings, nh::test::bindingName);
+INSTANTIATE_TEST_SUITE_P(Bindings, CompositeWidgetEventsTest, nh::test::kBoundaryBindings,
+                         nh::test::bindingName);
 
 } // namespace

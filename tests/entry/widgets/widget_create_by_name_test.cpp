@@ -13,8 +13,8 @@
 #include "platform/engine/image.h"
 #include "platform/engine/text.h"
 #include "platform/engine/ui_input_driver.h"
-#include "tests/platform/engine/ui_fixture.h"
 #include "tests/entry/widgets/lable_signatures.h"
+#include "tests/platform/engine/ui_fixture.h"
 #include "tests/support/boundary/boundary_harness.h"
 #include "tests/support/buffer_text.h"
 
@@ -242,6 +242,7 @@ TEST_P(WidgetCreateByNameTest, AForeignDefaultHandleInOverwriteIsReportedAndRepl
     EXPECT_EQ(game().widgetEvents()[0].handle, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, WidgetCreateByNameTest, nh::test::kBoundaryBindings, nh::test::bindingName);
+INSTANTIATE_TEST_SUITE_P(Bindings, WidgetCreateByNameTest, nh::test::kBoundaryBindings,
+                         nh::test::bindingName);
 
 } // namespace

@@ -25,26 +25,26 @@ inline std::vector<Launcher::FamilyRegistration> heuristicRows() {
              }}};
 }
 
+// The row of an asset family: it registers on the one assets implementation object, made before the
+// first asset family's row.
+template <class Family>
+Launcher::FamilyRegistration assetsRow(const char* name) {
+    return {name, [](Launcher::ImplementationObjects& objects) {
+                Family::RegisterInterfaceInvoke(objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
+            }};
+}
+
 // The rows given, with the native asset family (loose files, textures and their settings) added.
 inline std::vector<Launcher::FamilyRegistration> withNativeRow(std::vector<Launcher::FamilyRegistration> rows) {
-    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
+    rows.push_back(assetsRow<InterfaceRegister::ExpAssetNative>("ExpAssetNative"));
     return rows;
 }
 
 // The resolution family and the bundle families (loads and fetches, asynchronous courses).
 inline std::vector<Launcher::FamilyRegistration> bundleRows() {
     std::vector<Launcher::FamilyRegistration> rows = heuristicRows();
-    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    rows.push_back({"ExpAsyncBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAsyncBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
+    rows.push_back(assetsRow<InterfaceRegister::ExpAssetBundle>("ExpAssetBundle"));
+    rows.push_back(assetsRow<InterfaceRegister::ExpAsyncBundle>("ExpAsyncBundle"));
     return rows;
 }
 

@@ -29,14 +29,8 @@ using nh::test::textOrZero;
 
 std::vector<Launcher::FamilyRegistration> reentryRows() {
     std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetBundle", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetBundle::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    rows.push_back({"ExpAssetNative", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetNative::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
+    rows.push_back(nh::test::assetsRow<InterfaceRegister::ExpAssetBundle>("ExpAssetBundle"));
+    rows.push_back(nh::test::assetsRow<InterfaceRegister::ExpAssetNative>("ExpAssetNative"));
     return rows;
 }
 

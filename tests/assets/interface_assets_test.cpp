@@ -22,14 +22,8 @@ using Question = FakeResolver::Question;
 
 std::vector<Launcher::FamilyRegistration> assetRows() {
     std::vector<Launcher::FamilyRegistration> rows = nh::test::heuristicRows();
-    rows.push_back({"ExpAssetFetch", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetFetch::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
-    rows.push_back({"ExpAssetModify", [](Launcher::ImplementationObjects& objects) {
-                        InterfaceRegister::ExpAssetModify::RegisterInterfaceInvoke(
-                            objects.ensure<NativeImplement::AssetsInvoke::InterfaceAssets>());
-                    }});
+    rows.push_back(nh::test::assetsRow<InterfaceRegister::ExpAssetFetch>("ExpAssetFetch"));
+    rows.push_back(nh::test::assetsRow<InterfaceRegister::ExpAssetModify>("ExpAssetModify"));
     return rows;
 }
 

@@ -41,6 +41,23 @@ inline std::vector<std::string> childNames(const engine::Node* node) {
     return names;
 }
 
+// A part's anchors and offsets, and its size as laid out when a case gives one.
+struct Placement {
+    engine::Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
+    std::optional<engine::Vector2> size = std::nullopt;
+};
+inline void expectPlacement(engine::Node* node, const Placement& want) {
+    ASSERT_NE(node, nullptr);
+    SCOPED_TRACE(node->name());
+    auto* rect = node->transform().asRectTransform();
+    EXPECT_EQ(rect->anchorMin(), want.anchorMin);
+    EXPECT_EQ(rect->anchorMax(), want.anchorMax);
+    EXPECT_EQ(rect->offsetMin(), want.offsetMin);
+    EXPECT_EQ(rect->offsetMax(), want.offsetMax);
+    if (want.size)
+        EXPECT_EQ(rect->rect().size(), *want.size);
+}
+
 using InterfaceRegister::FloatPoint2D;
 using InterfaceRegister::FloatVector3D;
 using InterfaceRegister::NativeBool;

@@ -29,19 +29,6 @@ using engine::Node;
 using engine::Object;
 using engine::Vector2;
 
-struct Placement {
-    Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
-};
-void expectPlacement(Node* node, const Placement& want) {
-    ASSERT_NE(node, nullptr);
-    SCOPED_TRACE(node->name());
-    auto* rect = node->transform().asRectTransform();
-    EXPECT_EQ(rect->anchorMin(), want.anchorMin);
-    EXPECT_EQ(rect->anchorMax(), want.anchorMax);
-    EXPECT_EQ(rect->offsetMin(), want.offsetMin);
-    EXPECT_EQ(rect->offsetMax(), want.offsetMax);
-}
-
 class ScrollFieldPanelCreateTest : public CompositeWidgetFixture {};
 
 TEST_F(ScrollFieldPanelCreateTest, ScrollViewBarsTakeTheirThicknessFromTheArgumentOrTheBackgroundSprite) {

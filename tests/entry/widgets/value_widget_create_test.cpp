@@ -23,25 +23,6 @@ using Transition = engine::Selectable::Transition;
 const engine::Color kWhite(1, 1, 1, 1);
 const engine::Color kClear(0, 0, 0, 0);
 
-// The part's anchors and offsets, and its size as laid out.
-struct Placement {
-    Vector2 anchorMin, anchorMax, offsetMin, offsetMax, size;
-};
-Placement placementOf(Node* node) {
-    auto* rect = node->transform().asRectTransform();
-    return {rect->anchorMin(), rect->anchorMax(), rect->offsetMin(), rect->offsetMax(), rect->rect().size()};
-}
-void expectPlacement(Node* node, const Placement& want) {
-    ASSERT_NE(node, nullptr);
-    SCOPED_TRACE(node->name());
-    const Placement got = placementOf(node);
-    EXPECT_EQ(got.anchorMin, want.anchorMin);
-    EXPECT_EQ(got.anchorMax, want.anchorMax);
-    EXPECT_EQ(got.offsetMin, want.offsetMin);
-    EXPECT_EQ(got.offsetMax, want.offsetMax);
-    EXPECT_EQ(got.size, want.size);
-}
-
 class ValueWidgetCreateTest : public CompositeWidgetFixture {};
 
 TEST_F(ValueWidgetCreateTest, ToggleMarksSitInsideTheBackgroundByTheOffsetRule) {
@@ -66,7 +47,7 @@ TEST_F(ValueWidgetCreateTest, ToggleMarksSitInsideTheBackgroundByTheOffsetRule) 
         auto* backgroundRect = background->transform().asRectTransform();
         EXPECT_EQ(backgroundRect->localPosition(), engine::Vector3(c.backgroundOffset.x, c.backgroundOffset.y, 0));
         expectPlacement(background, {{0.5f, 0.5f}, {0.5f, 0.5f}, c.backgroundOffset - Vector2(20, 20),
-                                     c.backgroundOffset + Vector2(20, 20), {40, 40}});
+                                     c.backgroundOffset + Vector2(20, 20), Vector2(40, 40)});
         const Vector2 markSize = Vector2(40, 40) - c.markOffsetMin + c.markOffsetMax;
         for (NodeGropePattern mark : {NodeGropePattern::CheckMark, NodeGropePattern::UnheckMark})
             expectPlacement(locate(handle, mark), {{0, 0}, {1, 1}, c.markOffsetMin, c.markOffsetMax, markSize});
@@ -151,12 +132,12 @@ TEST_F(ValueWidgetCreateTest, SliderAreasHandleAndFill) {
         auto* s = root->getComponent<engine::Slider>();
         EXPECT_EQ(s->value(), 5.0f);
         for (NodeGropePattern area : {NodeGropePattern::FillArea, NodeGropePattern::HandleArea})
-            expectPlacement(locate(handle, area), {{0, 0}, {1, 1}, {10, 5}, {-10, -5}, {180, 10}});
+            expectPlacement(locate(handle, area), {{0, 0}, {1, 1}, {10, 5}, {-10, -5}, Vector2(180, 10)});
         Node* fill = locate(handle, NodeGropePattern::MountFill);
         EXPECT_EQ(fill->name(), "<FillMount>");
         EXPECT_EQ(fill->parent(), locate(handle, NodeGropePattern::FillArea));
         EXPECT_EQ(s->fillRect(), fill->transform().asRectTransform());
-        expectPlacement(fill, {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {90, 10}});
+        expectPlacement(fill, {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, Vector2(90, 10)});
         EXPECT_EQ(fill->getComponent<engine::Image>()->color(), kWhite);
 
         // The handle keeps its sprite's size, centred across the area, at the value along it.
@@ -194,7 +175,7 @@ TEST_F(ValueWidgetCreateTest, ScrollbarHandleTakesItsSpriteSize) {
         EXPECT_EQ(rootImage->color(), kWhite);
         EXPECT_EQ(rootImage->imageType(), engine::Image::ImageType::Sliced);
         EXPECT_EQ(bar->value(), 0.5f);
-        expectPlacement(locate(handle, NodeGropePattern::HandleArea), {{0, 0}, {1, 1}, {10, 5}, {-10, -5}, {180, 10}});
+        expectPlacement(locate(handle, NodeGropePattern::HandleArea), {{0, 0}, {1, 1}, {10, 5}, {-10, -5}, Vector2(180, 10)});
         const Vector2 size = withSprite ? Vector2(20, 30) : Vector2(0, 0);
         Node* thumb = locate(handle, NodeGropePattern::MountHandle);
         expectPlacement(thumb, {{0.5f, 0.5f}, {0.5f, 0.5f}, size * -0.5f, size * 0.5f, size});

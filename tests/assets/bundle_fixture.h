@@ -46,26 +46,29 @@ struct Suppliers {
 
     BundleMaintain::BundleMethod method() {
         BundleMaintain::BundleMethod pair;
-        pair.loader = [this](const std::string& identify) -> std::optional<std::vector<uint8_t>> {
-            ++byteCalls[identify];
-            runOnce(duringBytes, identify);
-            auto it = bytes.find(identify);
-            if (it == bytes.end())
-                return std::nullopt;
-            return it->second;
+        pair.loader = [this](const std::string& identify) {
+            return answer(byteCalls, duringBytes, bytes, identify);
         };
-        pair.dependence = [this](const std::string& identify) -> std::optional<std::vector<std::string>> {
-            ++dependenceCalls[identify];
-            runOnce(duringDependences, identify);
-            auto it = dependences.find(identify);
-            if (it == dependences.end())
-                return std::nullopt;
-            return it->second;
+        pair.dependence = [this](const std::string& identify) {
+            return answer(dependenceCalls, duringDependences, dependences, identify);
         };
         return pair;
     }
 
 private:
+    // One supplier call: counted, the action set for identify run, then the answer for identify
+    // (none where there is none).
+    template <class T>
+    static std::optional<T> answer(std::map<std::string, int>& calls,
+                                   std::map<std::string, std::function<void()>>& actions,
+                                   const std::map<std::string, T>& answers, const std::string& identify) {
+        ++calls[identify];
+        runOnce(actions, identify);
+        auto it = answers.find(identify);
+        if (it == answers.end())
+            return std::nullopt;
+        return it->second;
+    }
     static void runOnce(std::map<std::string, std::function<void()>>& actions, const std::string& identify) {
         auto it = actions.find(identify);
         if (it == actions.end())

@@ -364,23 +364,24 @@ TEST_F(AxisGroupTest, TheAxisCases) {
         EXPECT_EQ(node.getComponent<engine::LayoutGroup>(), nullptr);
         engine::Object::destroyImmediate(&node);
     }
-    {
-        SCOPED_TRACE("same axis: kept, spacing changed");
+    // The panel keeps its group; the spacing of 3 sent with the call is set in the first case and
+    // left at 8 in the second.
+    struct Kept {
+        const char* name;
+        bool autoGenerate;
+        int32_t axis;
+        bool result;
+        float spacing;
+    };
+    for (const Kept& c : {Kept{"same axis: kept, spacing changed", false, 0, true, 3.0f},
+                          Kept{"axis 2 with a group: kept, false", true, 2, false, 8.0f}}) {
+        SCOPED_TRACE(c.name);
         Node& node = horizontalPanel();
         auto* group = node.getComponent<engine::HorizontalLayoutGroup>();
-        EXPECT_TRUE(modify(false, 0, 3.0f));
+        EXPECT_EQ(modify(c.autoGenerate, c.axis, 3.0f), c.result);
         EXPECT_EQ(node.getComponent<engine::HorizontalLayoutGroup>(), group);
-        EXPECT_EQ(group->spacing(), 3.0f);
+        EXPECT_EQ(group->spacing(), c.spacing);
         EXPECT_EQ(group->padding(), (engine::RectOffset{5, 5, 5, 5}));
-        engine::Object::destroyImmediate(&node);
-    }
-    {
-        SCOPED_TRACE("axis 2 with a group: kept, false");
-        Node& node = horizontalPanel();
-        auto* group = node.getComponent<engine::HorizontalLayoutGroup>();
-        EXPECT_FALSE(modify(true, 2, 3.0f));
-        EXPECT_EQ(node.getComponent<engine::HorizontalLayoutGroup>(), group);
-        EXPECT_EQ(group->spacing(), 8.0f);
         engine::Object::destroyImmediate(&node);
     }
     for (std::optional<int32_t> axis : {std::optional<int32_t>(2), std::optional<int32_t>()}) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,16 +21,18 @@ struct Entry {
 };
 
 // Handle texts to entries, open addressing with linear probing: each slot keeps its key (short
-// handles stay inside the string) and the key's hash, so a lookup reads one slot. An erase shifts
-// the rest of its run back, so there are no tombstones. A slot pointer is the iterator; null is the
-// end. It stays valid until the next emplace or erase.
+// handles stay inside the string) and the key's hash, so a lookup reads one slot, one cache line;
+// a short key is compared by the words its hash read. An erase shifts the rest of its run back, so
+// there are no tombstones. A slot pointer is the iterator; null is the end. It stays valid until
+// the next emplace or erase.
 class HandleDict {
 public:
-    struct Slot {
-        std::string first;
-        Entry second;
+    using Hash = SystemUtility::ShortTextHash;
+    struct alignas(64) Slot {
         uint64_t hash = 0;
-        bool used = false;
+        std::string first;
+        Entry second; // every entry names its index: a slot without one is free
+        bool used() const { return second.index != nullptr; }
     };
     using iterator = Slot*;
 
@@ -37,14 +40,30 @@ public:
     size_t size() const { return m_count; }
 
     iterator find(std::string_view key) {
+        if (key.size() <= Hash::kShortSize)
+            return findShort(key.size(), Hash::wordsOf(key.data(), key.size()));
         if (m_count == 0)
             return end();
-        const uint64_t hash = SystemUtility::ShortTextHash{}(key);
+        const uint64_t hash = Hash{}(key);
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             Slot& slot = m_slots[i];
-            if (!slot.used)
+            if (!slot.used())
                 return end();
             if (slot.hash == hash && slot.first == key)
+                return &slot;
+        }
+    }
+
+    // The slot of a key of up to Hash::kShortSize bytes, given by its length and words.
+    [[gnu::always_inline]] iterator findShort(size_t size, Hash::Words words) {
+        if (m_count == 0)
+            return end();
+        const uint64_t hash = Hash::mix(words, size);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used())
+                return end();
+            if (slot.hash == hash && slot.first.size() == size && Hash::wordsOf(slot.first.data(), size) == words)
                 return &slot;
         }
     }
@@ -53,13 +72,13 @@ public:
     void emplace(std::string_view key, Entry entry) {
         if ((m_count + 1) * 2 > m_slots.size())
             grow();
-        place(SystemUtility::ShortTextHash{}(key), std::string(key), std::move(entry));
+        place(Hash{}(key), std::string(key), std::move(entry));
         ++m_count;
     }
 
     void erase(iterator at) {
         size_t hole = static_cast<size_t>(at - m_slots.data());
-        for (size_t i = (hole + 1) & m_mask; m_slots[i].used; i = (i + 1) & m_mask) {
+        for (size_t i = (hole + 1) & m_mask; m_slots[i].used(); i = (i + 1) & m_mask) {
             // The slot at i may fill the hole when its home is not after the hole in its run.
             const size_t home = m_slots[i].hash & m_mask;
             if (((i - home) & m_mask) >= ((i - hole) & m_mask)) {
@@ -74,13 +93,12 @@ public:
 private:
     void place(uint64_t hash, std::string key, Entry entry) {
         size_t i = hash & m_mask;
-        while (m_slots[i].used)
+        while (m_slots[i].used())
             i = (i + 1) & m_mask;
         Slot& slot = m_slots[i];
         slot.first = std::move(key);
         slot.second = std::move(entry);
         slot.hash = hash;
-        slot.used = true;
     }
 
     void grow() {
@@ -88,7 +106,7 @@ private:
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
         for (Slot& slot : old)
-            if (slot.used)
+            if (slot.used())
                 place(slot.hash, std::move(slot.first), std::move(slot.second));
     }
 
@@ -97,11 +115,15 @@ private:
     size_t m_count = 0;
 };
 
-// Never destroyed: indexes torn down while the process exits still find it.
-HandleDict& handleDict() {
-    static auto* s_handleDict = new HandleDict();
-    return *s_handleDict;
-}
+// Made before any code runs and never destroyed: indexes torn down while the process exits still
+// find it, and a lookup checks for no first use.
+union DictStorage {
+    HandleDict dict;
+    constexpr DictStorage() : dict() {}
+    ~DictStorage() {}
+};
+constinit DictStorage s_dictStorage;
+HandleDict& handleDict() { return s_dictStorage.dict; }
 
 constexpr std::string_view kNodeTag = "Go";
 
@@ -221,6 +243,18 @@ engine::Node* NvObjectIndex::findRegisteredHandle(std::optional<std::string_view
         return node;
     dict.erase(it);
     return nullptr;
+}
+
+engine::Node* NvObjectIndex::findPlainHandle(const char* text) {
+    using Hash = HandleDict::Hash;
+    const size_t size = std::strlen(text);
+    if (size - 1 >= Hash::kShortSize) // empty or long
+        return nullptr;
+    const Hash::Words words = Hash::wordsOf(text, size);
+    if (!words.ascii())
+        return nullptr;
+    auto it = handleDict().findShort(size, words);
+    return it != nullptr ? it->second.node.get() : nullptr;
 }
 
 bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyname) {

@@ -29,12 +29,14 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/node.h"
+#include "platform/engine/transform.h"
 
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class NvObjectIndex final : public engine::Component {
     ENGINE_OBJECT(NvObjectIndex)
@@ -66,6 +68,12 @@ public:
     static std::optional<std::string_view> ensureHandleCode(engine::Node* node);
     // The live node registered under the key; null for a null or unknown key or a dead entry.
     static engine::Node* findRegisteredHandle(std::optional<std::string_view> keyname);
+    // The fast form for a key as the native module passes it: the live node registered under the
+    // text when the text is a plain-ASCII key of up to 16 bytes, byte for byte (such a text reads
+    // the same decoded or not). Null says only that this form did not find it (a longer, empty or
+    // non-ASCII text, an unknown key, a dead entry, which stays for findRegisteredHandle to drop);
+    // the caller then looks up as usual. Never null text.
+    static engine::Node* findPlainHandle(const char* text);
     // When a live node is registered under the key: the entry is removed, that node's index loses
     // its handle (it can get a new one), true. Otherwise false and nothing changes.
     static bool detachRegisteredHandle(std::optional<std::string_view> keyname);
@@ -75,6 +83,15 @@ public:
     // The node's index (its first), or null when it has none. Kept in the node's cached-component
     // slot, which only this class fills, so a repeated lookup walks no components.
     static NvObjectIndex* of(engine::Node& node);
+
+    // The node's first T, as engine::Node::getComponent<T> gives it, remembered by the node's index
+    // (the one in its cached-component slot) for the next ask. Components are only ever appended
+    // to a node or destroyed, so the first T stays the first while no object is destroyed
+    // (engine::Object::destroyedCount()). One class is remembered at a time; a node without an
+    // index in that slot, or without a T, is searched every time, and so are the transform's
+    // classes and their bases (a transform's class changes with its rect flag).
+    template <class T>
+    static T* firstComponent(engine::Node& node);
 
     // Tracing.
 
@@ -95,11 +112,38 @@ public:
     static size_t registeredCount();
 
 private:
+    // What firstComponent remembers: the class (by its staticType function), the component, and
+    // the destroyed count when it was found.
+    struct Remembered {
+        const engine::Type& (*type)() = nullptr;
+        engine::Component* component = nullptr;
+        uint64_t at = 0;
+    };
+    Remembered m_remembered;
     std::optional<std::string> m_handleCode;
     // The table holds this index's entry, written by this index.
     bool m_entryWritten = false;
     TracingStatus m_tracingStatus = TracingStatus::Defaulted;
 };
+
+template <class T>
+T* NvObjectIndex::firstComponent(engine::Node& node) {
+    constexpr bool kRememberable = std::is_base_of_v<engine::Component, T> &&
+                                   !std::is_base_of_v<T, engine::RectTransform> &&
+                                   !std::is_base_of_v<engine::Transform, T>;
+    if constexpr (!kRememberable) {
+        return node.getComponent<T>();
+    } else {
+        auto* index = static_cast<NvObjectIndex*>(node.cachedComponent());
+        if (index != nullptr && index->m_remembered.type == &T::staticType &&
+            index->m_remembered.at == engine::Object::destroyedCount())
+            return static_cast<T*>(index->m_remembered.component);
+        T* found = node.getComponent<T>();
+        if (index != nullptr && found != nullptr)
+            index->m_remembered = {&T::staticType, found, engine::Object::destroyedCount()};
+        return found;
+    }
+}
 
 // The cursor of the affiliated walk: depth first, pre-order, children in sibling order, without
 // recursion. A child whose index resolves to a status other than Affiliated is skipped together

@@ -82,15 +82,33 @@ engine::Node* matchObjectLocate(KeyText objectStr, NodeStringMatchMode objectMat
     return NvObjectIndex::findRegisteredHandle(objectStr);
 }
 
+namespace {
+
+// prepareObjectLocate once the key found its node.
+engine::Node* preparePart(engine::Node* node, NodeGropePattern gropePattern) {
+    if (gropePattern == NodeGropePattern::Self) // what the part search gives, without the search
+        return engine::Object::isMissing(node) ? nullptr : node;
+    return gropeNodeByPattern(node, gropePattern, true);
+}
+
+// A handle key as the native module passes it, found byte for byte without reading it into a
+// text first (see NvObjectIndex::findPlainHandle); null when that form does not find it, and the
+// key is then read and looked up as usual, which gives the same node when there is one.
+engine::Node* matchPlainHandle(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch) {
+    if (objectStr.ptr == nullptr || Config::isWidgetName(objectMatch))
+        return nullptr;
+    return NvObjectIndex::findPlainHandle(objectStr.ptr);
+}
+
+} // namespace
+
 engine::Node* prepareObjectLocate(KeyText objectStr, NodeStringMatchMode objectMatch, NodeGropePattern gropePattern) {
     engine::Node* node = matchObjectLocate(objectStr, objectMatch);
     if (node == nullptr) {
         setNotFoundError(objectStr, gropePattern);
         return nullptr;
     }
-    if (gropePattern == NodeGropePattern::Self) // what the part search gives, without the search
-        return engine::Object::isMissing(node) ? nullptr : node;
-    return gropeNodeByPattern(node, gropePattern, true);
+    return preparePart(node, gropePattern);
 }
 
 bool exactObjectLocate(KeyText objectStr, NodeStringMatchMode objectMatch, NodeGropePattern gropePattern,
@@ -114,19 +132,25 @@ engine::Node& throwOrPrepareObjectLocate(KeyText objectStr, NodeStringMatchMode 
 
 engine::Node* prepareObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                                   NodeGropePattern gropePattern) {
+    if (engine::Node* node = matchPlainHandle(objectStr, objectMatch))
+        return preparePart(node, gropePattern);
     return prepareObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch, gropePattern);
 }
 
 bool exactObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                        NodeGropePattern gropePattern, engine::Node*& result) {
+    if (engine::Node* node = matchPlainHandle(objectStr, objectMatch))
+        return tryGropeNodeByPattern(node, gropePattern, result);
     return exactObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch, gropePattern,
                              result);
 }
 
 engine::Node& throwOrPrepareObjectLocate(InterfaceRegister::StrZeroTrmt objectStr, NodeStringMatchMode objectMatch,
                                          NodeGropePattern gropePattern) {
-    return throwOrPrepareObjectLocate(InterfaceRegisterUtility::ToText(objectStr), objectMatch,
-                                      gropePattern);
+    engine::Node* node = prepareObjectLocate(objectStr, objectMatch, gropePattern);
+    if (node == nullptr)
+        throwForGropePattern(gropePattern);
+    return *node;
 }
 
 bool tryGropeNodeByPattern(engine::Node* target, NodeGropePattern gropePattern, engine::Node*& result) {

@@ -32,12 +32,14 @@
 // null.
 //
 // Keys arrive as views; the forms taking a StrZeroTrmt read the native text in place (decoding
-// only ill-formed UTF-8). Locating by handle or by a repeated name allocates nothing. Main thread
+// only ill-formed UTF-8), and find a short plain-ASCII handle byte for byte before that
+// (NvObjectIndex::findPlainHandle), with the same results. Locating by handle or by a repeated name allocates nothing. Main thread
 // only, like the tables it reads.
 
 #include "host/failure_report.h"
 #include "host/interface_register.h"
 #include "objects/node_grope_pattern.h"
+#include "objects/nv_object_index.h"
 #include "platform/engine/node.h"
 
 #include <optional>
@@ -76,6 +78,11 @@ engine::Node& throwOrPrepareObjectLocate(InterfaceRegister::StrZeroTrmt objectSt
 inline Config::NodeStringMatchMode matchOf(int32_t match) { return static_cast<Config::NodeStringMatchMode>(match); }
 inline Config::NodeGropePattern patternOf(int32_t pattern) { return static_cast<Config::NodeGropePattern>(pattern); }
 inline engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
+    // The node itself by a plain handle, the path of nearly every call, without a further call.
+    if (patternOf(gropePattern) == Config::NodeGropePattern::Self && !Config::isWidgetName(matchOf(keyMatch)) &&
+        keyStr.ptr != nullptr)
+        if (engine::Node* node = NvObjectIndex::findPlainHandle(keyStr.ptr))
+            return *node;
     return throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
 }
 

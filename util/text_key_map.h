@@ -24,25 +24,42 @@ struct TextKeyHash {
 // result). Longer texts take std::hash.
 struct ShortTextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept {
-        const size_t size = text.size();
-        const char* bytes = text.data();
+    static constexpr size_t kShortSize = 16;
+
+    // The two words a text of up to kShortSize bytes is read as. Between texts of one length, equal
+    // words mean equal texts.
+    struct Words {
         uint64_t first = 0, last = 0;
-        if (size > 16)
-            return std::hash<std::string_view>{}(text);
+        friend bool operator==(const Words&, const Words&) = default;
+        // No byte has its top bit set.
+        bool ascii() const { return ((first | last) & 0x8080808080808080ull) == 0; }
+    };
+    static Words wordsOf(const char* bytes, size_t size) noexcept {
+        Words words;
         if (size >= 8) {
-            first = load<uint64_t>(bytes);
-            last = load<uint64_t>(bytes + size - 8);
+            words.first = load<uint64_t>(bytes);
+            words.last = load<uint64_t>(bytes + size - 8);
         } else if (size >= 4) {
-            first = load<uint32_t>(bytes);
-            last = load<uint32_t>(bytes + size - 4);
+            words.first = load<uint32_t>(bytes);
+            words.last = load<uint32_t>(bytes + size - 4);
         } else if (size > 0) {
-            first = uint64_t(static_cast<unsigned char>(bytes[0])) << 16 |
-                    uint64_t(static_cast<unsigned char>(bytes[size / 2])) << 8 | static_cast<unsigned char>(bytes[size - 1]);
+            words.first = uint64_t(static_cast<unsigned char>(bytes[0])) << 16 |
+                          uint64_t(static_cast<unsigned char>(bytes[size / 2])) << 8 |
+                          static_cast<unsigned char>(bytes[size - 1]);
         }
-        const unsigned __int128 product =
-            static_cast<unsigned __int128>(first ^ 0xa0761d6478bd642full) * (last ^ 0xe7037ed1a0b428dbull ^ size);
+        return words;
+    }
+    // The hash of a short text from its words and length.
+    static size_t mix(Words words, size_t size) noexcept {
+        const unsigned __int128 product = static_cast<unsigned __int128>(words.first ^ 0xa0761d6478bd642full) *
+                                          (words.last ^ 0xe7037ed1a0b428dbull ^ size);
         return static_cast<size_t>(static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64));
+    }
+
+    size_t operator()(std::string_view text) const noexcept {
+        if (text.size() > kShortSize)
+            return std::hash<std::string_view>{}(text);
+        return mix(wordsOf(text.data(), text.size()), text.size());
     }
 
 private:

@@ -172,7 +172,7 @@ NativeBool InterfaceObjectFetch::FetchNodeTransform(StrZeroTrmt keyStr, int32_t 
                                                     TypeRef<FloatVector3D> positionOut, NativeBool positionIsGlobal,
                                                     TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
                                                     TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
-    Node& node = throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
+    Node& node = locate(keyStr, keyMatch, gropePattern);
     Vector3 p, r, s;
     if (!NWM::fetchWidgetTransformNative(&node, p, bool(positionIsGlobal), r, bool(rotationIsGlobal), s,
                                          bool(scaleIsGlobal)))

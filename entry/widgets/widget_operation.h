@@ -19,6 +19,7 @@
 #include "entry/nodes/optional_inputs.h"
 #include "host/interface_register.h"
 #include "host/interface_register_utility.h"
+#include "objects/nv_object_index.h"
 #include "objects/objects_invoke.h"
 #include "platform/engine/color.h"
 #include "platform/engine/node.h"
@@ -38,7 +39,7 @@ T& strict(engine::Node& node, bool autoGenerate) {
 
 template <class T>
 T* plain(engine::Node& node) {
-    return node.getComponent<T>();
+    return NvObjectIndex::firstComponent<T>(node);
 }
 
 template <class E>

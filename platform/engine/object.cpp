@@ -74,7 +74,6 @@ Object::Object(InstanceIdSign sign) {
 
 Object::~Object() { releaseSlot(); }
 
-const uint64_t& Object::destroyedCount() { return detail::ObjectTable::instance().releases(); }
 
 void Object::releaseSlot() {
     if (m_slot == 0)

@@ -125,7 +125,7 @@ public:
     // The number of objects destroyed so far in the process, as a reference that stays valid:
     // while it reads the same, every object that was alive still is (one test in place of many
     // liveness checks).
-    static const uint64_t& destroyedCount();
+    static const uint64_t& destroyedCount() { return detail::ObjectTable::instance().releases(); }
 
     // The slot and generation a WeakRef keeps.
     uint32_t slot() const { return m_slot; }

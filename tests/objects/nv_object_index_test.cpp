@@ -2,12 +2,17 @@
 
 #include "objects/native_game_object_debugger.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/image.h"
+#include "platform/engine/shadow.h"
+#include "platform/engine/text.h"
 #include "platform/engine/log.h"
 #include "platform/engine/message.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +193,103 @@ TEST_F(NvObjectIndexTest, EntriesStayFoundWhileManyOthersLeave) {
     Node& again = Node::create("again");
     ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, "k0"), nullptr);
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle("k0"), &again);
+}
+
+// The short plain form of the lookup finds a key of up to 16 ASCII bytes by its exact text only:
+// not by a text one byte off at any place, nor by one byte fewer (that is another key here). It
+// leaves empty, longer and non-ASCII texts to findRegisteredHandle.
+TEST_F(NvObjectIndexTest, PlainHandleFindsExactlyTheShortPlainKeys) {
+    const std::string letters = "k-0123456789abcdefg";
+    std::vector<Node*> bySize(letters.size() + 1, nullptr);
+    for (size_t size = 1; size <= letters.size(); ++size) {
+        bySize[size] = &Node::create("n");
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(bySize[size], letters.substr(0, size)), nullptr);
+    }
+    for (size_t size = 1; size <= 16; ++size) {
+        const std::string key = letters.substr(0, size);
+        SCOPED_TRACE(key);
+        EXPECT_EQ(NvObjectIndex::findPlainHandle(key.c_str()), bySize[size]);
+        for (size_t at = 0; at < size; ++at)
+            for (char change : {'\x01', '\x20'}) {
+                std::string off = key;
+                off[at] = static_cast<char>(off[at] ^ change);
+                EXPECT_EQ(NvObjectIndex::findPlainHandle(off.c_str()), nullptr) << at;
+            }
+        EXPECT_EQ(NvObjectIndex::findPlainHandle((key + "x").c_str()), nullptr);
+    }
+    const std::string longer = letters.substr(0, 17);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle(longer.c_str()), nullptr);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(longer), bySize[17]);
+
+    Node& accented = Node::create("accented");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&accented, "k\u00e9"), nullptr);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle("k\u00e9"), nullptr);
+    Node& empty = Node::create("empty");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&empty, ""), nullptr);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle(""), nullptr);
+
+    // Gone with its node, found again when another node takes the key.
+    Object::destroyImmediate(bySize[5]);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle("k-012"), nullptr);
+    Node& again = Node::create("again");
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, "k-012"), nullptr);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle("k-012"), &again);
+    EXPECT_EQ(NvObjectIndex::findPlainHandle("k-0123"), bySize[6]);
+}
+
+// The remembered first component follows the node through every change that can alter it; each
+// step is checked against the search it stands for (getComponent), and against the expected
+// component by name.
+TEST_F(NvObjectIndexTest, TheRememberedComponentFollowsTheNode) {
+    Node& parent = Node::create("parent");
+    Node& other = Node::create("other");
+    Node& node = Node::create("node", &parent);
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&node, "remembered"), nullptr);
+    std::map<std::string, engine::Component*> made;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* graphic; // the node's first graphic afterwards, by the name it was made under; "none"
+    };
+    const Step steps[] = {
+        {"no graphic yet", [] {}, "none"},
+        {"an image added", [&] { made["image"] = node.addComponent<engine::Image>(); }, "image"},
+        {"asked again", [] {}, "image"},
+        {"another class asked in between", [&] { NvObjectIndex::firstComponent<engine::CanvasRenderer>(node); }, "image"},
+        {"re-parented", [&] { node.setParent(&other); }, "image"},
+        {"made a root", [&] { node.setParent(nullptr); }, "image"},
+        {"another node's object destroyed", [&] { Object::destroyImmediate(&other); }, "image"},
+        {"destroy asked, pending this frame", [&] { Object::destroy(made["image"]); }, "image"},
+        {"the frame ends", [] { Engine::step(0.02f); }, "none"},
+        {"a text added", [&] { made["text"] = node.addComponent<engine::Text>(); }, "text"},
+        {"a further component added", [&] { node.addComponent<engine::Shadow>(); }, "text"},
+        {"the text destroyed now", [&] { Object::destroyImmediate(made["text"]); }, "none"},
+        {"an image again", [&] { made["image2"] = node.addComponent<engine::Image>(); }, "image2"},
+        {"the index destroyed alone", [&] { Object::destroyImmediate(node.getComponent<NvObjectIndex>()); }, "image2"},
+        {"a new index", [&] { NvObjectIndex::ensureHandleCode(&node); }, "image2"},
+        {"asked once more", [] {}, "image2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        engine::Graphic* expected = std::string_view(step.graphic) == "none"
+                                        ? nullptr
+                                        : static_cast<engine::Graphic*>(made.at(step.graphic));
+        EXPECT_EQ(node.getComponent<engine::Graphic>(), expected);
+        EXPECT_EQ(NvObjectIndex::firstComponent<engine::Graphic>(node), expected);
+        EXPECT_EQ(NvObjectIndex::firstComponent<engine::Image>(node), node.getComponent<engine::Image>());
+        EXPECT_EQ(NvObjectIndex::firstComponent<engine::Graphic>(node), expected);
+    }
+    // A node without an index searches every time; a transform's class follows its rect flag.
+    Node& bare = Node::create("bare");
+    EXPECT_EQ(NvObjectIndex::firstComponent<engine::Image>(bare), nullptr);
+    auto* image = bare.addComponent<engine::Image>();
+    EXPECT_EQ(NvObjectIndex::firstComponent<engine::Graphic>(bare), image);
+    Node& flat = Node::create("flat");
+    NvObjectIndex::ensureHandleCode(&flat);
+    EXPECT_EQ(NvObjectIndex::firstComponent<engine::RectTransform>(flat), nullptr);
+    flat.addComponent<engine::RectTransform>();
+    EXPECT_EQ(NvObjectIndex::firstComponent<engine::RectTransform>(flat), flat.transform().asRectTransform());
 }
 
 TEST_F(NvObjectIndexTest, AClonedNodeHasNoHandle) {

@@ -60,6 +60,9 @@ protected:
         handle(tpl, "hTpl");
         tplNoDefault.addComponent<GroperOfGameObject>()->setGropeEntries({{"title", &tplTitle}});
         handle(tplNoDefault, "hTplNoDefault");
+        handle(longKey, "hLongKeyOf17Bytes");
+        handle(accented, "h\u00e9");
+        handle(replaced, "h\uFFFD");
         handle(pending, "hPending");
         Object::destroy(&pending);
         Node& gone = Node::create("gone");
@@ -72,7 +75,8 @@ protected:
         nodes = {{"plain", &plain},   {"slash", &slash},     {"bare", &bare},
                  {"widget", &widget}, {"widgetText", &widgetText},
                  {"tpl", &tpl},       {"tplTitle", &tplTitle}, {"tplText", &tplText},
-                 {"tplDefault", &tplDefault}, {"tplNoDefault", &tplNoDefault}, {"pending", &pending}};
+                 {"tplDefault", &tplDefault}, {"tplNoDefault", &tplNoDefault}, {"pending", &pending},
+                 {"longKey", &longKey}, {"accented", &accented}, {"replaced", &replaced}};
     }
     void TearDown() override {
         clearCustomGropeKeys();
@@ -92,6 +96,9 @@ protected:
     Node& tplDefault = Node::create("default", &tpl);
     Node& tplNoDefault = Node::create("tplNoDefault");
     Node& pending = Node::create("pending");
+    Node& longKey = Node::create("longKey");
+    Node& accented = Node::create("accented");
+    Node& replaced = Node::create("replaced");
     Node& neverHandled = Node::create("never");
     std::map<std::string, Node*> nodes;
 };
@@ -136,6 +143,15 @@ TEST_F(LocatorTest, LocatorTable) {
          "no failure"},
         {"unregistered number", "hPlain", 0, 1500, "plain", false, "null", std::nullopt, "no failure"},
         {"most negative number", "hPlain", 0, INT_MIN, "plain", false, "null", std::nullopt, "no failure"},
+        // Handles past the short plain form: longer than 16 bytes, not ASCII, not well-formed.
+        {"a 17-byte handle", "hLongKeyOf17Bytes", 0, 0, "longKey", true, "longKey", std::nullopt, "no failure"},
+        {"one byte short of it", "hLongKeyOf17Byte", 0, 0, "null", false, "null", "Widget Not Found Self:hLongKeyOf17Byte",
+         "can not find pattern of id:Self)"},
+        {"a non-ASCII handle", "h\u00e9", 0, 0, "accented", true, "accented", std::nullopt, "no failure"},
+        {"a short handle, one byte off", "hPlaim", 0, 0, "null", false, "null", "Widget Not Found Self:hPlaim",
+         "can not find pattern of id:Self)"},
+        {"a short handle as a name", "hPlain", 1, 0, "null", false, "null", "Widget Not Found Self:hPlain",
+         "can not find pattern of id:Self)"},
     };
     const std::string never = *NvObjectIndex::caculateHandleCode(&neverHandled);
     for (const Row& row : rows) {
@@ -159,10 +175,35 @@ TEST_F(LocatorTest, LocatorTable) {
 
         // The native module's form of the key reads the same.
         const InterfaceRegister::StrZeroTrmt native{key ? key->c_str() : nullptr};
+        NativeAssetManager::setLastError(unchanged);
         EXPECT_EQ(prepareObjectLocate(native, mode(row.mode), pattern(row.pattern)), named(row.prepared));
+        EXPECT_EQ(NativeAssetManager::lastError(), error ? error : unchanged);
+        NativeAssetManager::setLastError(unchanged);
+        out = &plain;
+        EXPECT_EQ(exactObjectLocate(native, mode(row.mode), pattern(row.pattern), out), row.exact);
+        EXPECT_EQ(out, named(row.exactOut));
+        EXPECT_EQ(NativeAssetManager::lastError(), error ? error : unchanged);
         EXPECT_EQ(silentText([&] { throwOrPrepareObjectLocate(native, mode(row.mode), pattern(row.pattern)); }),
                   row.silent);
+        // The entry points' strict locator.
+        NativeAssetManager::setLastError(unchanged);
+        Node* located = nullptr;
+        EXPECT_EQ(silentText([&] { located = &locate(native, row.mode, row.pattern); }), row.silent);
+        EXPECT_EQ(located, std::string_view(row.silent) == "no failure" ? named(row.prepared) : nullptr);
+        EXPECT_EQ(NativeAssetManager::lastError(), error ? error : unchanged);
     }
+}
+
+// The native module's key is read as well-formed text first: an ill-formed byte is its
+// replacement character, a view is taken as it is.
+TEST_F(LocatorTest, AnIllFormedHandleIsReadAsItsReplacement) {
+    const InterfaceRegister::StrZeroTrmt native{"h\xFF"};
+    EXPECT_EQ(prepareObjectLocate(native, NodeStringMatchMode::HandleCode, NodeGropePattern::Self), &replaced);
+    EXPECT_EQ(&locate(native, 0, 0), &replaced);
+    Node* out = nullptr;
+    EXPECT_TRUE(exactObjectLocate(native, NodeStringMatchMode::HandleCode, NodeGropePattern::Self, out));
+    EXPECT_EQ(out, &replaced);
+    EXPECT_EQ(prepareObjectLocate(KeyText("h\xFF"), NodeStringMatchMode::HandleCode, NodeGropePattern::Self), nullptr);
 }
 
 TEST_F(LocatorTest, ADestroyedPartCountsAsMissing) {

@@ -168,22 +168,6 @@ NativeBool InterfaceObjectFetch::FetchNodePositionTransformed(StrZeroTrmt keyStr
     return true;
 }
 
-NativeBool InterfaceObjectFetch::FetchNodeTransform(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                                    TypeRef<FloatVector3D> positionOut, NativeBool positionIsGlobal,
-                                                    TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
-                                                    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
-    Node& node = locate(keyStr, keyMatch, gropePattern);
-    Vector3 p, r, s;
-    if (!NWM::fetchWidgetTransformNative(&node, p, bool(positionIsGlobal), r, bool(rotationIsGlobal), s,
-                                         bool(scaleIsGlobal)))
-        return false;
-    // Plain records, written in place of binders (each write skips a null slot).
-    InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(p));
-    InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(r));
-    InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(s));
-    return true;
-}
-
 NativeBool InterfaceObjectFetch::FetchSpriteRendererGeneral(
     StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<StrBuff> assetSpriteOut,
     TypeRef<uint32_t> color32Out, TypeRef<int32_t> orderInLayerOut, TypeRef<NativeBool> isFlipXOut,

@@ -153,17 +153,8 @@ NativeBool InterfaceObjectModify::ModifyNodeSendMessage(StrZeroTrmt keyStr, int3
     return true;
 }
 
-// Each of the three changes its own part of the transform only, so the others stay bit for bit.
-NativeBool InterfaceObjectModify::ModifyNodePosition(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
-                                                     FloatVector3D position, NativeBool positionIsGlobal) {
-    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
-    if (positionIsGlobal)
-        t.setPosition(position.toVector3());
-    else
-        t.setLocalPosition(position.toVector3());
-    return true;
-}
-
+// Each of the three changes its own part of the transform only, so the others stay bit for bit
+// (ModifyNodePosition is inline in the header).
 NativeBool InterfaceObjectModify::ModifyNodeRotation(StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern,
                                                      FloatVector3D rotation, NativeBool rotationIsGlobal) {
     engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();

@@ -13,7 +13,9 @@
 // together on success, none on false.
 //
 // The widget queries (the canvas detail family) are added to this class beside these, each
-// group of operations in its own source file.
+// group of operations in its own source file. FetchNodeTransform, which a module calls every
+// frame, is inline at the end of this header, so that its entry point, which sees this header,
+// inlines it.
 
 #include "entry/nodes/common_object_detail.h"
 #include "entry/widgets/canvas_object_detail.h"
@@ -140,5 +142,30 @@ public:
         TypeRef<int32_t> horizontalFitOut, TypeRef<int32_t> verticalFitOut) override;
     // ---- end of the canvas detail family ----
 };
+
+} // namespace NativeImplement::ObjectsInvoke
+
+#include "host/interface_register_utility.h"
+#include "objects/native_widget_method.h"
+#include "objects/objects_invoke.h"
+#include "platform/engine/vector.h"
+
+namespace NativeImplement::ObjectsInvoke {
+
+// The three records are written directly, in place of binders (each write skips a null slot).
+inline InterfaceRegister::NativeBool InterfaceObjectFetch::FetchNodeTransform(
+    StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<FloatVector3D> positionOut,
+    NativeBool positionIsGlobal, TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
+    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
+    engine::Node& node = locate(keyStr, keyMatch, gropePattern);
+    engine::Vector3 p, r, s;
+    if (!NativeWidgetMethod::fetchWidgetTransformNative(&node, p, bool(positionIsGlobal), r, bool(rotationIsGlobal),
+                                                        s, bool(scaleIsGlobal)))
+        return false;
+    InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(p));
+    InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(r));
+    InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(s));
+    return true;
+}
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -12,7 +12,9 @@
 // Each group of operations lives in its own source file; the hierarchy, activity, message and
 // transform operations in entry/nodes/interface_object_modify_nodes.cpp, the node-component
 // operations in entry/nodes/interface_object_modify_components.cpp, the widget operations in
-// entry/widgets/interface_object_modify_canvas*.cpp.
+// entry/widgets/interface_object_modify_canvas*.cpp. The by-handle paths a module calls every frame
+// (ModifyNodePosition, ModifyGraphicColor) are inline at the end of this header, so that their
+// entry points, which see this header, inline them.
 
 #include "entry/nodes/common_object_modify.h"
 #include "entry/widgets/canvas_object_modify.h"
@@ -318,5 +320,35 @@ public:
         NativeBool autoGenerate, TypeFetcher<int32_t> horizontalFit, TypeFetcher<int32_t> verticalFit) override;
     // ---- end of the canvas modify family ----
 };
+
+} // namespace NativeImplement::ObjectsInvoke
+
+#include "entry/widgets/widget_operation.h"
+#include "objects/native_widget_method.h"
+#include "objects/objects_invoke.h"
+#include "platform/engine/graphic.h"
+#include "platform/engine/transform.h"
+
+namespace NativeImplement::ObjectsInvoke {
+
+inline InterfaceRegister::NativeBool InterfaceObjectModify::ModifyNodePosition(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                                               int32_t gropePattern,
+                                                                               FloatVector3D position,
+                                                                               NativeBool positionIsGlobal) {
+    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
+    if (positionIsGlobal)
+        t.setPosition(position.toVector3());
+    else
+        t.setLocalPosition(position.toVector3());
+    return true;
+}
+
+inline InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicColor(StrZeroTrmt keyStr, int32_t keyMatch,
+                                                                               int32_t gropePattern, uint32_t color32,
+                                                                               NativeBool useAlpha, NativeBool useRGB) {
+    return NativeWidgetMethod::adjustForGraphicColor(
+        WidgetOperation::plain<engine::Graphic>(locate(keyStr, keyMatch, gropePattern)),
+        WidgetOperation::colorOf(color32), useAlpha, useRGB);
+}
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -196,13 +196,6 @@ InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicMaterial(StrZe
     return true;
 }
 
-InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicColor(StrZeroTrmt keyStr, int32_t keyMatch,
-                                                                        int32_t gropePattern, uint32_t color32,
-                                                                        NativeBool useAlpha, NativeBool useRGB) {
-    return NWM::adjustForGraphicColor(plain<engine::Graphic>(locate(keyStr, keyMatch, gropePattern)), colorOf(color32),
-                                      useAlpha, useRGB);
-}
-
 InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicCrossColor(StrZeroTrmt keyStr, int32_t keyMatch,
                                                                              int32_t gropePattern,
                                                                              float sourceMultiplier, uint32_t color32,

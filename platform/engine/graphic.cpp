@@ -133,9 +133,7 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-void Graphic::queue() {
-    if (m_queued)
-        return;
+void Graphic::enqueue() {
     m_queued = true;
     auto& s = graphics();
     s.queue.emplace_back(this);
@@ -182,8 +180,8 @@ void Graphic::unregisterDirtyCallback(DirtyCallbackId id) {
     }
 }
 
-void Graphic::notifyDirty(DirtyKind kind) {
-    if (m_dirtyCallbacks.empty() || !isActiveAndEnabled())
+void Graphic::runDirtyCallbacks(DirtyKind kind) {
+    if (!isActiveAndEnabled())
         return;
     std::vector<std::shared_ptr<DirtyCallback>> snapshot;
     for (const auto& entry : m_dirtyCallbacks)

@@ -219,9 +219,20 @@ private:
         bool rgb = true;
         bool alpha = true;
     };
-    void queue();
+    // Queues the graphic for the next rebuild pass, once; the check inline, as every change of a
+    // queued graphic makes it.
+    void queue() {
+        if (!m_queued)
+            enqueue();
+    }
+    void enqueue();
     void applyFade(float t);
-    void notifyDirty(DirtyKind kind);
+    // The callbacks registered for the kind; most graphics have none.
+    void notifyDirty(DirtyKind kind) {
+        if (!m_dirtyCallbacks.empty())
+            runDirtyCallbacks(kind);
+    }
+    void runDirtyCallbacks(DirtyKind kind);
 
     struct DirtyCallback {
         DirtyCallbackId id;

@@ -76,6 +76,10 @@ public:
         const Slot& s = m_slots[slot];
         return s.generation == generation ? s.object : nullptr;
     }
+    // True while the object given this slot at this generation is alive. The slot must be one the
+    // table gave out (the table never drops a slot, and a retired one keeps generation 0, which no
+    // object is given).
+    bool holds(uint32_t slot, uint32_t generation) const { return m_slots[slot].generation == generation; }
     uint32_t generation(uint32_t slot) const { return m_slots[slot].generation; }
     size_t liveCount() const { return m_live; }
     // The number of slots released so far (see Object::destroyedCount).
@@ -178,7 +182,8 @@ public:
 
     // The target, or null when there is none or it is destroyed.
     T* get() const {
-        if (m_target == nullptr || detail::ObjectTable::instance().lookup(m_slot, m_generation) == nullptr)
+        // A target is set only while alive, so its slot is one the table gave out.
+        if (m_target == nullptr || !detail::ObjectTable::instance().holds(m_slot, m_generation))
             return nullptr;
         return m_target;
     }

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
         {{"BM_Path/trivial_host", "BM_Path/trivial_lean", 3.0},
-         {"BM_Path/move_host", "BM_Path/move_lean", 25},
-         {"BM_Path/fetch_host", "BM_Path/fetch_lean", 60},
-         {"BM_Path/color_host", "BM_Path/color_lean", 60},
+         {"BM_Path/move_host", "BM_Path/move_lean", 12},
+         {"BM_Path/fetch_host", "BM_Path/fetch_lean", 25},
+         {"BM_Path/color_host", "BM_Path/color_lean", 25},
          {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 30}});
 }

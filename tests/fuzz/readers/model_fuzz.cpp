@@ -1,7 +1,9 @@
 // The model file fuzzer: the input is a rigged model's files (its description, model bytes, a
 // motion, an expression, a pose and a physics file) or a skeletal model's data (skeleton and
 // atlas), which the model hosts' loaders read; the loaded model is shown by a scene model host for
-// 100 frames, and a rigged model's motion file also plays on it through a motion track.
+// 100 frames, and a rigged model's motion file also plays on it through a motion track. A model
+// that is still not loaded after a few frames is refused: the host would only read the same bytes
+// again at every further frame, so the input ends there.
 //
 // Properties: once the model's host is gone nothing of the model stays alive; an accepted model
 // shows only finite vertices and keeps finite parameters.
@@ -34,6 +36,8 @@ namespace {
 using nh::fuzz::readerFinding;
 
 constexpr int kFrames = 100;
+// The frames after which a model that is not loaded ends its input.
+constexpr int kFramesToLoad = 3;
 // NH_FUZZ_TRACE set: how many vertices each input's model shows at the end.
 const bool s_trace = std::getenv("NH_FUZZ_TRACE") != nullptr;
 constexpr size_t kMaxFile = 16384;
@@ -73,12 +77,13 @@ std::shared_ptr<ModelDataAsset> riggedAsset(FuzzedDataProvider& in, std::string&
     return l2dfixed::Live2dDataAsset::create(builder.build(), kContract, nullptr);
 }
 
-std::shared_ptr<ModelDataAsset> skeletalAsset(FuzzedDataProvider& in) {
+std::shared_ptr<ModelDataAsset> skeletalAsset(FuzzedDataProvider& in,
+                                              std::shared_ptr<skeletal::SkeletonDataAsset>& data) {
     std::string skeleton = in.ConsumeRandomLengthString(kMaxFile);
     std::string atlas = in.ConsumeRandomLengthString(kMaxFile);
-    auto data = skeletal::SkeletonDataAsset::create(
+    data = skeletal::SkeletonDataAsset::create(
         "fuzz", std::move(skeleton), {skeletal::AtlasAsset::create("fuzz-atlas", std::move(atlas))}, 0.2f);
-    return spinefixed::SpineDataAsset::create(std::move(data), kContract, nullptr, 16);
+    return spinefixed::SpineDataAsset::create(data, kContract, nullptr, 16);
 }
 
 size_t s_liveBefore = 0;
@@ -87,7 +92,8 @@ void runModel(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const bool rigged = in.ConsumeBool();
     std::string motionText;
-    std::shared_ptr<ModelDataAsset> asset = rigged ? riggedAsset(in, motionText) : skeletalAsset(in);
+    std::shared_ptr<skeletal::SkeletonDataAsset> skeletalData;
+    std::shared_ptr<ModelDataAsset> asset = rigged ? riggedAsset(in, motionText) : skeletalAsset(in, skeletalData);
     engine::Node& node = engine::Node::create("model host");
     auto* host = node.addComponent<ModelRenderer>();
     host->setModelAsset(asset);
@@ -106,6 +112,9 @@ void runModel(const uint8_t* data, size_t size) {
             motions->update(1.0f / 60.0f);
             motions->apply(model.get());
         }
+        const bool loaded = rigged ? model != nullptr : skeletalData->isLoaded();
+        if (!loaded && frame + 1 >= kFramesToLoad)
+            break;
         if (frame % 10 == 9) {
             const std::string when = fmt::format("frame {0}", frame + 1);
             checkShown(node, when);
@@ -120,6 +129,7 @@ void runModel(const uint8_t* data, size_t size) {
     motions.reset();
     engine::Object::destroyImmediate(&node);
     asset.reset();
+    skeletalData.reset();
     engine::Engine::step(1.0f / 60.0f);
 }
 

@@ -26,6 +26,7 @@
 //
 // The getComponent helpers on Component forward to the node; they are defined in node.h.
 
+#include "platform/engine/detail/scene_memory.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 
@@ -39,7 +40,7 @@ class Transform;
 
 enum class IncludeInactive { No, Yes };
 
-class Component : public Object {
+class Component : public Object, public detail::SceneMemory {
     ENGINE_OBJECT(Component)
 public:
     // The node this component is attached to (always set while the component is alive).

@@ -6,7 +6,8 @@
 //
 // Ownership: the engine owns nodes and components; a node lives in one scene (the scene of its
 // root). Create nodes with Node::create or Node::instantiate and end them with Object::destroy
-// (end of frame) or Object::destroyImmediate. Hold WeakRef<Node> across frames.
+// (end of frame) or Object::destroyImmediate. Hold WeakRef<Node> across frames. Nodes and components
+// take their memory from the engine's scene blocks (detail/scene_memory.h).
 //
 // Index: creation and lookup; hierarchy; activity and flags; components; cloning.
 
@@ -27,7 +28,7 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-class Node final : public Object {
+class Node final : public Object, public detail::SceneMemory {
     ENGINE_OBJECT(Node)
 public:
     ~Node() override;
@@ -158,7 +159,12 @@ private:
 
     template <class T>
     static T* castIf(Component* c) {
-        if (c == nullptr || !c->type().isAssignableTo(T::staticType()))
+        if (c == nullptr)
+            return nullptr;
+        // A final component class has no subclasses: only its own type is assignable to it.
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return &c->type() == &T::staticType() ? static_cast<T*>(c) : nullptr;
+        if (!c->type().isAssignableTo(T::staticType()))
             return nullptr;
         if constexpr (std::is_base_of_v<Component, T>)
             return static_cast<T*>(c);
@@ -198,7 +204,9 @@ T* Node::addComponent() {
     std::unique_ptr<Component> (*make)() = nullptr;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         make = [] { return std::unique_ptr<Component>(new T()); };
-    return dynamic_cast<T*>(addComponentChecked(T::staticType(), make));
+    // What the add gives is the component it made of exactly this class (or, for RectTransform, the
+    // node's upgraded transform), or null.
+    return static_cast<T*>(addComponentChecked(T::staticType(), make));
 }
 
 template <class T>

@@ -86,21 +86,6 @@ void Type::resolve() const {
             m_required.push_back(&get());
 }
 
-const Type* Type::base() const {
-    resolve();
-    return m_base;
-}
-
-const std::vector<const Type*>& Type::interfaces() const {
-    resolve();
-    return m_interfaces;
-}
-
-const std::vector<const Type*>& Type::requiredComponents() const {
-    resolve();
-    return m_required;
-}
-
 bool Type::isSubclassOf(const Type& other) const {
     // Component lookups run this for every component they pass: the resolved check stays inline.
     for (const Type* t = this;;) {

@@ -110,14 +110,28 @@ public:
     const std::string& moduleName() const { return m_moduleName; }
 
     // Shape.
-    const Type* base() const; // null for a root class
-    const std::vector<const Type*>& interfaces() const; // own and inherited, base-most first
+    // The shape is resolved on first use; component adds and lookups read it often, so the check
+    // stays inline.
+    const Type* base() const { // null for a root class
+        if (!m_resolved)
+            resolve();
+        return m_base;
+    }
+    const std::vector<const Type*>& interfaces() const { // own and inherited, base-most first
+        if (!m_resolved)
+            resolve();
+        return m_interfaces;
+    }
     TypeFlags flags() const { return m_flags; }
     bool isInterface() const { return hasFlag(m_flags, TypeFlags::Interface); }
     bool isValueType() const { return hasFlag(m_flags, TypeFlags::ValueType); }
     bool isEnum() const { return hasFlag(m_flags, TypeFlags::Enum); }
     bool isAbstract() const { return hasFlag(m_flags, TypeFlags::Abstract) || isInterface(); }
-    const std::vector<const Type*>& requiredComponents() const; // own and inherited, base-most first
+    const std::vector<const Type*>& requiredComponents() const { // own and inherited, base-most first
+        if (!m_resolved)
+            resolve();
+        return m_required;
+    }
 
     // Relations. isAssignableFrom(other): a value of class `other` can be used as this type: the same
     // type, a base of it, or an interface it implements. isSubclassOf: strictly derived (base chain,

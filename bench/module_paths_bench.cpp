@@ -4,7 +4,8 @@
 // plain node records): a trivial entry point against a bare indirect call; ModifyNodePosition,
 // FetchNodeTransform and ModifyGraphicColor by handle over 10,000 nodes against a probe and 3
 // floats written, 9 read or 4 bytes written; CreateEmptyObject against a node record allocated and
-// entered. CreateImageButton under a root canvas is measured alone.
+// entered; CreateImageButton under a root canvas against as many records made and entered as the
+// button has nodes and components.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -88,12 +89,13 @@ BENCHMARK_CAPTURE(BM_Path, color_lean, "bench.color", 0);
 BENCHMARK_CAPTURE(BM_Path, create_host, "bench.create", 1)->Iterations(10);
 BENCHMARK_CAPTURE(BM_Path, create_lean, "bench.create", 0)->Iterations(10);
 BENCHMARK_CAPTURE(BM_Path, button_host, "bench.button", 1)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Path, button_lean, "bench.button", 0)->Iterations(5);
 
 } // namespace
 
 // The limits leave room for a loaded machine, where the lean baselines, which stay in cache, keep
 // their speed better than the host's paths; the goals are 1.3 for the trivial entry point, 2 for the
-// by-handle paths and 5 for the creation.
+// by-handle paths, 5 for the creation and 2 for the button (about 6 us).
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
@@ -101,5 +103,6 @@ int main(int argc, char** argv) {
          {"BM_Path/move_host", "BM_Path/move_lean", 12},
          {"BM_Path/fetch_host", "BM_Path/fetch_lean", 25},
          {"BM_Path/color_host", "BM_Path/color_lean", 25},
-         {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 30}});
+         {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 15},
+         {"BM_Path/button_host/iterations:5", "BM_Path/button_lean/iterations:5", 8}});
 }

@@ -158,6 +158,14 @@ HandleDict::iterator findLive(std::optional<std::string_view> keyname) {
     return it;
 }
 
+// A new index for a node that has none, kept in its cached-component slot; null when the node
+// refuses it.
+NvObjectIndex* addIndex(engine::Node& node) {
+    NvObjectIndex* index = node.addComponent<NvObjectIndex>();
+    node.setCachedComponent(index);
+    return index;
+}
+
 } // namespace
 
 NvObjectIndex::~NvObjectIndex() {
@@ -189,36 +197,41 @@ NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optiona
     if (engine::Object::isMissing(node) || !keyname)
         return nullptr;
     NvObjectIndex* index = of(*node);
-    if (index == nullptr) {
-        index = node->addComponent<NvObjectIndex>();
-        node->setCachedComponent(index);
-    }
+    if (index == nullptr)
+        index = addIndex(*node);
     if (index == nullptr || index->m_handleCode)
         return nullptr;
     if (keyname->starts_with(NativeAssetManager::objectHandlePrefix()) &&
         *keyname != DefaultHandle(node->instanceId()).view())
         return nullptr;
+    return imposeHandle(*node, *index, *keyname);
+}
+
+NvObjectIndex* NvObjectIndex::imposeHandle(engine::Node& node, NvObjectIndex& index, std::string_view key) {
     HandleDict& dict = handleDict();
-    auto it = findLive(keyname);
-    if (it != dict.end() && it->second.node.get() != node)
+    auto it = findLive(key);
+    if (it != dict.end() && it->second.node.get() != &node)
         return nullptr;
-    index->m_handleCode.emplace(*keyname);
+    index.m_handleCode.emplace(key);
     if (it != dict.end())
-        it->second = Entry{node, index};
+        it->second = Entry{&node, &index};
     else
-        dict.emplace(*index->m_handleCode, Entry{node, index});
-    index->m_entryWritten = true;
-    return index;
+        dict.emplace(*index.m_handleCode, Entry{&node, &index});
+    index.m_entryWritten = true;
+    return &index;
 }
 
 std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* node) {
     if (engine::Object::isMissing(node))
         return std::nullopt;
     NvObjectIndex* index = of(*node);
-    if (index == nullptr || !index->m_handleCode)
-        index = specifyHandleCode(node, DefaultHandle(node->instanceId()).view());
-    if (index == nullptr || !index->m_handleCode)
-        return std::nullopt;
+    if (index == nullptr || !index->m_handleCode) {
+        // As specifyHandleCode with the default handle, which always passes the prefix rule.
+        if (index == nullptr)
+            index = addIndex(*node);
+        if (index == nullptr || imposeHandle(*node, *index, DefaultHandle(node->instanceId()).view()) == nullptr)
+            return std::nullopt;
+    }
     const std::string& handle = *index->m_handleCode;
     if (index->m_entryWritten)
         return std::string_view(handle);

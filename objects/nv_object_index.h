@@ -112,6 +112,9 @@ public:
     static size_t registeredCount();
 
 private:
+    // The key as the node's handle unless the table holds it for another live node (then null).
+    static NvObjectIndex* imposeHandle(engine::Node& node, NvObjectIndex& index, std::string_view key);
+
     // What firstComponent remembers: the class (by its staticType function), the component, and
     // the destroyed count when it was found.
     struct Remembered {

@@ -9,6 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,17 +31,31 @@ std::unordered_map<NodeGropePattern, std::string>& s_widgetExtraGropeDict() {
 }
 
 // "Widget Not Found {pattern}:{key}", joined by hand in the slot's own storage: it is written on
-// every creation under the scene root (an empty parent key), so it costs no formatting and, once the
-// slot has held a text as long, no allocation.
+// every creation under the scene root (an empty parent key), so it costs no formatting, no
+// allocation once the slot has held a text as long, and no write when the slot holds it already.
 void setNotFoundError(KeyText objectStr, NodeGropePattern gropePattern) {
     constexpr std::string_view kPrefix = "Widget Not Found ";
-    const std::optional<std::string_view> member = Config::memberName(gropePattern);
-    const std::string number = member ? std::string() : std::to_string(static_cast<int32_t>(gropePattern));
-    const std::string_view pattern = member ? *member : std::string_view(number);
+    char number[12];
+    std::string_view pattern;
+    if (const std::optional<std::string_view> member = Config::memberName(gropePattern))
+        pattern = *member;
+    else
+        pattern = std::string_view(
+            number, size_t(std::to_chars(number, std::end(number), static_cast<int32_t>(gropePattern)).ptr - number));
     const std::string_view key = objectStr.value_or(std::string_view());
+    const size_t size = kPrefix.size() + pattern.size() + 1 + key.size();
+    if (const std::optional<std::string>& held = NativeAssetManager::lastError(); held && held->size() == size) {
+        const std::string_view text = *held;
+        if (text.starts_with(kPrefix) && text.substr(kPrefix.size(), pattern.size()) == pattern &&
+            text[kPrefix.size() + pattern.size()] == ':' && text.ends_with(key))
+            return;
+    }
     std::string& text = NativeAssetManager::rewriteLastError();
-    text.reserve(kPrefix.size() + pattern.size() + 1 + key.size());
-    text.append(kPrefix).append(pattern).append(1, ':').append(key);
+    text.resize(size);
+    char* out = std::copy(kPrefix.begin(), kPrefix.end(), text.data());
+    out = std::copy(pattern.begin(), pattern.end(), out);
+    *out++ = ':';
+    std::copy(key.begin(), key.end(), out);
 }
 
 // The part search; fallback receives the named-part table's default target when step 2 met one.

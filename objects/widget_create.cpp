@@ -115,8 +115,7 @@ std::string ensureCreatedObjectHandle(engine::Node* mainObject, KeyText expectHa
         NvObjectIndex::specifyHandleCode(mainObject, expected);
     else
         NvObjectIndex::ensureHandleCode(mainObject);
-    NvObjectIndex* index =
-        engine::Object::isMissing(mainObject) ? nullptr : mainObject->getComponent<NvObjectIndex>();
+    NvObjectIndex* index = engine::Object::isMissing(mainObject) ? nullptr : NvObjectIndex::of(*mainObject);
     if (index == nullptr)
         throw std::runtime_error("Created Object Missing NvObjectIndex");
     index->setTracingStatus(NvObjectIndex::TracingStatus::Trunk);

@@ -7,7 +7,7 @@
  * "bench.setup" (count) makes count scene nodes and count images under a root canvas, keeping
  * their handles and its own table; each run "bench.<path>" (host) makes one pass over the count
  * handles (or 1000 node creations, or 200 buttons), through the host when host is not 0, on its
- * own data otherwise, and answers a checksum (-1 when the host failed a call). */
+ * own data otherwise, and answers a checksum (-1 when the host or the module's table failed). */
 
 #include "host/native_entry_points.h"
 
@@ -70,7 +70,7 @@ typedef struct LeanMade {
     char key[16];
 } LeanMade;
 
-enum { kMadeCapacity = 1 << 19 };
+enum { kMadeCapacity = 1 << 20 };
 static Slot* s_madeSlots;
 static uint32_t s_madeCount = 0;
 
@@ -250,41 +250,49 @@ static int64_t benchColor(int32_t host) {
 
 enum { kCreations = 1000 };
 
+/* One record made and entered as the module's own creation; false when the table is full. */
+static int leanMake(void) {
+    if (s_madeCount >= kMadeCapacity / 2)
+        return 0;
+    LeanMade* made = (LeanMade*)malloc(sizeof(LeanMade));
+    memset(&made->node, 0, sizeof made->node);
+    made->node.scale[0] = made->node.scale[1] = made->node.scale[2] = 1;
+    made->node.rotation[3] = 1;
+    char* out = made->key + sizeof made->key;
+    *--out = '\0';
+    for (uint32_t n = ++s_madeCount; n != 0; n /= 10)
+        *--out = (char)('0' + n % 10);
+    memmove(made->key, out, (size_t)(made->key + sizeof made->key - out));
+    const uint64_t h = hashText(made->key);
+    size_t at = (size_t)h & (kMadeCapacity - 1);
+    while (s_madeSlots[at].key != NULL)
+        at = (at + 1) & (kMadeCapacity - 1);
+    s_madeSlots[at].key = made->key;
+    s_madeSlots[at].hash = h;
+    s_madeSlots[at].node = &made->node;
+    return 1;
+}
+
 static int64_t benchCreate(int32_t host) {
-    for (int32_t i = 0; i < kCreations; ++i) {
-        if (host) {
-            if (createNode("made").ptr == NULL)
-                return -1;
-            continue;
-        }
-        if (s_madeCount >= kMadeCapacity / 2)
+    for (int32_t i = 0; i < kCreations; ++i)
+        if (host ? createNode("made").ptr == NULL : !leanMake())
             return -1;
-        LeanMade* made = (LeanMade*)malloc(sizeof(LeanMade));
-        memset(&made->node, 0, sizeof made->node);
-        made->node.scale[0] = made->node.scale[1] = made->node.scale[2] = 1;
-        made->node.rotation[3] = 1;
-        char* out = made->key + sizeof made->key;
-        *--out = '\0';
-        for (uint32_t n = ++s_madeCount; n != 0; n /= 10)
-            *--out = (char)('0' + n % 10);
-        memmove(made->key, out, (size_t)(made->key + sizeof made->key - out));
-        const uint64_t h = hashText(made->key);
-        size_t at = (size_t)h & (kMadeCapacity - 1);
-        while (s_madeSlots[at].key != NULL)
-            at = (at + 1) & (kMadeCapacity - 1);
-        s_madeSlots[at].key = made->key;
-        s_madeSlots[at].hash = h;
-        s_madeSlots[at].node = &made->node;
-    }
     return kCreations;
 }
 
-/* Buttons under the root canvas, host only; kButtons a pass. */
-enum { kButtons = 200 };
+/* Buttons under the root canvas, kButtons a pass. A button is 3 nodes (the button, "<Text>" and
+ * "<Mount>") and 11 components (the button node's transform, button, canvas renderer, image, handle
+ * index, part registry and event listener; the text's transform, canvas renderer and text; the
+ * mount's transform): the module's own work for one is 14 records made and entered. */
+enum { kButtons = 200, kButtonRecords = 14 };
 
 static int64_t benchButton(int32_t host) {
-    if (!host)
-        return 0;
+    if (!host) {
+        for (int32_t i = 0; i < kButtons * kButtonRecords; ++i)
+            if (!leanMake())
+                return -1;
+        return kButtons;
+    }
     const NhStrZeroTrmt parent = {s_canvas};
     const NhStrZeroTrmt none = {NULL};
     const NhStrZeroTrmt name = {"button"};

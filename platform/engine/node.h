@@ -173,8 +173,7 @@ private:
     }
     template <class T>
     static std::vector<T*> castAll(const std::vector<Component*>& all) {
-        std::vector<T*> out;
-        out.reserve(all.size());
+        std::vector<T*> out; // most asks find none or one: no room made before a match
         for (Component* c : all)
             if (T* t = castIf<T>(c))
                 out.push_back(t);

@@ -1,6 +1,8 @@
 #include "platform/engine/quaternion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <ostream>
 
@@ -62,6 +64,10 @@ Quaternion Quaternion::angleAxis(float angleDegrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::euler(float xDegrees, float yDegrees, float zDegrees) {
+    // No turn at all (+0 each; every node is made so): the product below gives exactly (+0, +0, +0, 1).
+    if (std::bit_cast<uint32_t>(xDegrees) == 0 && std::bit_cast<uint32_t>(yDegrees) == 0 &&
+        std::bit_cast<uint32_t>(zDegrees) == 0)
+        return {0.0f, 0.0f, 0.0f, 1.0f};
     // Z first, then X, then Y, about the world axes: q = qy * qx * qz.
     float hx = xDegrees * Mathf::Deg2Rad * 0.5f;
     float hy = yDegrees * Mathf::Deg2Rad * 0.5f;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,25 @@ TEST(Quaternion, EulerReadsBackInZeroTo360) {
         // The read-back angles give the same rotation back.
         EXPECT_LT(Quaternion::angle(Quaternion::euler(e), q), 2e-2f);
     }
+}
+
+// Angles of no turn (zeros of either sign) give bit for bit what the three axis turns multiplied give.
+TEST(Quaternion, EulerOfNoTurnIsTheProductBitForBit) {
+    auto turn = [](float degrees, int axis) {
+        const float half = degrees * Mathf::Deg2Rad * 0.5f;
+        Quaternion q{0, 0, 0, std::cos(half)};
+        (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = std::sin(half);
+        return q;
+    };
+    using Bits = std::array<uint32_t, 4>;
+    for (float x : {0.0f, -0.0f})
+        for (float y : {0.0f, -0.0f})
+            for (float z : {0.0f, -0.0f}) {
+                SCOPED_TRACE(::testing::Message() << x << ' ' << y << ' ' << z);
+                const Quaternion product = turn(y, 1) * turn(x, 0) * turn(z, 2);
+                EXPECT_EQ(std::bit_cast<Bits>(Quaternion::euler(x, y, z)), std::bit_cast<Bits>(product));
+            }
+    EXPECT_EQ(std::bit_cast<Bits>(Quaternion::euler(0, 0, 0)), (Bits{0, 0, 0, 0x3f800000u}));
 }
 
 TEST(Quaternion, EulerAppliesZThenXThenY) {

@@ -70,9 +70,31 @@ typedef struct LeanMade {
     char key[16];
 } LeanMade;
 
-enum { kMadeCapacity = 1 << 20 };
+/* It grows as a module's own table would: doubled, and its records entered again, once half full. */
 static Slot* s_madeSlots;
+static size_t s_madeCapacity = 0;
 static uint32_t s_madeCount = 0;
+
+static void madeEnter(Slot slot) {
+    size_t at = (size_t)slot.hash & (s_madeCapacity - 1);
+    while (s_madeSlots[at].key != NULL)
+        at = (at + 1) & (s_madeCapacity - 1);
+    s_madeSlots[at] = slot;
+}
+
+static int madeGrow(void) {
+    Slot* old = s_madeSlots;
+    const size_t oldCapacity = s_madeCapacity;
+    s_madeCapacity = oldCapacity == 0 ? 1024 : oldCapacity * 2;
+    s_madeSlots = (Slot*)calloc(s_madeCapacity, sizeof(Slot));
+    if (s_madeSlots == NULL)
+        return 0;
+    for (size_t i = 0; i < oldCapacity; ++i)
+        if (old[i].key != NULL)
+            madeEnter(old[i]);
+    free(old);
+    return 1;
+}
 
 static uint64_t hashText(const char* text) {
     uint64_t h = 1469598103934665603ull; /* FNV-1a */
@@ -159,9 +181,6 @@ static int64_t benchSetup(int32_t count) {
     s_nodeHandles = (char**)calloc((size_t)count, sizeof(char*));
     s_imageHandles = (char**)calloc((size_t)count, sizeof(char*));
     s_count = count;
-    /* The creation table, its pages touched now rather than in the timed passes. */
-    s_madeSlots = (Slot*)malloc(kMadeCapacity * sizeof(Slot));
-    memset(s_madeSlots, 0, kMadeCapacity * sizeof(Slot));
     const NhStrZeroTrmt parent = {s_canvas};
     const NhStrZeroTrmt imageName = {"image"};
     const NhFloatPoint2D size = {10, 10};
@@ -252,7 +271,7 @@ enum { kCreations = 1000 };
 
 /* One record made and entered as the module's own creation; false when the table is full. */
 static int leanMake(void) {
-    if (s_madeCount >= kMadeCapacity / 2)
+    if ((size_t)s_madeCount + 1 > s_madeCapacity / 2 && !madeGrow())
         return 0;
     LeanMade* made = (LeanMade*)malloc(sizeof(LeanMade));
     memset(&made->node, 0, sizeof made->node);
@@ -264,12 +283,8 @@ static int leanMake(void) {
         *--out = (char)('0' + n % 10);
     memmove(made->key, out, (size_t)(made->key + sizeof made->key - out));
     const uint64_t h = hashText(made->key);
-    size_t at = (size_t)h & (kMadeCapacity - 1);
-    while (s_madeSlots[at].key != NULL)
-        at = (at + 1) & (kMadeCapacity - 1);
-    s_madeSlots[at].key = made->key;
-    s_madeSlots[at].hash = h;
-    s_madeSlots[at].node = &made->node;
+    const Slot slot = {made->key, h, &made->node};
+    madeEnter(slot);
     return 1;
 }
 

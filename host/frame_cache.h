@@ -16,17 +16,15 @@
 //
 // Main thread only: nothing here has a lock.
 
+#include "platform/engine/detail/sanitizers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Address-sanitizer builds poison the memory of released blocks (clang says so by __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
+// Address-sanitizer builds poison the memory of released blocks.
+#ifdef NH_ADDRESS_SANITIZER
 #define NH_FRAME_CACHE_POISONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NH_FRAME_CACHE_POISONS 1
-#endif
 #endif
 
 namespace NativeImplement {

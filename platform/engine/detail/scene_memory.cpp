@@ -1,13 +1,11 @@
 #include "platform/engine/detail/scene_memory.h"
 
+#include "platform/engine/detail/sanitizers.h"
+
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef NH_ADDRESS_SANITIZER
 #define NH_SCENE_MEMORY_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NH_SCENE_MEMORY_FROM_HEAP 1
-#endif
 #endif
 
 namespace engine::detail {

@@ -1,6 +1,7 @@
 #include "platform/engine/texture.h"
 
 #include "platform/engine/application.h"
+#include "platform/engine/detail/sanitizers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_texture.h"
@@ -256,7 +257,7 @@ void expectEveryOversizedTextureRefused() {
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#ifdef NH_ADDRESS_SANITIZER
 constexpr bool kAddressSpaceCapWorks = false; // the sanitizer reserves far more address space
 #else
 constexpr bool kAddressSpaceCapWorks = true;

@@ -85,10 +85,12 @@ static void madeEnter(Slot slot) {
 static int madeGrow(void) {
     Slot* old = s_madeSlots;
     const size_t oldCapacity = s_madeCapacity;
-    s_madeCapacity = oldCapacity == 0 ? 1024 : oldCapacity * 2;
-    s_madeSlots = (Slot*)calloc(s_madeCapacity, sizeof(Slot));
-    if (s_madeSlots == NULL)
-        return 0;
+    const size_t capacity = oldCapacity == 0 ? 1024 : oldCapacity * 2;
+    Slot* slots = (Slot*)calloc(capacity, sizeof(Slot));
+    if (slots == NULL)
+        return 0; /* the table stays as it was */
+    s_madeSlots = slots;
+    s_madeCapacity = capacity;
     for (size_t i = 0; i < oldCapacity; ++i)
         if (old[i].key != NULL)
             madeEnter(old[i]);

@@ -5,7 +5,7 @@
 // FetchNodeTransform and ModifyGraphicColor by handle over 10,000 nodes against a probe and 3
 // floats written, 9 read or 4 bytes written; CreateEmptyObject against a node record allocated and
 // entered; CreateImageButton under a root canvas against as many records made and entered as the
-// button has nodes and components.
+// button has nodes and components. The checks take host and baseline in alternating passes.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -19,9 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,58 @@ ModuleHost& host() {
     return s_host;
 }
 
+// How a side's passes of one repetition make its figure.
+enum class Passes {
+    // The fastest pass, each after an untimed pass that brings its data into the cache: a pass of
+    // the same work every time, which a busy machine can only slow.
+    Fastest,
+    // The mean pass: creations, whose scene and tables grow from pass to pass, a table doubling in
+    // some passes; that cost counts, spread over the passes as it would be over a module's run.
+    Mean,
+};
+
+// Host and lean baseline in turns: each iteration makes one host pass and one lean pass, so both
+// see the same load of a shared machine, and the counters "host" and "lean" give each side's
+// figure in seconds per pass.
+void BM_Turns(benchmark::State& state, const char* name, Passes passes) {
+    using Clock = std::chrono::steady_clock;
+    ModuleHost& h = host();
+    auto fn = reinterpret_cast<RunFn>(h.module.ObtainNativeFunction(name));
+    std::vector<double> seconds[2]; // [lean, host]
+    for (auto _ : state) {
+        for (const int32_t throughHost : {1, 0}) {
+            if (passes == Passes::Fastest && fn(throughHost) < 0) {
+                state.SkipWithError("the host failed a call");
+                return;
+            }
+            const Clock::time_point start = Clock::now();
+            const int64_t answer = fn(throughHost);
+            const Clock::time_point end = Clock::now();
+            if (answer < 0) {
+                state.SkipWithError("the host failed a call");
+                return;
+            }
+            benchmark::DoNotOptimize(answer);
+            seconds[throughHost].push_back(std::chrono::duration<double>(end - start).count());
+        }
+    }
+    for (const int32_t throughHost : {1, 0}) {
+        const std::vector<double>& passSeconds = seconds[throughHost];
+        state.counters[throughHost ? "host" : "lean"] =
+            passes == Passes::Fastest ? *std::min_element(passSeconds.begin(), passSeconds.end())
+                                      : std::accumulate(passSeconds.begin(), passSeconds.end(), 0.0) /
+                                            static_cast<double>(passSeconds.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_Turns, trivial, "bench.trivial", Passes::Fastest);
+BENCHMARK_CAPTURE(BM_Turns, move, "bench.move", Passes::Fastest);
+BENCHMARK_CAPTURE(BM_Turns, fetch, "bench.fetch", Passes::Fastest);
+BENCHMARK_CAPTURE(BM_Turns, color, "bench.color", Passes::Fastest);
+BENCHMARK_CAPTURE(BM_Turns, create, "bench.create", Passes::Mean)->Iterations(10);
+BENCHMARK_CAPTURE(BM_Turns, button, "bench.button", Passes::Mean)->Iterations(5);
+
+// One side alone, after the turns (whose creations stay in the scene): for the time per pass of
+// that side and for instruction counts under a profiler (e.g. --benchmark_filter=BM_Path/move_host).
 void BM_Path(benchmark::State& state, const char* name, int32_t throughHost) {
     ModuleHost& h = host();
     auto fn = reinterpret_cast<RunFn>(h.module.ObtainNativeFunction(name));
@@ -99,10 +155,11 @@ BENCHMARK_CAPTURE(BM_Path, button_lean, "bench.button", 0)->Iterations(5);
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
-        {{"BM_Path/trivial_host", "BM_Path/trivial_lean", 3.0},
-         {"BM_Path/move_host", "BM_Path/move_lean", 12},
-         {"BM_Path/fetch_host", "BM_Path/fetch_lean", 25},
-         {"BM_Path/color_host", "BM_Path/color_lean", 25},
-         {"BM_Path/create_host/iterations:10", "BM_Path/create_lean/iterations:10", 15},
-         {"BM_Path/button_host/iterations:5", "BM_Path/button_lean/iterations:5", 8}});
+        {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 3.0},
+         {"BM_Turns/move/host", "BM_Turns/move/lean", 12},
+         {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 25},
+         {"BM_Turns/color/host", "BM_Turns/color/lean", 25},
+         {"BM_Turns/create/iterations:10/host", "BM_Turns/create/iterations:10/lean", 15},
+         {"BM_Turns/button/iterations:5/host", "BM_Turns/button/iterations:5/lean", 8}},
+        nh::bench::Repetition::Fastest);
 }

@@ -10,7 +10,8 @@
 namespace nh::bench {
 namespace {
 
-// The time per iteration of every repetition of every benchmark of one round.
+// The time per iteration of every repetition of every benchmark of one round, and the value of each of
+// their user counters (as "NAME/COUNTER").
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -19,21 +20,22 @@ public:
                 continue;
             m_seconds[run.benchmark_name()].push_back(run.real_accumulated_time /
                                                       static_cast<double>(run.iterations));
+            for (const auto& [name, counter] : run.counters)
+                m_seconds[run.benchmark_name() + "/" + name].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void startRound() { m_seconds.clear(); }
 
-    // The median repetition of a benchmark of this round: one disturbed repetition, slow or
-    // fast, does not move it.
-    std::optional<double> median(const std::string& name) const {
+    // The median or the fastest repetition of a figure of this round.
+    std::optional<double> pick(const std::string& name, Repetition repetition) const {
         auto found = m_seconds.find(name);
         if (found == m_seconds.end() || found->second.empty())
             return std::nullopt;
         std::vector<double> times = found->second;
         std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        return repetition == Repetition::Fastest ? times.front() : times[times.size() / 2];
     }
 
 private:
@@ -42,12 +44,13 @@ private:
 
 } // namespace
 
-int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) {
+int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks, Repetition repetition) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     // Each round measures every benchmark once (with its repetitions); a check takes the ratio of
-    // the two medians of a round, and its best round counts. A busy machine can slow one benchmark
-    // and not the other, so while a limit is exceeded the benchmarks run again, three rounds at most.
+    // the two median (or fastest) repetitions of a round, and its best round counts. A busy machine
+    // can slow one benchmark and not the other, so while a limit is exceeded the benchmarks run again, three
+    // rounds at most.
     std::vector<std::optional<double>> best(checks.size());
     constexpr int kRounds = 3;
     for (int round = 1; round <= kRounds; ++round) {
@@ -55,8 +58,8 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) 
         benchmark::RunSpecifiedBenchmarks(&reporter);
         bool allBelow = true;
         for (size_t i = 0; i < checks.size(); ++i) {
-            const std::optional<double> subject = reporter.median(checks[i].subject);
-            const std::optional<double> baseline = reporter.median(checks[i].baseline);
+            const std::optional<double> subject = reporter.pick(checks[i].subject, repetition);
+            const std::optional<double> baseline = reporter.pick(checks[i].baseline, repetition);
             if (subject && baseline && *baseline > 0) {
                 const double ratio = *subject / *baseline;
                 if (!best[i] || ratio < *best[i])
@@ -79,8 +82,8 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) 
             continue;
         }
         const bool ok = *best[i] < check.maxRatio;
-        std::printf("ratio %s / %s = %.3f (limit %.2f) %s\n", check.subject.c_str(), check.baseline.c_str(), *best[i],
-                    check.maxRatio, ok ? "ok" : "EXCEEDED");
+        std::printf("ratio %s / %s = %.3f (limit %.2f) %s\n", check.subject.c_str(), check.baseline.c_str(),
+                    *best[i], check.maxRatio, ok ? "ok" : "EXCEEDED");
         if (!ok)
             ++failures;
     }

@@ -246,9 +246,11 @@ struct BoundaryTypes {
 };
 
 // The call of a table line's function by its name on the implementation object: direct where the
-// object's type is final.
+// object's type is final, and inline in the entry point wherever the function's body is seen.
 #define NH_ENTRY_DISPATCH(function)                                                                            \
-    decltype([](auto& implement, auto... arguments) -> decltype(auto) { return implement.function(arguments...); })
+    decltype([](auto& implement, auto... arguments) __attribute__((always_inline)) -> decltype(auto) {         \
+        return implement.function(arguments...);                                                               \
+    })
 // One table line: the function name, written once, its entry point and its descriptor.
 #define NH_ENTRY(function)                                                                                     \
     ::InterfaceRegister::Entry {                                                                               \

@@ -370,13 +370,7 @@ int32_t fitTextAnchorToAlignment(int32_t anchor) {
 
 bool adjustForGraphicColor(engine::Graphic* mainGraphic, Color color, bool useAlpha, bool useRGB) {
     engine::Graphic& graphic = need(mainGraphic);
-    const Color current = graphic.color();
-    Color next = current;
-    if (useRGB)
-        next.r = color.r, next.g = color.g, next.b = color.b;
-    if (useAlpha)
-        next.a = color.a;
-    graphic.setColor(next);
+    graphic.setColor(adjustedGraphicColor(graphic.color(), color, useAlpha, useRGB));
     return true;
 }
 

@@ -150,6 +150,16 @@ int32_t fitTextAnchorToAlignment(int32_t anchor);
 
 // Written also when nothing changes.
 bool adjustForGraphicColor(engine::Graphic* mainGraphic, engine::Color color, bool useAlpha, bool useRGB);
+// The colour adjustForGraphicColor writes over current: color's red, green and blue with useRGB,
+// its alpha with useAlpha, the rest as current.
+inline engine::Color adjustedGraphicColor(engine::Color current, engine::Color color, bool useAlpha, bool useRGB) {
+    engine::Color next = current;
+    if (useRGB)
+        next.r = color.r, next.g = color.g, next.b = color.b;
+    if (useAlpha)
+        next.a = color.a;
+    return next;
+}
 // The engine's cross-fade towards color * sourceMultiplier (alpha included), unscaled time.
 bool adjustForGraphicCrossColor(engine::Graphic* mainGraphic, float sourceMultiplier, engine::Color color,
                                 float duration, bool useAlpha, bool useRGB);

@@ -91,7 +91,7 @@ public:
     // index in that slot, or without a T, is searched every time, and so are the transform's
     // classes and their bases (a transform's class changes with its rect flag).
     template <class T>
-    static T* firstComponent(engine::Node& node);
+    [[gnu::always_inline]] static T* firstComponent(engine::Node& node);
 
     // Tracing.
 
@@ -114,6 +114,10 @@ public:
 private:
     // The key as the node's handle unless the table holds it for another live node (then null).
     static NvObjectIndex* imposeHandle(engine::Node& node, NvObjectIndex& index, std::string_view key);
+
+    // firstComponent's search, remembered in the node's index when it has one.
+    template <class T>
+    [[gnu::noinline]] static T* findAndRemember(engine::Node& node, NvObjectIndex* index);
 
     // What firstComponent remembers: the class (by its staticType function), the component, and
     // the destroyed count when it was found.
@@ -141,11 +145,16 @@ T* NvObjectIndex::firstComponent(engine::Node& node) {
         if (index != nullptr && index->m_remembered.type == &T::staticType &&
             index->m_remembered.at == engine::Object::destroyedCount())
             return static_cast<T*>(index->m_remembered.component);
-        T* found = node.getComponent<T>();
-        if (index != nullptr && found != nullptr)
-            index->m_remembered = {&T::staticType, found, engine::Object::destroyedCount()};
-        return found;
+        return findAndRemember<T>(node, index);
     }
+}
+
+template <class T>
+T* NvObjectIndex::findAndRemember(engine::Node& node, NvObjectIndex* index) {
+    T* found = node.getComponent<T>();
+    if (index != nullptr && found != nullptr)
+        index->m_remembered = {&T::staticType, found, engine::Object::destroyedCount()};
+    return found;
 }
 
 // The cursor of the affiliated walk: depth first, pre-order, children in sibling order, without

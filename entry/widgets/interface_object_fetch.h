@@ -148,23 +148,45 @@ public:
 #include "host/interface_register_utility.h"
 #include "objects/native_widget_method.h"
 #include "objects/objects_invoke.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/vector.h"
 
 namespace NativeImplement::ObjectsInvoke {
 
-// The three records are written directly, in place of binders (each write skips a null slot).
-inline InterfaceRegister::NativeBool InterfaceObjectFetch::FetchNodeTransform(
-    StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<FloatVector3D> positionOut,
-    NativeBool positionIsGlobal, TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
-    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
-    engine::Node& node = locate(keyStr, keyMatch, gropePattern);
+namespace detail {
+// The read through fetchWidgetTransformNative (world values, or a node that is gone), each record
+// written directly (a null slot skipped).
+[[gnu::noinline]] inline InterfaceRegister::NativeBool fetchNodeTransformRead(
+    engine::Node& node, InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> positionOut,
+    bool positionIsGlobal, InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> rotationOut,
+    bool rotationIsGlobal, InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> scaleOut,
+    bool scaleIsGlobal) {
+    using InterfaceRegister::FloatVector3D;
     engine::Vector3 p, r, s;
-    if (!NativeWidgetMethod::fetchWidgetTransformNative(&node, p, bool(positionIsGlobal), r, bool(rotationIsGlobal),
-                                                        s, bool(scaleIsGlobal)))
+    if (!NativeWidgetMethod::fetchWidgetTransformNative(&node, p, positionIsGlobal, r, rotationIsGlobal, s,
+                                                        scaleIsGlobal))
         return false;
     InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(p));
     InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(r));
     InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(s));
+    return true;
+}
+} // namespace detail
+
+// The local values of a live node, the common read, in place (reading them cannot fail); any
+// other read through fetchWidgetTransformNative.
+[[gnu::always_inline]] inline InterfaceRegister::NativeBool InterfaceObjectFetch::FetchNodeTransform(
+    StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<FloatVector3D> positionOut,
+    NativeBool positionIsGlobal, TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
+    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
+    engine::Node& node = locate(keyStr, keyMatch, gropePattern);
+    if (positionIsGlobal || rotationIsGlobal || scaleIsGlobal || engine::Object::isMissing(&node))
+        return detail::fetchNodeTransformRead(node, positionOut, bool(positionIsGlobal), rotationOut,
+                                              bool(rotationIsGlobal), scaleOut, bool(scaleIsGlobal));
+    const engine::Transform& t = node.transform();
+    InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(t.localPosition()));
+    InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(t.localEulerAngles()));
+    InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(t.localScale()));
     return true;
 }
 

@@ -85,13 +85,6 @@ std::shared_ptr<Material> Graphic::defaultGraphicMaterial() {
     return s.defaultMaterial;
 }
 
-void Graphic::setColor(Color color) {
-    if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a)
-        return;
-    m_color = color;
-    setVerticesDirty();
-}
-
 std::shared_ptr<Material> Graphic::material() const { return m_material ? m_material : defaultGraphicMaterial(); }
 
 void Graphic::setMaterial(std::shared_ptr<Material> material) {

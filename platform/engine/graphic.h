@@ -112,7 +112,13 @@ public:
 
     // Colour.
     Color color() const { return m_color; }
-    void setColor(Color color); // a change marks the vertices dirty
+    // A change marks the vertices dirty.
+    void setColor(Color color) {
+        if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a)
+            return;
+        m_color = color;
+        setVerticesDirty();
+    }
 
     // Material and texture.
     // The assigned material, else the default material.
@@ -240,15 +246,15 @@ private:
         std::function<void()> callback;
         bool removed = false;
     };
-    std::vector<std::shared_ptr<DirtyCallback>> m_dirtyCallbacks;
-
+    // What a change of colour reads and writes first, together.
     Color m_color = Color::white();
-    std::shared_ptr<Material> m_material;
     bool m_raycastTarget = true;
     bool m_verticesDirty = true;
     bool m_layoutDirty = true;
     bool m_materialDirty = true;
     bool m_queued = false;
+    std::vector<std::shared_ptr<DirtyCallback>> m_dirtyCallbacks;
+    std::shared_ptr<Material> m_material;
     int64_t m_geometryRebuilds = 0;
     Fade m_fade;
 };

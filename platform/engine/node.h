@@ -180,12 +180,13 @@ private:
         return out;
     }
 
+    // First, beside the object's own fields: what a lookup by handle reads next.
+    RectTransform* m_transform = nullptr;
+    Component* m_cachedComponent = nullptr;
     Scene* m_scene = nullptr; // set on roots only; children answer their root's
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
     std::vector<Component*> m_components;
-    RectTransform* m_transform = nullptr;
-    Component* m_cachedComponent = nullptr;
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;

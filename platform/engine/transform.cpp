@@ -108,30 +108,20 @@ void Transform::copyValuesFrom(const Transform& source) {
 
 // Local values.
 
-Vector3 Transform::localPosition() const {
-    if (!m_isRect)
-        return m_localPosition;
+Vector3 Transform::rectLocalPosition() const {
     const Vector2 xy = anchorReference(parentRect()) + m_anchoredPosition;
     return {xy.x, xy.y, m_localPosition.z};
 }
 
-void Transform::setLocalPosition(Vector3 position) {
-    ++m_settingWrites;
-    if (!m_isRect) {
-        m_localPosition = position;
-        return;
-    }
+void Transform::setRectLocalPosition(Vector3 position) {
     m_anchoredPosition = position.xy() - anchorReference(parentRect());
     m_localPosition.z = position.z;
 }
 
-Vector3 Transform::eulerAnglesOf(Quaternion rotation) const {
-    using Bits = std::array<uint32_t, 4>;
-    if (!m_eulerKnown || std::bit_cast<Bits>(rotation) != std::bit_cast<Bits>(m_eulerOf)) {
-        m_euler = rotation.eulerAngles();
-        m_eulerOf = rotation;
-        m_eulerKnown = true;
-    }
+Vector3 Transform::convertEulerAngles(Quaternion rotation) const {
+    m_euler = rotation.eulerAngles();
+    m_eulerOf = rotation;
+    m_eulerKnown = true;
     return m_euler;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/engine/math.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace engine {
@@ -48,8 +49,14 @@ public:
     const Type& type() const override;
 
     // Local values.
-    Vector3 localPosition() const;
-    void setLocalPosition(Vector3 position);
+    Vector3 localPosition() const { return m_isRect ? rectLocalPosition() : m_localPosition; }
+    void setLocalPosition(Vector3 position) {
+        ++m_settingWrites;
+        if (m_isRect)
+            setRectLocalPosition(position);
+        else
+            m_localPosition = position;
+    }
     Quaternion localRotation() const { return m_localRotation; }
     void setLocalRotation(Quaternion rotation) { m_localRotation = rotation.normalized(); }
     Vector3 localEulerAngles() const { return eulerAnglesOf(m_localRotation); }
@@ -123,25 +130,37 @@ private:
     // depth-first; a child whose size stays is left out with its subtree.
     static void announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize);
     Vector2 anchorReference(const Rect& parentRect) const;
+    // The rectangle form's local position, and setting it (the write counted by the caller).
+    Vector3 rectLocalPosition() const;
+    void setRectLocalPosition(Vector3 position);
     // rotation.eulerAngles(), kept for the last rotation converted: nodes are read far more often
     // than they turn, and the conversion is the dearest part of a read. The rotation's bits are the
     // key, so the answer is always that of the conversion itself.
-    Vector3 eulerAnglesOf(Quaternion rotation) const;
+    Vector3 eulerAnglesOf(Quaternion rotation) const {
+        using Bits = std::array<uint32_t, 4>;
+        if (m_eulerKnown && std::bit_cast<Bits>(rotation) == std::bit_cast<Bits>(m_eulerOf))
+            return m_euler;
+        return convertEulerAngles(rotation);
+    }
+    // The conversion, kept for the rotation.
+    Vector3 convertEulerAngles(Quaternion rotation) const;
 
-    Vector3 m_localPosition;        // plain transforms: x, y, z; rectangle transforms: z only
+    // In the order a move (form, position, write count) and a read (the local values and the
+    // kept Euler angles) touch them, so that each touches as few cache lines as it can.
+    bool m_isRect = false;
+    mutable bool m_eulerKnown = false;
+    Vector3 m_localPosition; // plain transforms: x, y, z; rectangle transforms: z only
+    uint64_t m_settingWrites = 0;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();
+    mutable Vector3 m_euler;
+    mutable Quaternion m_eulerOf;
 
-    bool m_isRect = false;
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_anchoredPosition;
     Vector2 m_sizeDelta{100.0f, 100.0f};
-    uint64_t m_settingWrites = 0;
-    mutable bool m_eulerKnown = false;
-    mutable Quaternion m_eulerOf;
-    mutable Vector3 m_euler;
 };
 
 class RectTransform : public Transform {

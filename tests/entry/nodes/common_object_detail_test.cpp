@@ -248,6 +248,26 @@ TEST_F(CommonObjectDetailTest, TransformInEitherSpaceWithWorldAnglesInTheFullTur
     EXPECT_EQ(lastReport(), Report::Silent);
 }
 
+TEST_F(CommonObjectDetailTest, LocalTransformWritesEveryGivenRecordAndSkipsTheNullOnes) {
+    Node& a1 = A->child(1); // local position (1, 0, 0)
+    a1.transform().setLocalScale({3, 2, 1});
+    a1.transform().setLocalEulerAngles({10, 20, 30});
+    for (int given = 0; given < 8; ++given) { // bit 0: position, 1: rotation, 2: scale
+        SCOPED_TRACE(given);
+        FloatVector3D position{-1, -1, -1}, rotation{-1, -1, -1}, scale{-1, -1, -1};
+        auto slot = [](bool on, FloatVector3D& v) { return on ? out(v) : TypeRef<FloatVector3D>{nullptr}; };
+        EXPECT_TRUE(call<TransformFn>("FetchNodeTransform", text("a1"), 1, 0, slot(given & 1, position),
+                                      NativeBool(false), slot(given & 2, rotation), NativeBool(false),
+                                      slot(given & 4, scale), NativeBool(false)));
+        EXPECT_EQ(position.toVector3(), (given & 1) ? Vector3(1, 0, 0) : Vector3(-1, -1, -1));
+        const Vector3 turn = (given & 2) ? Vector3(10, 20, 30) : Vector3(-1, -1, -1);
+        EXPECT_NEAR(rotation.x, turn.x, 1e-3);
+        EXPECT_NEAR(rotation.y, turn.y, 1e-3);
+        EXPECT_NEAR(rotation.z, turn.z, 1e-3);
+        EXPECT_EQ(scale.toVector3(), (given & 4) ? Vector3(3, 2, 1) : Vector3(-1, -1, -1));
+    }
+}
+
 TEST_F(CommonObjectDetailTest, SpriteRendererSettingsWithTheSpritesHandleIssuedOnTheSpot) {
     auto* renderer = B->getComponent<engine::SpriteRenderer>();
     const auto sprite = engine::Sprite::create(engine::Texture2D::create(64, 32), {0, 0, 64, 32}, {0.5f, 0.5f});

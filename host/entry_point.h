@@ -167,11 +167,13 @@ template <class Family, FixedName Name, class Impl, class R, class... Args, R (I
 struct EntryPoint<Family, Name, Method, MaskedArgument, Dispatch> {
     static constexpr RunWatch::Site site{"entry point", Family::group, Name.view()};
 
+    // The registration is checked before the running mark is set, so that a call whose function
+    // inlines needs no frame of its own; a call before registration is marked on its cold path.
     static R call(Args... args) noexcept {
-        const RunWatch::Running running(site);
         auto* implement = Family::s_implement.get();
         if (implement == nullptr) [[unlikely]]
             return notRegistered(args...);
+        const RunWatch::Running running(site);
         try {
             if constexpr (std::is_same_v<R, NativeBool>)
                 return NativeBool(bool(Dispatch{}(*implement, args...)));
@@ -191,6 +193,7 @@ private:
             return R{};
     }
     [[gnu::cold, gnu::noinline]] static R notRegistered(Args... args) noexcept {
+        const RunWatch::Running running(site);
         try {
             detail::throwNotRegistered(Name.view());
         } catch (...) {

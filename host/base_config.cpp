@@ -3,19 +3,22 @@
 #include <stdexcept>
 
 namespace NativeInterface::BaseConfig {
-namespace {
 
 // Constant-initialized, so it outlives every object whose destructor may still ask for it.
-constinit std::shared_ptr<MainFunctions> s_mainfunctions;
+constinit std::shared_ptr<MainFunctions> detail::s_mainFunctions;
 
-std::shared_ptr<MainFunctions>& stored() { return s_mainfunctions; }
-
-[[noreturn, gnu::cold, gnu::noinline]] void throwNoConfiguration() {
+void detail::throwNoConfiguration() {
     throw std::logic_error("NativeInterface::BaseConfig: no host configuration is registered");
 }
 
+namespace {
+
+using detail::throwNoConfiguration;
+
+std::shared_ptr<MainFunctions>& stored() { return detail::s_mainFunctions; }
+
 MainFunctions& required() {
-    MainFunctions* functions = s_mainfunctions.get();
+    MainFunctions* functions = detail::s_mainFunctions.get();
     if (functions == nullptr) [[unlikely]]
         throwNoConfiguration();
     return *functions;
@@ -32,7 +35,6 @@ void NativeFunctionPut(const char* functionName, NhFunction registerTarget) {
     required().NativeFunctionPut(functionName, registerTarget);
 }
 NhFunction NativeFunctionFetch(const char* functionName) { return required().NativeFunctionFetch(functionName); }
-void* MallocCoTaskBuffer(int32_t length) { return required().createCoTaskBuffer(length); }
 void OnFatalMessage(std::string_view content) { required().onFatalMessage("Fatal", content); }
 
 } // namespace NativeInterface::BaseConfig

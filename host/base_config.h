@@ -4,6 +4,7 @@
 // boundary code reaches the native module (registration, callback lookup, per-update buffers,
 // fatal messages, the trace switch) without knowing the launcher.
 
+#include "host/frame_cache.h"
 #include "host/native_abi.h"
 
 #include <cstdint>
@@ -29,6 +30,18 @@ public:
     virtual CallingConvention interfaceConversion() = 0;
     virtual bool traceExpectionLog() = 0;
     virtual void onFatalMessage(std::string_view title, std::string_view content) = 0;
+
+    // Whether createCoTaskBuffer is the per-update buffers' own, NativeImplement::CoTaskBuffCache::malloc,
+    // which BaseConfig::MallocCoTaskBuffer then calls directly.
+    bool madeInFrameCaches() const { return m_madeInFrameCaches; }
+
+protected:
+    MainFunctions() = default;
+    // For a configuration whose createCoTaskBuffer is final and only calls CoTaskBuffCache::malloc.
+    explicit MainFunctions(bool madeInFrameCaches) : m_madeInFrameCaches(madeInFrameCaches) {}
+
+private:
+    bool m_madeInFrameCaches = false;
 };
 
 // Where the boundary library keeps the host configuration. Every operation but
@@ -47,9 +60,24 @@ template <class Fn>
 Fn NativeFunctionFetch(const char* functionName) {
     return reinterpret_cast<Fn>(NativeFunctionFetch(functionName));
 }
-void* MallocCoTaskBuffer(int32_t length);
+inline void* MallocCoTaskBuffer(int32_t length);
 // onFatalMessage with the title "Fatal".
 void OnFatalMessage(std::string_view content);
+
+namespace detail {
+extern std::shared_ptr<MainFunctions> s_mainFunctions;
+[[noreturn, gnu::cold, gnu::noinline]] void throwNoConfiguration();
+} // namespace detail
+
+// Inline, as every host buffer is made here.
+inline void* MallocCoTaskBuffer(int32_t length) {
+    MainFunctions* functions = detail::s_mainFunctions.get();
+    if (functions == nullptr) [[unlikely]]
+        detail::throwNoConfiguration();
+    if (functions->madeInFrameCaches()) [[likely]]
+        return NativeImplement::CoTaskBuffCache::malloc(length);
+    return functions->createCoTaskBuffer(length);
+}
 
 } // namespace BaseConfig
 

@@ -56,23 +56,29 @@ void* FrameCacheList::makeSlow(int32_t length) {
         }
         if (block != nullptr) {
             NH_UNPOISON(block, static_cast<std::size_t>(length));
-            m_madeBlocks += 1;
             m_madeBytes += length;
             CoTaskBuffCache::s_debugStatus.blocks += 1;
             CoTaskBuffCache::s_debugStatus.size += length;
         }
     }
-    if (m_recordEnd == m_records.size())
+    if (block == nullptr)
+        m_madeEmpty += 1;
+    std::size_t end = recordEnd();
+    if (end == m_records.size()) {
         m_records.resize(std::max<std::size_t>(64, m_records.size() * 2));
-    m_records[m_recordEnd++] = {block, block != nullptr ? length : 0};
+        m_recordCursor = m_records.data() + end;
+        m_recordLimit = m_records.data() + m_records.size();
+    }
+    *m_recordCursor++ = {block, block != nullptr ? length : 0};
     return block;
 }
 
 void FrameCacheList::openRun() {
-    m_runs.push_back({m_updateSerial, m_recordEnd, m_madeBlocks, m_madeBytes});
+    m_runs.push_back({m_updateSerial, recordEnd(), madeBlocks(), m_madeBytes});
     if (!m_chunks.empty())
         m_chunks.back().lastSerial = std::max(m_chunks.back().lastSerial, m_updateSerial);
     m_runOpen = true;
+    m_recordLimit = m_records.data() + m_records.size();
 }
 
 std::byte* FrameCacheList::carveNewChunk(std::size_t size) {
@@ -106,27 +112,32 @@ void FrameCacheList::releaseRuns(std::size_t end) {
         return;
     const Run& first = m_runs[m_runFront];
     const bool all = end == m_runs.size();
-    const std::size_t recordEnd = all ? m_recordEnd : m_runs[end].begin;
-    const int64_t blocksAfter = all ? m_madeBlocks : m_runs[end].blocksBefore;
+    const std::size_t heldEnd = this->recordEnd();
+    const std::size_t releasedEnd = all ? heldEnd : m_runs[end].begin;
+    const int64_t blocksAfter = all ? madeBlocks() : m_runs[end].blocksBefore;
     const int64_t bytesAfter = all ? m_madeBytes : m_runs[end].bytesBefore;
     CoTaskBuffCache::s_debugStatus.blocks -= static_cast<int32_t>(blocksAfter - first.blocksBefore);
     CoTaskBuffCache::s_debugStatus.size -= bytesAfter - first.bytesBefore;
 #if defined(NH_FRAME_CACHE_POISONS)
-    for (std::size_t i = m_front; i < recordEnd; ++i)
+    for (std::size_t i = m_front; i < releasedEnd; ++i)
         NH_POISON(m_records[i].ptr, static_cast<std::size_t>(m_records[i].length));
 #endif
-    m_front = recordEnd;
+    m_front = releasedEnd;
     m_runFront = end;
     if (all) {
         m_runs.clear();
+        m_droppedRecords += static_cast<int64_t>(heldEnd);
+        m_recordCursor = m_records.data();
         m_front = 0;
-        m_recordEnd = 0;
         m_runFront = 0;
-        m_runOpen = false;
-    } else if (m_front > m_recordEnd / 2) {
+        closeRun();
+    } else if (m_front > heldEnd / 2) {
         std::copy(m_records.begin() + static_cast<std::ptrdiff_t>(m_front),
-                  m_records.begin() + static_cast<std::ptrdiff_t>(m_recordEnd), m_records.begin());
-        m_recordEnd -= m_front;
+                  m_records.begin() + static_cast<std::ptrdiff_t>(heldEnd), m_records.begin());
+        m_droppedRecords += static_cast<int64_t>(m_front);
+        m_recordCursor -= m_front;
+        if (!m_runOpen)
+            m_recordLimit = m_recordCursor;
         m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(m_runFront));
         for (Run& run : m_runs)
             run.begin -= m_front;

@@ -105,7 +105,7 @@ public:
     int64_t updateSerial() const { return m_updateSerial; }
     void setUpdateSerial(int64_t serial) {
         if (serial != m_updateSerial)
-            m_runOpen = false;
+            closeRun();
         m_updateSerial = serial;
     }
 
@@ -119,7 +119,7 @@ public:
     // Releases every buffer (and every orphan); called when the interface terminates.
     void forceDetachCache();
 
-    std::size_t size() const { return m_recordEnd - m_front; }
+    std::size_t size() const { return recordEnd() - m_front; }
     bool empty() const { return size() == 0; }
     // The record of the held buffer at index (0 is the oldest).
     CoTaskBuffCache at(std::size_t index) const;
@@ -153,6 +153,14 @@ private:
     // or an empty request (and always in address-sanitizer builds, which poison what is released).
     [[gnu::noinline]] void* makeSlow(int32_t length);
     void openRun();
+    void closeRun() {
+        m_runOpen = false;
+        m_recordLimit = m_recordCursor;
+    }
+    // The index in m_records after the last held record.
+    std::size_t recordEnd() const { return static_cast<std::size_t>(m_recordCursor - m_records.data()); }
+    // The blocks the list has made (records made, less the empty ones).
+    int64_t madeBlocks() const { return m_droppedRecords + static_cast<int64_t>(recordEnd()) - m_madeEmpty; }
     // A block of size bytes at the start of a new chunk; null when memory cannot be had.
     std::byte* carveNewChunk(std::size_t size);
     // Releases the held runs before index end of m_runs.
@@ -161,16 +169,20 @@ private:
     void releaseOrphans();
     static void freeChunk(Chunk& chunk);
 
-    // Held records are m_records[m_front..m_recordEnd] (the vector's size is the room for
+    // Held records are m_records[m_front] up to m_recordCursor (the vector's size is the room for
     // records), held runs m_runs[m_runFront..]; released ones are dropped when the front passes
-    // the middle, so the storage is reused from one update to the next.
+    // the middle, so the storage is reused from one update to the next. New records go up to
+    // m_recordLimit: the vector's end while a run is open, m_recordCursor otherwise, so that the
+    // fast path of make needs no check of its own for an open run.
     std::vector<Record> m_records;
     std::size_t m_front = 0;
-    std::size_t m_recordEnd = 0;
+    Record* m_recordCursor = nullptr;
+    Record* m_recordLimit = nullptr;
     std::vector<Run> m_runs;
     std::size_t m_runFront = 0;
-    bool m_runOpen = false; // The last held run takes new records (its serial is the current one).
-    int64_t m_madeBlocks = 0;
+    bool m_runOpen = false;       // The last held run takes new records (its serial is the current one).
+    int64_t m_droppedRecords = 0; // Made and dropped from m_records.
+    int64_t m_madeEmpty = 0;      // Empty records made.
     int64_t m_madeBytes = 0;
     // The free room of the newest chunk.
     std::byte* m_cursor = nullptr;
@@ -184,13 +196,14 @@ private:
 
 inline void* FrameCacheList::make(int32_t length) {
 #if !defined(NH_FRAME_CACHE_POISONS)
-    const std::size_t size = aligned(static_cast<std::size_t>(length));
-    if (m_runOpen && length > 0 && size <= static_cast<std::size_t>(m_limit - m_cursor) &&
-        m_recordEnd < m_records.size()) [[likely]] {
+    // 1 <= length <= the room: the room is a whole number of aligned sizes (every chunk's capacity
+    // and every block's room are), so the block's aligned size fits too.
+    const auto room = static_cast<std::size_t>(m_limit - m_cursor);
+    if (static_cast<std::size_t>(static_cast<int64_t>(length) - 1) < room && m_recordCursor != m_recordLimit)
+        [[likely]] {
         std::byte* block = m_cursor;
-        m_cursor += size;
-        m_records[m_recordEnd++] = {block, length};
-        m_madeBlocks += 1;
+        m_cursor += aligned(static_cast<std::size_t>(length));
+        *m_recordCursor++ = {block, length};
         m_madeBytes += length;
         CoTaskBuffCache::s_debugStatus.blocks += 1;
         CoTaskBuffCache::s_debugStatus.size += length;

@@ -28,8 +28,10 @@ enum class RoutinePhase : int32_t { PreUpdate = 0, PreLateUpdate = 1 };
 
 class MainConfig : public NativeInterface::MainFunctions {
 public:
-    // Per-update buffers and the trace switch.
-    void* createCoTaskBuffer(int32_t length) override;
+    MainConfig() : MainFunctions(true) {}
+
+    // Per-update buffers (CoTaskBuffCache::malloc) and the trace switch.
+    void* createCoTaskBuffer(int32_t length) final;
     bool traceExpectionLog() override { return s_traceExpectionLog; }
     // The process-wide trace switch of failure reports (off by default; the launcher sets it).
     static bool traceSwitch() { return s_traceExpectionLog; }

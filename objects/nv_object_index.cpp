@@ -13,27 +13,29 @@
 
 namespace {
 
-// An entry names the index that registered it, so that only that index's teardown removes it.
-// The pointer is compared, never followed.
+// An entry names the index that registered it, so that only that index's teardown removes it
+// (the pointer is compared, never followed), and keeps the node's transform, which is the node's
+// for its whole life, so that a by-handle move or read reaches it without reading the node first.
 struct Entry {
     engine::WeakRef<engine::Node> node;
     const NvObjectIndex* index = nullptr;
+    engine::Transform* transform = nullptr;
 };
 
 // Handle texts to entries, open addressing with linear probing: each slot keeps its key (short
-// handles stay inside the string) and the key's hash, so a lookup reads one slot, one cache line;
-// a short key is compared by the words its hash read. An erase shifts the rest of its run back, so
-// there are no tombstones. A slot pointer is the iterator; null is the end. It stays valid until
-// the next emplace or erase.
+// handles stay inside the string) beside its entry, so a lookup reads one slot, one cache line; a
+// short key is compared by the words its hash read, a long one as a text. An erase shifts the rest
+// of its run back, so there are no tombstones. A slot pointer is the iterator; null is the end. It
+// stays valid until the next emplace or erase.
 class HandleDict {
 public:
     using Hash = SystemUtility::ShortTextHash;
     struct alignas(64) Slot {
-        uint64_t hash = 0;
         std::string first;
         Entry second; // every entry names its index: a slot without one is free
         bool used() const { return second.index != nullptr; }
     };
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
     using iterator = Slot*;
 
     iterator end() { return nullptr; }
@@ -49,7 +51,7 @@ public:
             Slot& slot = m_slots[i];
             if (!slot.used())
                 return end();
-            if (slot.hash == hash && slot.first == key)
+            if (slot.first == key)
                 return &slot;
         }
     }
@@ -63,7 +65,7 @@ public:
             Slot& slot = m_slots[i];
             if (!slot.used())
                 return end();
-            if (slot.hash == hash && slot.first.size() == size && Hash::wordsOf(slot.first.data(), size) == words)
+            if (slot.first.size() == size && Hash::wordsOf(slot.first.data(), size) == words)
                 return &slot;
         }
     }
@@ -80,7 +82,7 @@ public:
         size_t hole = static_cast<size_t>(at - m_slots.data());
         for (size_t i = (hole + 1) & m_mask; m_slots[i].used(); i = (i + 1) & m_mask) {
             // The slot at i may fill the hole when its home is not after the hole in its run.
-            const size_t home = m_slots[i].hash & m_mask;
+            const size_t home = Hash{}(m_slots[i].first) & m_mask;
             if (((i - home) & m_mask) >= ((i - hole) & m_mask)) {
                 m_slots[hole] = std::move(m_slots[i]);
                 hole = i;
@@ -98,7 +100,6 @@ private:
         Slot& slot = m_slots[i];
         slot.first = std::move(key);
         slot.second = std::move(entry);
-        slot.hash = hash;
     }
 
     void grow() {
@@ -107,7 +108,7 @@ private:
         m_mask = m_slots.size() - 1;
         for (Slot& slot : old)
             if (slot.used())
-                place(slot.hash, std::move(slot.first), std::move(slot.second));
+                place(Hash{}(slot.first), std::move(slot.first), std::move(slot.second));
     }
 
     std::vector<Slot> m_slots;
@@ -214,9 +215,9 @@ NvObjectIndex* NvObjectIndex::imposeHandle(engine::Node& node, NvObjectIndex& in
         return nullptr;
     index.m_handleCode.emplace(key);
     if (it != dict.end())
-        it->second = Entry{&node, &index};
+        it->second = Entry{&node, &index, &node.transform()};
     else
-        dict.emplace(*index.m_handleCode, Entry{&node, &index});
+        dict.emplace(*index.m_handleCode, Entry{&node, &index, &node.transform()});
     index.m_entryWritten = true;
     return &index;
 }
@@ -237,9 +238,9 @@ std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* no
         return std::string_view(handle);
     HandleDict& dict = handleDict();
     if (auto it = dict.find(handle); it != dict.end())
-        it->second = Entry{node, index};
+        it->second = Entry{node, index, &node->transform()};
     else
-        dict.emplace(handle, Entry{node, index});
+        dict.emplace(handle, Entry{node, index, &node->transform()});
     index->m_entryWritten = true;
     return std::string_view(handle);
 }
@@ -258,7 +259,10 @@ engine::Node* NvObjectIndex::findRegisteredHandle(std::optional<std::string_view
     return nullptr;
 }
 
-engine::Node* NvObjectIndex::findPlainHandle(const char* text) {
+namespace {
+// The entry of a plain-ASCII key of up to 16 bytes, byte for byte; null for any other text or an
+// unknown key.
+[[gnu::always_inline]] inline const Entry* findPlainEntry(const char* text) {
     using Hash = HandleDict::Hash;
     const size_t size = std::strlen(text);
     if (size - 1 >= Hash::kShortSize) // empty or long
@@ -267,7 +271,18 @@ engine::Node* NvObjectIndex::findPlainHandle(const char* text) {
     if (!words.ascii())
         return nullptr;
     auto it = handleDict().findShort(size, words);
-    return it != nullptr ? it->second.node.get() : nullptr;
+    return it != nullptr ? &it->second : nullptr;
+}
+} // namespace
+
+engine::Node* NvObjectIndex::findPlainHandle(const char* text) {
+    const Entry* entry = findPlainEntry(text);
+    return entry != nullptr ? entry->node.get() : nullptr;
+}
+
+engine::Transform* NvObjectIndex::findPlainHandleTransform(const char* text) {
+    const Entry* entry = findPlainEntry(text);
+    return entry != nullptr && entry->node ? entry->transform : nullptr;
 }
 
 bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyname) {

@@ -74,6 +74,9 @@ public:
     // non-ASCII text, an unknown key, a dead entry, which stays for findRegisteredHandle to drop);
     // the caller then looks up as usual. Never null text.
     static engine::Node* findPlainHandle(const char* text);
+    // The same, for the transform of the node found, kept in the table beside the node: a move or
+    // a read by handle reaches the transform without reading the node.
+    static engine::Transform* findPlainHandleTransform(const char* text);
     // When a live node is registered under the key: the entry is removed, that node's index loses
     // its handle (it can get a new one), true. Otherwise false and nothing changes.
     static bool detachRegisteredHandle(std::optional<std::string_view> keyname);

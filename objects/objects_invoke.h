@@ -77,13 +77,32 @@ engine::Node& throwOrPrepareObjectLocate(InterfaceRegister::StrZeroTrmt objectSt
 // locator of an entry point's key, match and pattern arguments.
 inline Config::NodeStringMatchMode matchOf(int32_t match) { return static_cast<Config::NodeStringMatchMode>(match); }
 inline Config::NodeGropePattern patternOf(int32_t pattern) { return static_cast<Config::NodeGropePattern>(pattern); }
+// The node itself by a plain handle (NvObjectIndex::findPlainHandle), the path of nearly every
+// call, is found without a further call.
+inline bool isPlainSelfLocator(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
+    return patternOf(gropePattern) == Config::NodeGropePattern::Self && !Config::isWidgetName(matchOf(keyMatch)) &&
+           keyStr.ptr != nullptr;
+}
 inline engine::Node& locate(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern) {
-    // The node itself by a plain handle, the path of nearly every call, without a further call.
-    if (patternOf(gropePattern) == Config::NodeGropePattern::Self && !Config::isWidgetName(matchOf(keyMatch)) &&
-        keyStr.ptr != nullptr)
+    if (isPlainSelfLocator(keyStr, keyMatch, gropePattern))
         if (engine::Node* node = NvObjectIndex::findPlainHandle(keyStr.ptr))
             return *node;
     return throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern));
+}
+// The transform of the live node a plain handle names itself, from the handle table
+// (NvObjectIndex::findPlainHandleTransform); null for any other locator, or when that form finds
+// nothing.
+inline engine::Transform* plainHandleTransform(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch,
+                                               int32_t gropePattern) {
+    return isPlainSelfLocator(keyStr, keyMatch, gropePattern) ? NvObjectIndex::findPlainHandleTransform(keyStr.ptr)
+                                                              : nullptr;
+}
+// locate(...).transform(), the transform of a node found by a plain handle read without the node.
+inline engine::Transform& locateTransform(InterfaceRegister::StrZeroTrmt keyStr, int32_t keyMatch,
+                                          int32_t gropePattern) {
+    if (engine::Transform* transform = plainHandleTransform(keyStr, keyMatch, gropePattern))
+        return *transform;
+    return throwOrPrepareObjectLocate(keyStr, matchOf(keyMatch), patternOf(gropePattern)).transform();
 }
 
 // The part search on a located node (see above); a missing target finds nothing.

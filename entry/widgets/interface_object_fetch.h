@@ -171,23 +171,35 @@ namespace detail {
     InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(s));
     return true;
 }
-} // namespace detail
 
-// The local values of a live node, the common read, in place (reading them cannot fail); any
-// other read through fetchWidgetTransformNative.
-[[gnu::always_inline]] inline InterfaceRegister::NativeBool InterfaceObjectFetch::FetchNodeTransform(
-    StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<FloatVector3D> positionOut,
-    NativeBool positionIsGlobal, TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
-    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
-    engine::Node& node = locate(keyStr, keyMatch, gropePattern);
-    if (positionIsGlobal || rotationIsGlobal || scaleIsGlobal || engine::Object::isMissing(&node))
-        return detail::fetchNodeTransformRead(node, positionOut, bool(positionIsGlobal), rotationOut,
-                                              bool(rotationIsGlobal), scaleOut, bool(scaleIsGlobal));
-    const engine::Transform& t = node.transform();
+// The local values of a live node's transform, in place: reading them cannot fail.
+[[gnu::always_inline]] inline InterfaceRegister::NativeBool fetchLocalTransform(
+    const engine::Transform& t, InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> positionOut,
+    InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> rotationOut,
+    InterfaceRegister::TypeRef<InterfaceRegister::FloatVector3D> scaleOut) {
+    using InterfaceRegister::FloatVector3D;
     InterfaceRegisterUtility::writePtr(positionOut, FloatVector3D::from(t.localPosition()));
     InterfaceRegisterUtility::writePtr(rotationOut, FloatVector3D::from(t.localEulerAngles()));
     InterfaceRegisterUtility::writePtr(scaleOut, FloatVector3D::from(t.localScale()));
     return true;
+}
+} // namespace detail
+
+// The local values of a live node, the common read, in place (for the node itself by a plain
+// handle, its transform from the handle table); any other read through fetchWidgetTransformNative.
+[[gnu::always_inline]] inline InterfaceRegister::NativeBool InterfaceObjectFetch::FetchNodeTransform(
+    StrZeroTrmt keyStr, int32_t keyMatch, int32_t gropePattern, TypeRef<FloatVector3D> positionOut,
+    NativeBool positionIsGlobal, TypeRef<FloatVector3D> rotationOut, NativeBool rotationIsGlobal,
+    TypeRef<FloatVector3D> scaleOut, NativeBool scaleIsGlobal) {
+    const bool local = !positionIsGlobal && !rotationIsGlobal && !scaleIsGlobal;
+    if (local)
+        if (const engine::Transform* t = plainHandleTransform(keyStr, keyMatch, gropePattern))
+            return detail::fetchLocalTransform(*t, positionOut, rotationOut, scaleOut);
+    engine::Node& node = locate(keyStr, keyMatch, gropePattern);
+    if (!local || engine::Object::isMissing(&node))
+        return detail::fetchNodeTransformRead(node, positionOut, bool(positionIsGlobal), rotationOut,
+                                              bool(rotationIsGlobal), scaleOut, bool(scaleIsGlobal));
+    return detail::fetchLocalTransform(node.transform(), positionOut, rotationOut, scaleOut);
 }
 
 } // namespace NativeImplement::ObjectsInvoke

@@ -335,7 +335,7 @@ inline InterfaceRegister::NativeBool InterfaceObjectModify::ModifyNodePosition(S
                                                                                int32_t gropePattern,
                                                                                FloatVector3D position,
                                                                                NativeBool positionIsGlobal) {
-    engine::Transform& t = locate(keyStr, keyMatch, gropePattern).transform();
+    engine::Transform& t = locateTransform(keyStr, keyMatch, gropePattern);
     if (positionIsGlobal)
         t.setPosition(position.toVector3());
     else

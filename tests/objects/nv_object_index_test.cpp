@@ -209,11 +209,13 @@ TEST_F(NvObjectIndexTest, PlainHandleFindsExactlyTheShortPlainKeys) {
         const std::string key = letters.substr(0, size);
         SCOPED_TRACE(key);
         EXPECT_EQ(NvObjectIndex::findPlainHandle(key.c_str()), bySize[size]);
+        EXPECT_EQ(NvObjectIndex::findPlainHandleTransform(key.c_str()), &bySize[size]->transform());
         for (size_t at = 0; at < size; ++at)
             for (char change : {'\x01', '\x20'}) {
                 std::string off = key;
                 off[at] = static_cast<char>(off[at] ^ change);
                 EXPECT_EQ(NvObjectIndex::findPlainHandle(off.c_str()), nullptr) << at;
+                EXPECT_EQ(NvObjectIndex::findPlainHandleTransform(off.c_str()), nullptr) << at;
             }
         EXPECT_EQ(NvObjectIndex::findPlainHandle((key + "x").c_str()), nullptr);
     }
@@ -231,10 +233,17 @@ TEST_F(NvObjectIndexTest, PlainHandleFindsExactlyTheShortPlainKeys) {
     // Gone with its node, found again when another node takes the key.
     Object::destroyImmediate(bySize[5]);
     EXPECT_EQ(NvObjectIndex::findPlainHandle("k-012"), nullptr);
+    EXPECT_EQ(NvObjectIndex::findPlainHandleTransform("k-012"), nullptr);
     Node& again = Node::create("again");
     ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, "k-012"), nullptr);
     EXPECT_EQ(NvObjectIndex::findPlainHandle("k-012"), &again);
+    EXPECT_EQ(NvObjectIndex::findPlainHandleTransform("k-012"), &again.transform());
     EXPECT_EQ(NvObjectIndex::findPlainHandle("k-0123"), bySize[6]);
+
+    // A default handle, issued on first need, finds its node's transform too.
+    Node& issued = Node::create("issued");
+    const std::string handle(*NvObjectIndex::ensureHandleCode(&issued));
+    EXPECT_EQ(NvObjectIndex::findPlainHandleTransform(handle.c_str()), &issued.transform());
 }
 
 // The remembered first component follows the node through every change that can alter it; each

@@ -109,46 +109,46 @@ NvEventListener::~NvEventListener() {
 }
 
 void NvEventListener::listenTriggered(engine::Event<>& target, EventOwner owner, ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventVoid, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventVoid>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenTriggered(engine::Event<bool>& target, EventOwner owner,
                                       ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventBooleanTriggered, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventBooleanTriggered>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenTriggered(engine::Event<float>& target, EventOwner owner,
                                       ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventFloatTriggered, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventFloatTriggered>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenTriggered(engine::Event<double>& target, EventOwner owner,
                                       ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventDoubleTriggered, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventDoubleTriggered>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenChanged(engine::Event<bool>& target, EventOwner owner, ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventBooleanChanged, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventBooleanChanged>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenChanged(engine::Event<float>& target, EventOwner owner,
                                     ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventFloatChanged, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventFloatChanged>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenChanged(engine::Event<std::string>& target, EventOwner owner,
                                     ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventTextChanged, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventTextChanged>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenChangedX(engine::Event<engine::Vector2>& target, EventOwner owner,
                                      ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventVectorChangedX, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventVectorChangedX>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenChangedY(engine::Event<engine::Vector2>& target, EventOwner owner,
                                      ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventVectorChangedY, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventVectorChangedY>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenEndInput(engine::Event<std::string>& target, EventOwner owner,
                                      ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onEventEndTextEdit, std::move(contextArguments));
+    bindRelay<&NvEventListener::onEventEndTextEdit>(target, owner, std::move(contextArguments));
 }
 void NvEventListener::listenSouceObject(engine::Event<engine::Node*>& target, EventOwner owner,
                                         ContextArguments contextArguments) {
-    bindRelay(target, owner, &NvEventListener::onSourceGameObject, std::move(contextArguments));
+    bindRelay<&NvEventListener::onSourceGameObject>(target, owner, std::move(contextArguments));
 }
 
 // Handlers.
@@ -180,7 +180,7 @@ std::vector<NvEventListener::NativeEventHandler> NvEventListener::eventHandlers(
 engine::EventBase* NvEventListener::getListeningTarget(engine::Callable& outMethodInfo,
                                                        ContextArguments& outContextArguments) const {
     outContextArguments = m_listeningContexts;
-    if (m_expectListening == nullptr) {
+    if (!m_expectListening.has_value()) {
         outMethodInfo = engine::Callable();
         return nullptr;
     }

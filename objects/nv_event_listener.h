@@ -151,7 +151,7 @@ public:
     void listenSouceObject(engine::Event<engine::Node*>& target, EventOwner owner, ContextArguments contextArguments);
     template <class T>
     void listenAnyInput(engine::Event<T>& target, EventOwner owner, ContextArguments contextArguments) {
-        bindRelay(target, owner, &NvEventListener::onEventAnyVoid<T>, std::move(contextArguments));
+        bindRelay<&NvEventListener::onEventAnyVoid<T>>(target, owner, std::move(contextArguments));
     }
 
     // Registers action (which must be bound to this listener) as a runtime listener of target,
@@ -184,10 +184,9 @@ public:
 private:
     using HandlerList = std::vector<NativeEventHandler>;
     // registerAction for one of the listener's own relay operations, called without a delegate
-    // of its own in between.
-    template <class... A>
-    void bindRelay(engine::Event<A...>& target, EventOwner owner, void (NvEventListener::*relay)(A...),
-                   ContextArguments contextArguments);
+    // of its own in between (the registered callable holds only the listener's weak reference).
+    template <auto Relay, class... A>
+    void bindRelay(engine::Event<A...>& target, EventOwner owner, ContextArguments contextArguments);
     template <class... A>
     void keepRegistration(engine::Event<A...>& target, EventOwner owner, engine::Delegate<void(A...)> registered,
                           ContextArguments contextArguments);
@@ -218,7 +217,7 @@ private:
 
     std::shared_ptr<HandlerList> m_eventHandlers = std::make_shared<HandlerList>();
     std::optional<double> m_lastTriggerValue;
-    std::unique_ptr<ExpectListenStatus> m_expectListening;
+    std::optional<ExpectListenStatus> m_expectListening;
     ContextArguments m_listeningContexts;
 };
 
@@ -227,7 +226,7 @@ private:
 template <class... A>
 void NvEventListener::registerAction(engine::Event<A...>& target, EventOwner owner,
                                      engine::Delegate<void(A...)> action, ContextArguments contextArguments) {
-    if (!action || action.target() != this || m_expectListening != nullptr)
+    if (!action || action.target() != this || m_expectListening.has_value())
         return;
     // The event keeps its callable until it is unregistered; the callable does nothing once the
     // listener is gone (a firing's snapshot may still hold it).
@@ -239,15 +238,14 @@ void NvEventListener::registerAction(engine::Event<A...>& target, EventOwner own
                      std::move(contextArguments));
 }
 
-template <class... A>
-void NvEventListener::bindRelay(engine::Event<A...>& target, EventOwner owner, void (NvEventListener::*relay)(A...),
-                                ContextArguments contextArguments) {
-    if (m_expectListening != nullptr)
+template <auto Relay, class... A>
+void NvEventListener::bindRelay(engine::Event<A...>& target, EventOwner owner, ContextArguments contextArguments) {
+    if (m_expectListening.has_value())
         return;
     keepRegistration(target, owner,
-                     engine::Delegate<void(A...)>([self = engine::WeakRef<NvEventListener>(this), relay](A... args) {
+                     engine::Delegate<void(A...)>([self = engine::WeakRef<NvEventListener>(this)](A... args) {
                          if (NvEventListener* listener = self.get())
-                             (listener->*relay)(args...);
+                             (listener->*Relay)(args...);
                      }),
                      std::move(contextArguments));
 }
@@ -256,8 +254,8 @@ template <class... A>
 void NvEventListener::keepRegistration(engine::Event<A...>& target, EventOwner owner,
                                        engine::Delegate<void(A...)> registered, ContextArguments contextArguments) {
     const engine::EventBase::ListenerId id = target.addListener(registered);
-    m_expectListening = std::make_unique<ExpectListenStatus>(target, owner, engine::Callable(std::move(registered)), id,
-                                                             &NvEventListener::unregisterFrom<A...>);
+    m_expectListening.emplace(target, owner, engine::Callable(std::move(registered)), id,
+                              &NvEventListener::unregisterFrom<A...>);
     m_listeningContexts = std::move(contextArguments);
     m_lastTriggerValue.reset();
 }

@@ -11,21 +11,26 @@ bool NvGropeRoot::Append(NodeGropePattern gropePattern, engine::Node* target) {
         return false;
     if (gropePattern == NodeGropePattern::Self)
         return target == &node();
-    m_gropeList[gropePattern].emplace_back(target);
+    if (m_entries.empty())
+        m_entries.reserve(4);
+    m_entries.push_back({gropePattern, target});
     return true;
 }
 
 NvGropeRoot::NodeList NvGropeRoot::gropeObjects(NodeGropePattern gropePattern) const {
+    NodeList out;
     if (gropePattern == NodeGropePattern::Self)
-        return {};
-    auto it = m_gropeList.find(gropePattern);
-    return it == m_gropeList.end() ? NodeList{} : it->second;
+        return out;
+    for (const Entry& entry : m_entries)
+        if (entry.pattern == gropePattern)
+            out.push_back(entry.node);
+    return out;
 }
 
 engine::Node* NvGropeRoot::gropeObject(NodeGropePattern gropePattern) const {
-    auto it = m_gropeList.find(gropePattern);
-    if (it != m_gropeList.end() && !it->second.empty())
-        return it->second.front().get();
+    for (const Entry& entry : m_entries)
+        if (entry.pattern == gropePattern)
+            return entry.node.get();
     return gropePattern == NodeGropePattern::MountTrunk ? &node() : nullptr;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/engine/component.h"
 #include "platform/engine/node.h"
 
-#include <unordered_map>
 #include <vector>
 
 class NvGropeRoot final : public engine::Component {
@@ -35,5 +34,10 @@ public:
     engine::Node* gropeObject(Config::NodeGropePattern gropePattern) const;
 
 private:
-    std::unordered_map<Config::NodeGropePattern, NodeList> m_gropeList;
+    // Every registration in order; a widget has a handful, so a pattern's nodes are found by a walk.
+    struct Entry {
+        Config::NodeGropePattern pattern;
+        engine::WeakRef<engine::Node> node;
+    };
+    std::vector<Entry> m_entries;
 };

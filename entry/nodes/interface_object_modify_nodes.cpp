@@ -116,7 +116,7 @@ NativeBool InterfaceObjectModify::ModifyNodeRemoveComponent(StrZeroTrmt keyStr, 
         return true;
     const NativeText codeText = ToText(componentCode);
     const std::string_view code = *codeText;
-    const std::vector<engine::Component*> components = node.components();
+    const std::vector<engine::Component*> components(node.components().begin(), node.components().end());
     for (engine::Component* component : components) {
         if (engine::Object::isMissing(component) || component->type().name() != code)
             continue;

@@ -250,13 +250,18 @@ Callable::Callable(Delegate<R(A...)> delegate) {
     static_assert(std::is_void_v<R> || Boxable<R>, "a return type without boxing cannot be called dynamically");
     if (!delegate)
         return;
-    auto impl = std::make_shared<Impl>();
+    // The delegate is kept in the same block as the signature; the invoker only points at it.
+    struct Held : Impl {
+        Delegate<R(A...)> delegate;
+    };
+    auto impl = std::make_shared<Held>();
     impl->returnType = &typeOf<std::remove_cvref_t<R>>();
     impl->parameters = {detail::parameterOf<A>()...};
     impl->identity = delegate.identity();
     impl->target = WeakRef<Object>(delegate.target());
-    impl->invoke = [d = std::move(delegate)](std::span<const BoxedValue> args) {
-        return detail::callUnboxed<R, A...>(d, args, std::index_sequence_for<A...>{});
+    impl->delegate = std::move(delegate);
+    impl->invoke = [d = &impl->delegate](std::span<const BoxedValue> args) {
+        return detail::callUnboxed<R, A...>(*d, args, std::index_sequence_for<A...>{});
     };
     m_impl = std::move(impl);
 }

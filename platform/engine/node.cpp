@@ -452,7 +452,7 @@ void Node::destroyNow() {
         children.swap(n.m_children);
         for (Node* c : children)
             self(self, *c);
-        std::vector<Component*> components;
+        ComponentList components;
         components.swap(n.m_components);
         n.m_cachedComponent = nullptr;
         for (auto it = components.rbegin(); it != components.rend(); ++it) {

@@ -80,8 +80,9 @@ public:
     void setStatic(bool value) { m_isStatic = value; }
 
     // Components.
+    using ComponentList = std::vector<Component*, detail::SceneAllocator<Component*>>;
     Transform& transform() const { return *m_transform; }
-    const std::vector<Component*>& components() const { return m_components; }
+    const ComponentList& components() const { return m_components; }
     int componentCount() const { return static_cast<int>(m_components.size()); }
 
     // Adds a component of class T (default-constructed) and returns it; the components it requires
@@ -171,8 +172,8 @@ private:
         else
             return dynamic_cast<T*>(c);
     }
-    template <class T>
-    static std::vector<T*> castAll(const std::vector<Component*>& all) {
+    template <class T, class List>
+    static std::vector<T*> castAll(const List& all) {
         std::vector<T*> out; // most asks find none or one: no room made before a match
         for (Component* c : all)
             if (T* t = castIf<T>(c))
@@ -186,7 +187,7 @@ private:
     Scene* m_scene = nullptr; // set on roots only; children answer their root's
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
-    std::vector<Component*> m_components;
+    ComponentList m_components;
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;

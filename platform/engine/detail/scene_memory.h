@@ -26,4 +26,16 @@ struct SceneMemory {
     }
 };
 
+// A standard allocator over the same blocks, for the small lists scene objects keep.
+template <class T>
+struct SceneAllocator {
+    using value_type = T;
+    SceneAllocator() = default;
+    template <class U>
+    SceneAllocator(const SceneAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(takeSceneBlock(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { giveSceneBlock(block, n * sizeof(T)); }
+    friend bool operator==(SceneAllocator, SceneAllocator) { return true; }
+};
+
 } // namespace engine::detail

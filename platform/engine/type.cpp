@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <map>
 
@@ -64,8 +63,11 @@ void Type::resolve() const {
     m_base = m_baseGetter ? &m_baseGetter() : nullptr;
     if (m_base == this)
         throw TypeRegistrationError(fmt::format("type '{0}' names itself as its base", m_fullName));
-    if (m_base)
-        m_interfaces = m_base->interfaces();
+    if (m_base) {
+        m_interfaces = m_base->interfaces(); // resolves the base
+        m_lineage = m_base->m_lineage;
+    }
+    m_lineage.push_back(this);
     for (TypeGetter get : m_interfaceGetters) {
         const Type& itf = get();
         auto add = [this](const Type* t) {
@@ -87,43 +89,23 @@ void Type::resolve() const {
 }
 
 bool Type::isSubclassOf(const Type& other) const {
-    // Component lookups run this for every component they pass: the resolved check stays inline.
-    for (const Type* t = this;;) {
-        if (!t->m_resolved)
-            t->resolve();
-        t = t->m_base;
-        if (t == nullptr)
-            return false;
-        if (t == &other)
-            return true;
-    }
+    // Component lookups run this for every component they pass: one look into the chain.
+    if (!m_resolved)
+        resolve();
+    if (!other.m_resolved)
+        other.resolve();
+    const std::size_t depth = other.m_lineage.size() - 1;
+    return depth + 1 < m_lineage.size() && m_lineage[depth] == &other;
 }
 
 bool Type::isAssignableFrom(const Type& other) const {
-    if (&other == this)
+    if (&other == this || other.isSubclassOf(*this))
         return true;
-    // Component lookups ask this for every component they pass, over and over for the same pairs.
-    // Types live for the process and their relations never change, so answers are kept in a small
-    // direct-mapped table per thread.
-    struct Answer {
-        const Type* target = nullptr;
-        const Type* from = nullptr;
-        bool assignable = false;
-    };
-    thread_local std::array<Answer, 256> answers;
-    const auto key = reinterpret_cast<uintptr_t>(this) * 31u + reinterpret_cast<uintptr_t>(&other);
-    Answer& answer = answers[(key >> 4) & 255u];
-    if (answer.target == this && answer.from == &other)
-        return answer.assignable;
-    bool assignable = other.isSubclassOf(*this);
-    if (!assignable && isInterface())
+    if (isInterface())
         for (const Type* itf : other.interfaces())
-            if (itf == this) {
-                assignable = true;
-                break;
-            }
-    answer = {this, &other, assignable};
-    return assignable;
+            if (itf == this)
+                return true;
+    return false;
 }
 
 bool Type::isEngineObject() const { return Object::staticType().isAssignableFrom(*this); }

@@ -186,6 +186,9 @@ private:
     // Resolved on first use (the getters may name types not built yet at define time).
     mutable bool m_resolved = false;
     mutable const Type* m_base = nullptr;
+    // The base chain from the root class down to this type itself: a type derives from the one at
+    // its depth of this chain, if any.
+    mutable std::vector<const Type*> m_lineage;
     mutable std::vector<const Type*> m_interfaces;
     mutable std::vector<const Type*> m_required;
     mutable std::vector<std::unique_ptr<TypeExtension>> m_extensions;

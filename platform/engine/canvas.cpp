@@ -354,6 +354,8 @@ void GraphicRaycaster::copyTo(Component& clone, const CloneMap&) const {
 
 float CanvasGroup::effectiveAlpha(const Node& node) {
     float alpha = 1.0f;
+    if (!anyExists())
+        return alpha;
     for (const Node* n = &node; n != nullptr; n = n->parent()) {
         bool stop = false;
         for (CanvasGroup* g : n->getComponents<CanvasGroup>()) {

@@ -219,9 +219,16 @@ public:
     // The product of the enabled groups' alphas from node upwards, up to and including the first
     // group that ignores its parents.
     static float effectiveAlpha(const Node& node);
+    // Whether any canvas group exists (made and not yet freed): the walks up for groups are
+    // needed only then.
+    static bool anyExists() { return s_count != 0; }
     void copyTo(Component& clone, const CloneMap& remap) const override;
 
+    CanvasGroup() { ++s_count; }
+    ~CanvasGroup() override { --s_count; }
+
 private:
+    static inline int s_count = 0;
     float m_alpha = 1.0f;
     bool m_interactable = true;
     bool m_blocksRaycasts = true;

@@ -32,6 +32,8 @@ void Selectable::setInteractable(bool value) {
 bool Selectable::isInteractable() const {
     if (!m_interactable)
         return false;
+    if (!CanvasGroup::anyExists())
+        return true;
     for (const Node* n = &node(); n != nullptr; n = n->parent()) {
         bool stop = false;
         for (CanvasGroup* group : n->getComponents<CanvasGroup>()) {

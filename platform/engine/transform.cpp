@@ -72,6 +72,16 @@ void Transform::announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize)
     }
 }
 
+bool Transform::sizeChangeHeard() const {
+    const Node& n = node();
+    if (!n.children().empty())
+        return true;
+    for (Component* c : n.components())
+        if (c->asBehaviour() != nullptr)
+            return true;
+    return false;
+}
+
 Vector2 Transform::rectSize() const {
     if (!m_isRect)
         return Vector2::zero();
@@ -196,25 +206,30 @@ Rect RectTransform::rect() const {
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
+template <class Change>
+void RectTransform::changeRect(Change change) {
+    if (!sizeChangeHeard()) {
+        change();
+        return;
+    }
+    const Vector2 old = rectSize();
+    change();
+    announceSizeChangeFrom(old);
+}
+
 void RectTransform::setAnchorMin(Vector2 v) {
     ++m_settingWrites;
-    const Vector2 old = rectSize();
-    m_anchorMin = v;
-    announceSizeChangeFrom(old);
+    changeRect([&] { m_anchorMin = v; });
 }
 
 void RectTransform::setAnchorMax(Vector2 v) {
     ++m_settingWrites;
-    const Vector2 old = rectSize();
-    m_anchorMax = v;
-    announceSizeChangeFrom(old);
+    changeRect([&] { m_anchorMax = v; });
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
     ++m_settingWrites;
-    const Vector2 old = rectSize();
-    m_sizeDelta = v;
-    announceSizeChangeFrom(old);
+    changeRect([&] { m_sizeDelta = v; });
 }
 
 Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - Vector2::scale(m_sizeDelta, m_pivot); }
@@ -224,19 +239,19 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
-    const Vector2 old = rectSize();
-    const Vector2 delta = v - offsetMin();
-    m_sizeDelta -= delta;
-    m_anchoredPosition += Vector2::scale(delta, Vector2::one() - m_pivot);
-    announceSizeChangeFrom(old);
+    changeRect([&] {
+        const Vector2 delta = v - offsetMin();
+        m_sizeDelta -= delta;
+        m_anchoredPosition += Vector2::scale(delta, Vector2::one() - m_pivot);
+    });
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
-    const Vector2 old = rectSize();
-    const Vector2 delta = v - offsetMax();
-    m_sizeDelta += delta;
-    m_anchoredPosition += Vector2::scale(delta, m_pivot);
-    announceSizeChangeFrom(old);
+    changeRect([&] {
+        const Vector2 delta = v - offsetMax();
+        m_sizeDelta += delta;
+        m_anchoredPosition += Vector2::scale(delta, m_pivot);
+    });
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {

@@ -129,6 +129,9 @@ private:
     // The rectangle children of node whose size follows node's change from oldSize to newSize,
     // depth-first; a child whose size stays is left out with its subtree.
     static void announceToChildren(Node& node, Vector2 oldSize, Vector2 newSize);
+    // Whether an announcement of this node's size reaches anyone: a behaviour on the node or a
+    // child. A node without either need not be measured around a change.
+    bool sizeChangeHeard() const;
     Vector2 anchorReference(const Rect& parentRect) const;
     // The rectangle form's local position, and setting it (the write counted by the caller).
     Vector3 rectLocalPosition() const;
@@ -210,6 +213,9 @@ public:
 private:
     friend class Node;
     RectTransform() = default;
+    // Runs change, which sets the rectangle's values, and announces a change of its size.
+    template <class Change>
+    void changeRect(Change change);
 };
 
 } // namespace engine

@@ -94,6 +94,31 @@ TEST_F(NodeHooksTest, SizeChangesReachTheNodeAndTheDescendantsWhoseSizeFollows) 
     EXPECT_EQ(p->resized, 2);
 }
 
+TEST_F(NodeHooksTest, ANodeWithoutBehavioursPassesEachSizeChangeToItsChildren) {
+    struct Setter {
+        const char* name;
+        void (*apply)(RectTransform&);
+    };
+    const Setter setters[] = {
+        {"anchor min", [](RectTransform& r) { r.setAnchorMin({0.25f, 0}); }},
+        {"anchor max", [](RectTransform& r) { r.setAnchorMax({0.75f, 1}); }},
+        {"size delta", [](RectTransform& r) { r.setSizeDelta({30, 10}); }},
+        {"offset min", [](RectTransform& r) { r.setOffsetMin({-40, 0}); }},
+        {"offset max", [](RectTransform& r) { r.setOffsetMax({40, 0}); }},
+    };
+    RectTransform& root = rectNode("root", {0, 0}, {100, 100});
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        RectTransform& silent = rectNode("silent", &root.node(), {0, 0}, {20, 20});
+        RectTransform& child = rectNode("child", &silent.node(), {0, 0}, {0, 0});
+        child.setAnchorMax({1, 1});
+        Listener* l = child.node().addComponent<Listener>();
+        setter.apply(silent);
+        EXPECT_EQ(l->resized, 1);
+        Object::destroyImmediate(&silent.node());
+    }
+}
+
 TEST_F(NodeHooksTest, ANewParentOfAnotherSizeResizesAStretchedChild) {
     RectTransform& small = rectNode("small", {0, 0}, {10, 10});
     RectTransform& large = rectNode("large", {0, 0}, {50, 50});

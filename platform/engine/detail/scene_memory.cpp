@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestBlock = 2048;
-constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+constexpr std::size_t kChunkBytes = 256 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -36,29 +36,14 @@ constinit Pool s_pool;
 
 std::size_t sizeClass(std::size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
 
-// A chunk is mapped aligned to its size, so that the kernel can back it with one huge page, and is
-// populated at once: objects made in it then touch memory that is already there, where a page
-// fault on each new page of a scene's first objects would cost more than making them.
+// A chunk is populated as it is mapped: the objects made in it then touch memory that is already
+// there, where a page fault on each new page would cost more than making the objects.
 char* mapChunk() {
-    const std::size_t span = 2 * kChunkBytes;
-    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* chunk =
+        mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (chunk == MAP_FAILED)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~std::uintptr_t(kChunkBytes - 1);
-    if (aligned != start)
-        munmap(mapped, aligned - start);
-    if (const std::uintptr_t tail = start + span - (aligned + kChunkBytes); tail != 0)
-        munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
-    char* chunk = reinterpret_cast<char*>(aligned);
-    // Advice only: a kernel without huge pages or populating leaves the pages to come on first use.
-#ifdef MADV_HUGEPAGE
-    madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
-#endif
-    return chunk;
+    return static_cast<char*>(chunk);
 }
 
 void* carve(std::size_t bytes) {

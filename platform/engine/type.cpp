@@ -98,7 +98,7 @@ bool Type::isSubclassOf(const Type& other) const {
     return depth + 1 < m_lineage.size() && m_lineage[depth] == &other;
 }
 
-bool Type::isAssignableFrom(const Type& other) const {
+bool Type::isAssignableFromResolving(const Type& other) const {
     if (&other == this || other.isSubclassOf(*this))
         return true;
     if (isInterface())

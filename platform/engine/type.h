@@ -136,7 +136,18 @@ public:
     // Relations. isAssignableFrom(other): a value of class `other` can be used as this type: the same
     // type, a base of it, or an interface it implements. isSubclassOf: strictly derived (base chain,
     // not the type itself, not interfaces).
-    bool isAssignableFrom(const Type& other) const;
+    bool isAssignableFrom(const Type& other) const {
+        // Component adds and lookups ask this for every class they pass: a base (or the type
+        // itself) is found inline at its depth of the other's chain once both are resolved.
+        if (m_resolved && other.m_resolved) {
+            const std::size_t depth = m_lineage.size() - 1;
+            if (depth < other.m_lineage.size() && other.m_lineage[depth] == this)
+                return true;
+            if (!isInterface())
+                return false;
+        }
+        return isAssignableFromResolving(other);
+    }
     bool isAssignableTo(const Type& target) const { return target.isAssignableFrom(*this); }
     bool isSubclassOf(const Type& other) const;
     bool isEngineObject() const; // assignable to engine::Object
@@ -173,6 +184,7 @@ public:
 private:
     Type() = default;
     void resolve() const;
+    bool isAssignableFromResolving(const Type& other) const;
 
     std::string m_name;
     std::string m_fullName;

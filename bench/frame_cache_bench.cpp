@@ -61,7 +61,7 @@ BENCHMARK(BM_MallocFree)->Arg(100000);
 
 } // namespace
 
-// The limit leaves room for a loaded machine (measured 0.55-0.66); the goal is 0.5.
+// The limit leaves room for a loaded machine (measured 0.32-0.53); the goal is 0.5.
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(argc, argv, {{"BM_HostTextBuffers/100000", "BM_MallocFree/100000", 1.0}});
 }

@@ -169,7 +169,8 @@ struct EntryPoint<Family, Name, Method, MaskedArgument, Dispatch> {
 
     // The registration is checked before the running mark is set, so that a call whose function
     // inlines needs no frame of its own; a call before registration is marked on its cold path.
-    static R call(Args... args) noexcept {
+    // Each starts a cache line, so that a short one is fetched in one piece.
+    [[gnu::aligned(64)]] static R call(Args... args) noexcept {
         auto* implement = Family::s_implement.get();
         if (implement == nullptr) [[unlikely]]
             return notRegistered(args...);

@@ -149,17 +149,19 @@ BENCHMARK_CAPTURE(BM_Path, button_lean, "bench.button", 0)->Iterations(5);
 
 } // namespace
 
-// The limits leave room for a loaded machine, where the lean baselines, which stay in cache, keep
-// their speed better than the host's paths; the goals are 1.3 for the trivial entry point, 2 for the
-// by-handle paths, 5 for the creation and 2 for the button (about 6 us).
+// The limits leave room for a loaded machine, where the lean baselines, whose records are small and
+// close together, keep their speed better than the host's paths (quiet-machine ratios: trivial 1.5-1.6,
+// move 1.6-1.9, fetch 1.9-2.4, colour 1.9-2.0 with passes up to 5.4 while the memory is contended,
+// creation 3.1-6, button 1.1-2.6); the goals are 1.3 for the trivial entry point, 2 for the by-handle
+// paths, 5 for the creation and about 6 us a button.
 int main(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
-        {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 3.0},
-         {"BM_Turns/move/host", "BM_Turns/move/lean", 12},
-         {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 25},
-         {"BM_Turns/color/host", "BM_Turns/color/lean", 25},
+        {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 2.5},
+         {"BM_Turns/move/host", "BM_Turns/move/lean", 5},
+         {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 6},
+         {"BM_Turns/color/host", "BM_Turns/color/lean", 8},
          {"BM_Turns/create/iterations:10/host", "BM_Turns/create/iterations:10/lean", 15},
-         {"BM_Turns/button/iterations:5/host", "BM_Turns/button/iterations:5/lean", 8}},
+         {"BM_Turns/button/iterations:5/host", "BM_Turns/button/iterations:5/lean", 5}},
         nh::bench::Repetition::Fastest);
 }

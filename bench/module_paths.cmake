@@ -8,7 +8,9 @@ if(TARGET nh_test_boundary)
     OUTPUT_NAME benchmodule
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/module
     C_VISIBILITY_PRESET hidden)
-  nh_bench(nh_bench_module_paths ${CMAKE_CURRENT_LIST_DIR}/module_paths_bench.cpp DEPS nh_entry nh_test_boundary)
-  target_compile_definitions(nh_bench_module_paths PRIVATE NH_BENCH_MODULE="$<TARGET_FILE:nh_bench_module>")
+  # The host's code in a shared library, as in the runner, so that the module calls it from as near.
+  nh_bench(nh_bench_module_paths ${CMAKE_CURRENT_LIST_DIR}/module_paths_bench.cpp DEPS nh_entry nh_test_boundary
+           IN_LIBRARY)
+  target_compile_definitions(nh_bench_module_paths_code PRIVATE NH_BENCH_MODULE="$<TARGET_FILE:nh_bench_module>")
   add_dependencies(nh_bench_module_paths nh_bench_module)
 endif()

@@ -5,7 +5,9 @@
 // FetchNodeTransform and ModifyGraphicColor by handle over 10,000 nodes against a probe and 3
 // floats written, 9 read or 4 bytes written; CreateEmptyObject against a node record allocated and
 // entered; CreateImageButton under a root canvas against as many records made and entered as the
-// button has nodes and components. The checks take host and baseline in alternating passes.
+// button has nodes and components. The checks take host and baseline in alternating passes. The
+// program's code and the host's lie in a shared library, as the runner's do, so the module calls
+// the host from as near as a module run by the runner does.
 
 #include "bench/support/open_host.h"
 #include "bench/support/ratio_main.h"
@@ -150,14 +152,14 @@ BENCHMARK_CAPTURE(BM_Path, button_lean, "bench.button", 0)->Iterations(5);
 } // namespace
 
 // The limits leave room for a loaded machine, where the lean baselines, whose records are small and
-// close together, keep their speed better than the host's paths (quiet-machine ratios: trivial 1.5-1.6,
+// close together, keep their speed better than the host's paths (quiet-machine ratios: trivial 1.0-1.06,
 // move 1.6-1.9, fetch 1.9-2.4, colour 1.9-2.0 with passes up to 5.4 while the memory is contended,
 // creation 3.1-6, button 1.1-2.6); the goals are 1.3 for the trivial entry point, 2 for the by-handle
 // paths, 5 for the creation and about 6 us a button.
-int main(int argc, char** argv) {
+extern "C" int nhProgramMain(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
-        {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 2.5},
+        {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 1.3},
          {"BM_Turns/move/host", "BM_Turns/move/lean", 5},
          {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 6},
          {"BM_Turns/color/host", "BM_Turns/color/lean", 8},

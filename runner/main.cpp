@@ -434,7 +434,8 @@ int runExitCode(const Options& options, int applicationCode, bool applicationQui
 
 } // namespace
 
-int main(int argc, char** argv) {
+// The runner's main, called by the executable beside the host's library.
+extern "C" int nhProgramMain(int argc, char** argv) {
     Options options;
     if (const int parsed = parseOptions(argc, argv, options); parsed != 0)
         return parsed == 2 ? kExitClean : kExitNotStarted;

@@ -202,13 +202,18 @@ static int64_t benchSetup(int32_t count) {
 static int32_t leanAdd(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 static AddFn volatile s_leanAdd = leanAdd;
 
-static int64_t benchTrivial(int32_t host) {
-    AddFn add = host ? s_add : s_leanAdd;
+/* Each side calls from a call site of its own, as a module's own code would: an indirect call that
+ * alternates between two targets is predicted worse for one of them (1.5-1.6 times as slow). */
+static inline int64_t trivialThrough(AddFn add) {
     int32_t sum = 0;
     for (int32_t i = 0; i < s_count; ++i)
         sum = add(sum, i);
     return sum;
 }
+static __attribute__((noinline)) int64_t trivialHost(void) { return trivialThrough(s_add); }
+static __attribute__((noinline)) int64_t trivialLean(void) { return trivialThrough(s_leanAdd); }
+
+static int64_t benchTrivial(int32_t host) { return host ? trivialHost() : trivialLean(); }
 
 static int64_t benchMove(int32_t host) {
     static float s_x = 0;

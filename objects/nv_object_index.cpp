@@ -2,89 +2,93 @@
 
 #include "assets/native_asset_manager.h"
 
+#include "platform/engine/graphic.h"
 #include "util/text_key_map.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 // An entry names the index that registered it, so that only that index's teardown removes it
-// (the pointer is compared, never followed), and keeps the node's transform, which is the node's
-// for its whole life, so that a by-handle move or read reaches it without reading the node first.
+// (the pointer is compared, never followed). An entry leaves the table when its index is torn
+// down, and an index is torn down before its node is freed (with its node, or alone), so the node
+// of an entry in the table is alive: a lookup needs no liveness check. The entry also keeps the
+// node's transform, which is the node's for its whole life, so that a by-handle move or read
+// reaches it without reading the node first, and the node's first graphic once asked for, while no
+// object is destroyed (engine::Object::destroyedCount()): components are only ever appended to a
+// node or destroyed, so the first graphic stays the first until something is destroyed, and a
+// by-handle colour change reaches it without reading the node and its index.
 struct Entry {
-    engine::WeakRef<engine::Node> node;
+    engine::Node* node = nullptr;
     const NvObjectIndex* index = nullptr;
     engine::Transform* transform = nullptr;
+    engine::Graphic* graphic = nullptr;
+    // The destroyed count when graphic was found; never reached while no graphic is kept.
+    uint64_t graphicAt = ~uint64_t{0};
 };
 
-// Handle texts to entries, open addressing with linear probing: each slot keeps its key (short
-// handles stay inside the string) beside its entry, so a lookup reads one slot, one cache line; a
-// short key is compared by the words its hash read, a long one as a text. An erase shifts the rest
-// of its run back, so there are no tombstones. A slot pointer is the iterator; null is the end. It
-// stays valid until the next emplace or erase.
+// Handle texts to entries. Keys of up to Hash::kShortSize bytes (every handle the host issues)
+// live in a flat table, open addressing with linear probing: each slot keeps its key as the
+// length and the two words its hash reads (between keys of one length, equal words mean equal
+// texts) beside its entry, so a lookup reads one slot, one cache line. An erase shifts the rest of
+// its run back, so there are no tombstones. Longer keys live in a map of their own.
 class HandleDict {
 public:
     using Hash = SystemUtility::ShortTextHash;
-    struct alignas(64) Slot {
-        std::string first;
-        Entry second; // every entry names its index: a slot without one is free
-        bool used() const { return second.index != nullptr; }
-    };
-    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
-    using iterator = Slot*;
 
-    iterator end() { return nullptr; }
-    size_t size() const { return m_count; }
+    size_t size() const { return m_count + (m_long != nullptr ? m_long->size() : 0); }
 
-    iterator find(std::string_view key) {
-        if (key.size() <= Hash::kShortSize)
-            return findShort(key.size(), Hash::wordsOf(key.data(), key.size()));
-        if (m_count == 0)
-            return end();
-        const uint64_t hash = Hash{}(key);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.used())
-                return end();
-            if (slot.first == key)
-                return &slot;
+    // The entry of the key; null when the key is not in the table. It stays valid until the next
+    // emplace or erase.
+    Entry* find(std::string_view key) {
+        if (key.size() <= Hash::kShortSize) {
+            Slot* slot = findShort(key.size(), Hash::wordsOf(key.data(), key.size()));
+            return slot != nullptr ? &slot->entry : nullptr;
         }
+        if (m_long == nullptr)
+            return nullptr;
+        auto it = m_long->find(key);
+        return it != m_long->end() ? &it->second : nullptr;
     }
 
-    // The slot of a key of up to Hash::kShortSize bytes, given by its length and words.
-    [[gnu::always_inline]] iterator findShort(size_t size, Hash::Words words) {
-        if (m_count == 0)
-            return end();
-        const uint64_t hash = Hash::mix(words, size);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.used())
-                return end();
-            if (slot.first.size() == size && Hash::wordsOf(slot.first.data(), size) == words)
-                return &slot;
-        }
+    // The entry of a key of up to Hash::kShortSize bytes, given by its length and words.
+    [[gnu::always_inline]] Entry* findShortEntry(size_t size, Hash::Words words) {
+        Slot* slot = findShort(size, words);
+        return slot != nullptr ? &slot->entry : nullptr;
     }
 
     // The key must not be in the table.
     void emplace(std::string_view key, Entry entry) {
+        if (key.size() > Hash::kShortSize) {
+            if (m_long == nullptr)
+                m_long = std::make_unique<SystemUtility::TextKeyMap<Entry>>();
+            m_long->emplace(std::string(key), entry);
+            return;
+        }
         if ((m_count + 1) * 2 > m_slots.size())
             grow();
-        place(Hash{}(key), std::string(key), std::move(entry));
+        place(Slot{Hash::wordsOf(key.data(), key.size()), static_cast<uint32_t>(key.size()), entry});
         ++m_count;
     }
 
-    void erase(iterator at) {
-        size_t hole = static_cast<size_t>(at - m_slots.data());
+    // The key must be in the table.
+    void erase(std::string_view key) {
+        if (key.size() > Hash::kShortSize) {
+            m_long->erase(m_long->find(key));
+            return;
+        }
+        size_t hole = static_cast<size_t>(findShort(key.size(), Hash::wordsOf(key.data(), key.size())) - m_slots.data());
         for (size_t i = (hole + 1) & m_mask; m_slots[i].used(); i = (i + 1) & m_mask) {
             // The slot at i may fill the hole when its home is not after the hole in its run.
-            const size_t home = Hash{}(m_slots[i].first) & m_mask;
+            const size_t home = m_slots[i].hash() & m_mask;
             if (((i - home) & m_mask) >= ((i - hole) & m_mask)) {
-                m_slots[hole] = std::move(m_slots[i]);
+                m_slots[hole] = m_slots[i];
                 hole = i;
             }
         }
@@ -93,27 +97,48 @@ public:
     }
 
 private:
-    void place(uint64_t hash, std::string key, Entry entry) {
-        size_t i = hash & m_mask;
+    struct alignas(64) Slot {
+        Hash::Words words;
+        uint32_t size = 0;
+        Entry entry; // every entry names its index: a slot without one is free
+        bool used() const { return entry.index != nullptr; }
+        size_t hash() const { return Hash::mix(words, size); }
+    };
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+
+    [[gnu::always_inline]] Slot* findShort(size_t size, Hash::Words words) {
+        if (m_count == 0)
+            return nullptr;
+        for (size_t i = Hash::mix(words, size) & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used())
+                return nullptr;
+            if (slot.size == size && slot.words == words)
+                return &slot;
+        }
+    }
+
+    void place(const Slot& from) {
+        size_t i = from.hash() & m_mask;
         while (m_slots[i].used())
             i = (i + 1) & m_mask;
-        Slot& slot = m_slots[i];
-        slot.first = std::move(key);
-        slot.second = std::move(entry);
+        m_slots[i] = from;
     }
 
     void grow() {
         std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (Slot& slot : old)
+        for (const Slot& slot : old)
             if (slot.used())
-                place(Hash{}(slot.first), std::move(slot.first), std::move(slot.second));
+                place(slot);
     }
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
     size_t m_count = 0;
+    // Made with the first long key (the table itself is made before any code runs).
+    std::unique_ptr<SystemUtility::TextKeyMap<Entry>> m_long;
 };
 
 // Made before any code runs and never destroyed: indexes torn down while the process exits still
@@ -147,18 +172,6 @@ private:
     size_t m_size = 0;
 };
 
-HandleDict::iterator findLive(std::optional<std::string_view> keyname) {
-    HandleDict& dict = handleDict();
-    if (!keyname)
-        return dict.end();
-    auto it = dict.find(*keyname);
-    if (it != dict.end() && !it->second.node) {
-        dict.erase(it);
-        return dict.end();
-    }
-    return it;
-}
-
 // A new index for a node that has none, kept in its cached-component slot; null when the node
 // refuses it.
 NvObjectIndex* addIndex(engine::Node& node) {
@@ -173,9 +186,8 @@ NvObjectIndex::~NvObjectIndex() {
     if (!m_handleCode)
         return;
     HandleDict& dict = handleDict();
-    auto it = dict.find(*m_handleCode);
-    if (it != dict.end() && it->second.index == this)
-        dict.erase(it);
+    if (const Entry* entry = dict.find(*m_handleCode); entry != nullptr && entry->index == this)
+        dict.erase(*m_handleCode);
 }
 
 NvObjectIndex* NvObjectIndex::of(engine::Node& node) {
@@ -210,12 +222,12 @@ NvObjectIndex* NvObjectIndex::specifyHandleCode(engine::Node* node, std::optiona
 
 NvObjectIndex* NvObjectIndex::imposeHandle(engine::Node& node, NvObjectIndex& index, std::string_view key) {
     HandleDict& dict = handleDict();
-    auto it = findLive(key);
-    if (it != dict.end() && it->second.node.get() != &node)
+    Entry* entry = dict.find(key);
+    if (entry != nullptr && entry->node != &node)
         return nullptr;
     index.m_handleCode.emplace(key);
-    if (it != dict.end())
-        it->second = Entry{&node, &index, &node.transform()};
+    if (entry != nullptr)
+        *entry = Entry{&node, &index, &node.transform()};
     else
         dict.emplace(*index.m_handleCode, Entry{&node, &index, &node.transform()});
     index.m_entryWritten = true;
@@ -237,32 +249,25 @@ std::optional<std::string_view> NvObjectIndex::ensureHandleCode(engine::Node* no
     if (index->m_entryWritten)
         return std::string_view(handle);
     HandleDict& dict = handleDict();
-    if (auto it = dict.find(handle); it != dict.end())
-        it->second = Entry{node, index, &node->transform()};
+    if (Entry* entry = dict.find(handle))
+        *entry = Entry{node, index, &node->transform()};
     else
         dict.emplace(handle, Entry{node, index, &node->transform()});
     index->m_entryWritten = true;
     return std::string_view(handle);
 }
 
-// findLive, with the node read once.
 engine::Node* NvObjectIndex::findRegisteredHandle(std::optional<std::string_view> keyname) {
     if (!keyname)
         return nullptr;
-    HandleDict& dict = handleDict();
-    auto it = dict.find(*keyname);
-    if (it == dict.end())
-        return nullptr;
-    if (engine::Node* node = it->second.node.get())
-        return node;
-    dict.erase(it);
-    return nullptr;
+    const Entry* entry = handleDict().find(*keyname);
+    return entry != nullptr ? entry->node : nullptr;
 }
 
 namespace {
 // The entry of a plain-ASCII key of up to 16 bytes, byte for byte; null for any other text or an
 // unknown key.
-[[gnu::always_inline]] inline const Entry* findPlainEntry(const char* text) {
+[[gnu::always_inline]] inline Entry* findPlainEntry(const char* text) {
     using Hash = HandleDict::Hash;
     const size_t size = std::strlen(text);
     if (size - 1 >= Hash::kShortSize) // empty or long
@@ -270,28 +275,45 @@ namespace {
     const Hash::Words words = Hash::wordsOf(text, size);
     if (!words.ascii())
         return nullptr;
-    auto it = handleDict().findShort(size, words);
-    return it != nullptr ? &it->second : nullptr;
+    return handleDict().findShortEntry(size, words);
+}
+
+// The node's first graphic, searched and kept in its entry.
+[[gnu::noinline]] engine::Graphic* rememberGraphic(Entry& entry) {
+    entry.graphic = entry.node->getComponent<engine::Graphic>();
+    entry.graphicAt = entry.graphic != nullptr ? engine::Object::destroyedCount() : ~uint64_t{0};
+    return entry.graphic;
 }
 } // namespace
 
 engine::Node* NvObjectIndex::findPlainHandle(const char* text) {
     const Entry* entry = findPlainEntry(text);
-    return entry != nullptr ? entry->node.get() : nullptr;
+    return entry != nullptr ? entry->node : nullptr;
 }
 
 engine::Transform* NvObjectIndex::findPlainHandleTransform(const char* text) {
     const Entry* entry = findPlainEntry(text);
-    return entry != nullptr && entry->node ? entry->transform : nullptr;
+    return entry != nullptr ? entry->transform : nullptr;
+}
+
+engine::Graphic* NvObjectIndex::findPlainHandleGraphic(const char* text) {
+    Entry* entry = findPlainEntry(text);
+    if (entry == nullptr)
+        return nullptr;
+    if (entry->graphicAt == engine::Object::destroyedCount())
+        return entry->graphic;
+    return rememberGraphic(*entry);
 }
 
 bool NvObjectIndex::detachRegisteredHandle(std::optional<std::string_view> keyname) {
-    HandleDict& dict = handleDict();
-    auto it = findLive(keyname);
-    if (it == dict.end())
+    if (!keyname)
         return false;
-    engine::Node* node = it->second.node.get();
-    dict.erase(it);
+    HandleDict& dict = handleDict();
+    const Entry* entry = dict.find(*keyname);
+    if (entry == nullptr)
+        return false;
+    engine::Node* node = entry->node;
+    dict.erase(*keyname);
     if (NvObjectIndex* index = of(*node); index != nullptr && index->m_handleCode == keyname) {
         index->m_handleCode.reset();
         index->m_entryWritten = false;

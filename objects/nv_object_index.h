@@ -15,8 +15,8 @@
 //   - a node keeps the first handle it gets until it is detached (detachRegisteredHandle);
 //   - a key beginning with "[u]" is only ever held by the node whose default handle it is;
 //   - an entry leaves the table when its index is torn down (with its node, or alone), whether or
-//     not the node ever woke; an entry whose node is gone counts as absent and is dropped by the
-//     lookup that meets it;
+//     not the node ever woke; an index is torn down before its node is freed, so every entry in
+//     the table names a live node;
 //   - a handle is a run-time registration: a clone made by Node::instantiate gets an index with
 //     no handle.
 //
@@ -37,6 +37,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+namespace engine {
+class Graphic;
+}
 
 class NvObjectIndex final : public engine::Component {
     ENGINE_OBJECT(NvObjectIndex)
@@ -71,12 +75,15 @@ public:
     // The fast form for a key as the native module passes it: the live node registered under the
     // text when the text is a plain-ASCII key of up to 16 bytes, byte for byte (such a text reads
     // the same decoded or not). Null says only that this form did not find it (a longer, empty or
-    // non-ASCII text, an unknown key, a dead entry, which stays for findRegisteredHandle to drop);
-    // the caller then looks up as usual. Never null text.
+    // non-ASCII text, an unknown key); the caller then looks up as usual. Never null text.
     static engine::Node* findPlainHandle(const char* text);
     // The same, for the transform of the node found, kept in the table beside the node: a move or
     // a read by handle reaches the transform without reading the node.
     static engine::Transform* findPlainHandleTransform(const char* text);
+    // The same, for the node's first graphic (engine::Node::getComponent<engine::Graphic>), kept
+    // in the table once found while no object is destroyed: a colour change by handle reaches the
+    // graphic without reading the node. Null also for a node without a graphic.
+    static engine::Graphic* findPlainHandleGraphic(const char* text);
     // When a live node is registered under the key: the entry is removed, that node's index loses
     // its handle (it can get a new one), true. Otherwise false and nothing changes.
     static bool detachRegisteredHandle(std::optional<std::string_view> keyname);

@@ -346,10 +346,16 @@ inline InterfaceRegister::NativeBool InterfaceObjectModify::ModifyNodePosition(S
 inline InterfaceRegister::NativeBool InterfaceObjectModify::ModifyGraphicColor(StrZeroTrmt keyStr, int32_t keyMatch,
                                                                                int32_t gropePattern, uint32_t color32,
                                                                                NativeBool useAlpha, NativeBool useRGB) {
-    engine::Graphic* graphic = WidgetOperation::plain<engine::Graphic>(locate(keyStr, keyMatch, gropePattern));
     const engine::Color color = WidgetOperation::colorOf(color32);
-    if (engine::Object::isMissing(graphic)) // raises the missing-object failure
-        return NativeWidgetMethod::adjustForGraphicColor(graphic, color, useAlpha, useRGB);
+    // The node itself by a plain handle: its first graphic from the handle table, alive.
+    engine::Graphic* graphic = isPlainSelfLocator(keyStr, keyMatch, gropePattern)
+                                   ? NvObjectIndex::findPlainHandleGraphic(keyStr.ptr)
+                                   : nullptr;
+    if (graphic == nullptr) {
+        graphic = WidgetOperation::plain<engine::Graphic>(locate(keyStr, keyMatch, gropePattern));
+        if (engine::Object::isMissing(graphic)) // raises the missing-object failure
+            return NativeWidgetMethod::adjustForGraphicColor(graphic, color, useAlpha, useRGB);
+    }
     graphic->setColor(NativeWidgetMethod::adjustedGraphicColor(graphic->color(), color, useAlpha, useRGB));
     return true;
 }

@@ -106,7 +106,7 @@ void Transform::upgradeToRect() {
 
 void Transform::copyValuesFrom(const Transform& source) {
     m_localPosition = source.m_localPosition;
-    m_localRotation = source.m_localRotation;
+    writeLocalRotation(source.m_localRotation);
     m_localScale = source.m_localScale;
     m_isRect = source.m_isRect;
     m_anchorMin = source.m_anchorMin;
@@ -129,10 +129,18 @@ void Transform::setRectLocalPosition(Vector3 position) {
 }
 
 Vector3 Transform::convertEulerAngles(Quaternion rotation) const {
+    using Bits = std::array<uint32_t, 4>;
     m_euler = rotation.eulerAngles();
     m_eulerOf = rotation;
     m_eulerKnown = true;
+    m_eulerIsLocal = std::bit_cast<Bits>(rotation) == std::bit_cast<Bits>(m_localRotation);
     return m_euler;
+}
+
+Vector3 Transform::convertLocalEulerAngles() const {
+    const Vector3 angles = eulerAnglesOf(m_localRotation);
+    m_eulerIsLocal = true;
+    return angles;
 }
 
 // World values.

@@ -58,9 +58,9 @@ public:
             m_localPosition = position;
     }
     Quaternion localRotation() const { return m_localRotation; }
-    void setLocalRotation(Quaternion rotation) { m_localRotation = rotation.normalized(); }
-    Vector3 localEulerAngles() const { return eulerAnglesOf(m_localRotation); }
-    void setLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::euler(degrees); }
+    void setLocalRotation(Quaternion rotation) { writeLocalRotation(rotation.normalized()); }
+    Vector3 localEulerAngles() const { return m_eulerIsLocal ? m_euler : convertLocalEulerAngles(); }
+    void setLocalEulerAngles(Vector3 degrees) { writeLocalRotation(Quaternion::euler(degrees)); }
     Vector3 localScale() const { return m_localScale; }
     void setLocalScale(Vector3 scale) { m_localScale = scale; }
 
@@ -147,16 +147,27 @@ private:
     }
     // The conversion, kept for the rotation.
     Vector3 convertEulerAngles(Quaternion rotation) const;
+    // localEulerAngles() when the kept angles are not known to be the local rotation's.
+    Vector3 convertLocalEulerAngles() const;
+    // Every write of the local rotation goes through here: the kept angles are no longer known to
+    // be its own.
+    void writeLocalRotation(Quaternion rotation) {
+        m_localRotation = rotation;
+        m_eulerIsLocal = false;
+    }
 
-    // In the order a move (form, position, write count) and a read (the local values and the
-    // kept Euler angles) touch them, so that each touches as few cache lines as it can.
+    // In the order a move (form, position, write count) and a local read (form, position, the
+    // kept Euler angles when they are the local rotation's, scale) touch them, so that each
+    // touches as few cache lines as it can; the rotation and the key of the kept angles after.
     bool m_isRect = false;
+    // m_euler is the conversion of m_localRotation (then m_eulerKnown, and m_eulerOf has its bits).
+    mutable bool m_eulerIsLocal = false;
     mutable bool m_eulerKnown = false;
     Vector3 m_localPosition; // plain transforms: x, y, z; rectangle transforms: z only
     uint64_t m_settingWrites = 0;
-    Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();
     mutable Vector3 m_euler;
+    Quaternion m_localRotation;
     mutable Quaternion m_eulerOf;
 
     Vector2 m_anchorMin{0.5f, 0.5f};

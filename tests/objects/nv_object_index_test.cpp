@@ -167,11 +167,13 @@ TEST_F(NvObjectIndexTest, EntriesLeaveWithTheirIndex) {
 // found, none that left is, and the keys can be taken again.
 TEST_F(NvObjectIndexTest, EntriesStayFoundWhileManyOthersLeave) {
     constexpr int kCount = 3000;
+    // Every fifth key is longer than a short handle.
+    auto keyOf = [](int i) { return (i % 5 == 0 ? "a-handle-longer-than-16-" : "k") + std::to_string(i); };
     const size_t before = NvObjectIndex::registeredCount();
     std::vector<Node*> nodes;
     for (int i = 0; i < kCount; ++i) {
         nodes.push_back(&Node::create("n"));
-        ASSERT_NE(NvObjectIndex::specifyHandleCode(nodes.back(), "k" + std::to_string(i)), nullptr);
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(nodes.back(), keyOf(i)), nullptr);
     }
     std::vector<bool> gone(kCount, false);
     for (int step = 0, i = 0; step < kCount / 2; ++step, i = (i + 7919) % kCount) {
@@ -179,20 +181,20 @@ TEST_F(NvObjectIndexTest, EntriesStayFoundWhileManyOthersLeave) {
             continue;
         gone[i] = true;
         if (step % 3 == 0)
-            EXPECT_TRUE(NvObjectIndex::detachRegisteredHandle("k" + std::to_string(i)));
+            EXPECT_TRUE(NvObjectIndex::detachRegisteredHandle(keyOf(i)));
         else
             Object::destroyImmediate(nodes[i]);
     }
     size_t left = 0;
     for (int i = 0; i < kCount; ++i) {
-        const std::string key = "k" + std::to_string(i);
+        const std::string key = keyOf(i);
         ASSERT_EQ(NvObjectIndex::findRegisteredHandle(key), gone[i] ? nullptr : nodes[i]) << key;
         left += gone[i] ? 0 : 1;
     }
     EXPECT_EQ(NvObjectIndex::registeredCount(), before + left);
     Node& again = Node::create("again");
-    ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, "k0"), nullptr);
-    EXPECT_EQ(NvObjectIndex::findRegisteredHandle("k0"), &again);
+    ASSERT_NE(NvObjectIndex::specifyHandleCode(&again, keyOf(0)), nullptr);
+    EXPECT_EQ(NvObjectIndex::findRegisteredHandle(keyOf(0)), &again);
 }
 
 // The short plain form of the lookup finds a key of up to 16 ASCII bytes by its exact text only:
@@ -288,6 +290,11 @@ TEST_F(NvObjectIndexTest, TheRememberedComponentFollowsTheNode) {
         EXPECT_EQ(NvObjectIndex::firstComponent<engine::Graphic>(node), expected);
         EXPECT_EQ(NvObjectIndex::firstComponent<engine::Image>(node), node.getComponent<engine::Image>());
         EXPECT_EQ(NvObjectIndex::firstComponent<engine::Graphic>(node), expected);
+        // The handle table keeps the same graphic for the node's handle, searched and then kept.
+        const NvObjectIndex* index = node.getComponent<NvObjectIndex>();
+        const std::string handle = index != nullptr && index->handleCode() ? *index->handleCode() : "remembered";
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(NvObjectIndex::findPlainHandleGraphic(handle.c_str()), index != nullptr ? expected : nullptr);
     }
     // A node without an index searches every time; a transform's class follows its rect flag.
     Node& bare = Node::create("bare");

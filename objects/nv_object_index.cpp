@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -31,6 +35,36 @@ struct Entry {
     engine::Graphic* graphic = nullptr;
     // The destroyed count when graphic was found; never reached while no graphic is kept.
     uint64_t graphicAt = ~uint64_t{0};
+};
+
+// The memory of the flat table. A table of a huge page or more (some 16,000 handles) takes whole
+// huge pages, advised as such: a by-handle call reads one slot anywhere in the table, and in small
+// pages a large table would cost a page-table walk on most calls.
+template <class T>
+struct SlotAllocator {
+    static constexpr size_t kHugePage = size_t{2} << 20;
+    using value_type = T;
+    SlotAllocator() = default;
+    template <class U>
+    SlotAllocator(const SlotAllocator<U>&) {}
+    static size_t hugeBytes(size_t n) { return (n * sizeof(T) + kHugePage - 1) & ~(kHugePage - 1); }
+    T* allocate(size_t n) {
+        if (n * sizeof(T) < kHugePage)
+            return std::allocator<T>().allocate(n);
+        const size_t bytes = hugeBytes(n);
+        void* block = std::aligned_alloc(kHugePage, bytes);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        madvise(block, bytes, MADV_HUGEPAGE); // advice only: without huge pages the table still works
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t n) noexcept {
+        if (n * sizeof(T) < kHugePage)
+            std::allocator<T>().deallocate(block, n);
+        else
+            std::free(block);
+    }
+    friend bool operator==(SlotAllocator, SlotAllocator) { return true; }
 };
 
 // Handle texts to entries. Keys of up to Hash::kShortSize bytes (every handle the host issues)
@@ -126,7 +160,7 @@ private:
     }
 
     void grow() {
-        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+        std::vector<Slot, SlotAllocator<Slot>> old(std::max<size_t>(1024, m_slots.size() * 2));
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
         for (const Slot& slot : old)
@@ -134,7 +168,7 @@ private:
                 place(slot);
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<Slot, SlotAllocator<Slot>> m_slots;
     size_t m_mask = 0;
     size_t m_count = 0;
     // Made with the first long key (the table itself is made before any code runs).

@@ -70,7 +70,7 @@ public:
     // refuses a new index. The view points into the index: copy it to keep it past a detach or
     // the node's end.
     static std::optional<std::string_view> ensureHandleCode(engine::Node* node);
-    // The live node registered under the key; null for a null or unknown key or a dead entry.
+    // The live node registered under the key; null for a null or unknown key.
     static engine::Node* findRegisteredHandle(std::optional<std::string_view> keyname);
     // The fast form for a key as the native module passes it: the live node registered under the
     // text when the text is a plain-ASCII key of up to 16 bytes, byte for byte (such a text reads
@@ -118,7 +118,7 @@ public:
     // The affiliated descendants of this index's node (see AffiliatedEnumerator).
     AffiliatedErgodic affiliatedChildren();
 
-    // Number of entries in the table, dead ones included until a lookup meets them.
+    // Number of entries in the table.
     static size_t registeredCount();
 
 private:

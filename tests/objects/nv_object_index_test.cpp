@@ -197,6 +197,22 @@ TEST_F(NvObjectIndexTest, EntriesStayFoundWhileManyOthersLeave) {
     EXPECT_EQ(NvObjectIndex::findRegisteredHandle(keyOf(0)), &again);
 }
 
+// A table of several huge pages (20,000 handles take 4 MiB of slots) keeps every entry, found by
+// both forms of the lookup.
+TEST_F(NvObjectIndexTest, ALargeTableKeepsEveryEntry) {
+    constexpr int kCount = 20000;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        nodes.push_back(&Node::create("n"));
+        ASSERT_NE(NvObjectIndex::specifyHandleCode(nodes.back(), "h" + std::to_string(i)), nullptr);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        const std::string key = "h" + std::to_string(i);
+        ASSERT_EQ(NvObjectIndex::findRegisteredHandle(key), nodes[i]) << key;
+        ASSERT_EQ(NvObjectIndex::findPlainHandleTransform(key.c_str()), &nodes[i]->transform()) << key;
+    }
+}
+
 // The short plain form of the lookup finds a key of up to 16 ASCII bytes by its exact text only:
 // not by a text one byte off at any place, nor by one byte fewer (that is another key here). It
 // leaves empty, longer and non-ASCII texts to findRegisteredHandle.

@@ -61,6 +61,10 @@ Fn NativeFunctionFetch(const char* functionName) {
     return reinterpret_cast<Fn>(NativeFunctionFetch(functionName));
 }
 inline void* MallocCoTaskBuffer(int32_t length);
+// MallocCoTaskBuffer when the host's own configuration is registered and its running interface's
+// list can make the block at once (FrameCacheList::tryMakeAtOnce); otherwise null, with nothing
+// made, so that the caller goes on with MallocCoTaskBuffer.
+inline void* MallocCoTaskBufferAtOnce(int32_t length);
 // onFatalMessage with the title "Fatal".
 void OnFatalMessage(std::string_view content);
 
@@ -77,6 +81,14 @@ inline void* MallocCoTaskBuffer(int32_t length) {
     if (functions->madeInFrameCaches()) [[likely]]
         return NativeImplement::CoTaskBuffCache::malloc(length);
     return functions->createCoTaskBuffer(length);
+}
+
+inline void* MallocCoTaskBufferAtOnce(int32_t length) {
+    const MainFunctions* functions = detail::s_mainFunctions.get();
+    if (functions == nullptr || !functions->madeInFrameCaches()) [[unlikely]]
+        return nullptr;
+    NativeImplement::FrameCacheList* list = NativeImplement::FrameCacheList::running();
+    return list != nullptr ? list->tryMakeAtOnce(length) : nullptr;
 }
 
 } // namespace BaseConfig

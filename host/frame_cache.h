@@ -112,6 +112,9 @@ public:
     // Makes a buffer stamped with the current serial and holds it: the address of its block, or
     // null when length <= 0 or the memory cannot be had (the empty record is held all the same).
     void* make(int32_t length);
+    // make when the block fits at once (1 <= length, room in the newest chunk and the records, an
+    // open run; never in address-sanitizer builds); otherwise null, with nothing made or held.
+    void* tryMakeAtOnce(int32_t length);
 
     // Releases, from the front, every buffer whose created serial + 1 <= considerSerial, and every
     // orphan; stops at the first buffer that must stay.
@@ -169,24 +172,25 @@ private:
     void releaseOrphans();
     static void freeChunk(Chunk& chunk);
 
+    // What a block made at once reads and writes comes first, in one cache line: the free room
+    // of the newest chunk, the records' cursor and limit, the bytes made.
+    std::byte* m_cursor = nullptr;
+    std::byte* m_limit = nullptr;
     // Held records are m_records[m_front] up to m_recordCursor (the vector's size is the room for
     // records), held runs m_runs[m_runFront..]; released ones are dropped when the front passes
     // the middle, so the storage is reused from one update to the next. New records go up to
     // m_recordLimit: the vector's end while a run is open, m_recordCursor otherwise, so that the
     // fast path of make needs no check of its own for an open run.
-    std::vector<Record> m_records;
-    std::size_t m_front = 0;
     Record* m_recordCursor = nullptr;
     Record* m_recordLimit = nullptr;
+    int64_t m_madeBytes = 0;
+    std::vector<Record> m_records;
+    std::size_t m_front = 0;
     std::vector<Run> m_runs;
     std::size_t m_runFront = 0;
     bool m_runOpen = false;       // The last held run takes new records (its serial is the current one).
     int64_t m_droppedRecords = 0; // Made and dropped from m_records.
     int64_t m_madeEmpty = 0;      // Empty records made.
-    int64_t m_madeBytes = 0;
-    // The free room of the newest chunk.
-    std::byte* m_cursor = nullptr;
-    std::byte* m_limit = nullptr;
     std::vector<Chunk> m_chunks; // In creation order; the last one takes new blocks.
     Chunk m_spare;               // A chunk kept for reuse.
     int64_t m_updateSerial = 0;
@@ -194,22 +198,30 @@ private:
     static inline FrameCacheList* s_running = nullptr;
 };
 
-inline void* FrameCacheList::make(int32_t length) {
-#if !defined(NH_FRAME_CACHE_POISONS)
+inline void* FrameCacheList::tryMakeAtOnce(int32_t length) {
+#if defined(NH_FRAME_CACHE_POISONS)
+    (void)length;
+    return nullptr;
+#else
     // 1 <= length <= the room: the room is a whole number of aligned sizes (every chunk's capacity
     // and every block's room are), so the block's aligned size fits too.
     const auto room = static_cast<std::size_t>(m_limit - m_cursor);
-    if (static_cast<std::size_t>(static_cast<int64_t>(length) - 1) < room && m_recordCursor != m_recordLimit)
-        [[likely]] {
-        std::byte* block = m_cursor;
-        m_cursor += aligned(static_cast<std::size_t>(length));
-        *m_recordCursor++ = {block, length};
-        m_madeBytes += length;
-        CoTaskBuffCache::s_debugStatus.blocks += 1;
-        CoTaskBuffCache::s_debugStatus.size += length;
-        return block;
-    }
+    if (static_cast<std::size_t>(static_cast<int64_t>(length) - 1) >= room || m_recordCursor == m_recordLimit)
+        [[unlikely]]
+        return nullptr;
+    std::byte* block = m_cursor;
+    m_cursor += aligned(static_cast<std::size_t>(length));
+    *m_recordCursor++ = {block, length};
+    m_madeBytes += length;
+    CoTaskBuffCache::s_debugStatus.blocks += 1;
+    CoTaskBuffCache::s_debugStatus.size += length;
+    return block;
 #endif
+}
+
+inline void* FrameCacheList::make(int32_t length) {
+    if (void* block = tryMakeAtOnce(length)) [[likely]]
+        return block;
     return makeSlow(length);
 }
 

@@ -222,9 +222,31 @@ namespace {
     throw std::length_error(fmt::format("StrBuff can not hold {0} bytes", bytes));
 }
 
-} // namespace
+// Texts up to this long are copied in place.
+constexpr size_t kShortText = 32;
 
-StrBuff mallocFromBuff(std::span<const uint8_t> buff) {
+// Copies 1 to kShortText bytes: the first and the last bytes of the widest size that fits,
+// overlapping in the middle.
+inline void copyShort(char* to, const uint8_t* from, size_t count) {
+    const auto copyEnds = [&](size_t width) {
+        std::memcpy(to, from, width);
+        std::memcpy(to + count - width, from + count - width, width);
+    };
+    if (count >= 16)
+        copyEnds(16);
+    else if (count >= 8)
+        copyEnds(8);
+    else if (count >= 4)
+        copyEnds(4);
+    else {
+        to[0] = static_cast<char>(from[0]);
+        to[count / 2] = static_cast<char>(from[count / 2]);
+        to[count - 1] = static_cast<char>(from[count - 1]);
+    }
+}
+
+// mallocFromBuff for every text that is not a short one made at once.
+[[gnu::noinline]] StrBuff copyIntoNewBuffer(std::span<const uint8_t> buff) {
     if (buff.empty())
         return StrBuff::Zero;
     if (buff.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
@@ -238,8 +260,21 @@ StrBuff mallocFromBuff(std::span<const uint8_t> buff) {
     return {length, bytes};
 }
 
-StrBuff mallocBuff(std::string_view o) {
-    return mallocFromBuff({reinterpret_cast<const uint8_t*>(o.data()), o.size()});
+} // namespace
+
+// A short text whose buffer the running interface's list makes at once takes no call.
+StrBuff mallocFromBuff(std::span<const uint8_t> buff) {
+    const size_t count = buff.size();
+    if (count - 1 < kShortText) [[likely]] {
+        const auto length = static_cast<int32_t>(count);
+        if (auto* bytes = static_cast<char*>(NativeInterface::BaseConfig::MallocCoTaskBufferAtOnce(length + 1)))
+            [[likely]] {
+            copyShort(bytes, buff.data(), count);
+            bytes[length] = '\0';
+            return {length, bytes};
+        }
+    }
+    return copyIntoNewBuffer(buff);
 }
 
 StrBuff mallocBuff(const char* o) { return o == nullptr ? StrBuff::Zero : mallocBuff(std::string_view(o)); }

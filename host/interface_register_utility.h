@@ -151,7 +151,9 @@ void writePtr(TypeRef<T> o, const std::type_identity_t<T>& value) {
 // or a failed allocation. More bytes than a 32-bit length can count fail.
 StrBuff mallocFromBuff(std::span<const uint8_t> buff);
 // The text's UTF-8 bytes in a host buffer; a null or empty text gives StrBuff::Zero.
-StrBuff mallocBuff(std::string_view o);
+inline StrBuff mallocBuff(std::string_view o) {
+    return mallocFromBuff({reinterpret_cast<const uint8_t*>(o.data()), o.size()});
+}
 StrBuff mallocBuff(const char* o);
 // The texts, each followed by a 0 byte, in one host buffer (len counts those 0 bytes; one more 0
 // byte follows). A list that gives no bytes at all gives StrBuff::Zero.

@@ -46,6 +46,33 @@ protected:
     NativeImplement::FrameCacheList list;
 };
 
+// The host's own kind of configuration: its buffers are the per-update lists', so that a short
+// text is made and copied in place.
+class DirectBufferConfig final : public NativeInterface::MainFunctions {
+public:
+    DirectBufferConfig() : MainFunctions(true) {}
+    void NativeFunctionPut(const char*, NhFunction) override {}
+    NhFunction NativeFunctionFetch(const char*) override { return nullptr; }
+    void* createCoTaskBuffer(int32_t length) final { return NativeImplement::CoTaskBuffCache::malloc(length); }
+    NativeInterface::CallingConvention interfaceConversion() override { return NativeInterface::CallingConvention::Cdecl; }
+    bool traceExpectionLog() override { return false; }
+    void onFatalMessage(std::string_view, std::string_view) override {}
+};
+
+class DirectBuffers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NativeInterface::BaseConfig::RegisterMainFunctions(std::make_shared<DirectBufferConfig>());
+        NativeImplement::FrameCacheList::setRunning(&list);
+    }
+    void TearDown() override {
+        NativeImplement::FrameCacheList::setRunning(nullptr);
+        NativeInterface::BaseConfig::RegisterMainFunctions(nullptr);
+    }
+
+    NativeImplement::FrameCacheList list;
+};
+
 // The bytes of a host buffer including the closing 0 that len does not count.
 std::string hostBytes(StrBuff buff) { return std::string(buff.ptr, static_cast<size_t>(buff.len) + 1); }
 
@@ -271,6 +298,33 @@ TEST_F(BoundaryBuffers, TextBuffers) {
     EXPECT_STREQ(mallocPtr("hi").ptr, "hi");
     EXPECT_EQ(mallocPtr("").ptr, nullptr);
     EXPECT_EQ(list.size(), 4u);
+}
+
+// Every length up to past the longest copy in place: each text arrives whole with its closing 0,
+// and making the next one leaves the earlier ones as they were.
+TEST_F(DirectBuffers, TextsOfEveryShortLengthKeepTheirBytes) {
+    const auto before = NativeImplement::CoTaskBuffCache::debugSummary();
+    std::vector<std::string> texts;
+    std::vector<StrBuff> buffs;
+    int64_t bytes = 0;
+    for (int length = 1; length <= 40; ++length) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text.push_back(static_cast<char>(1 + (length * 31 + i * 7) % 255));
+        texts.push_back(text);
+        buffs.push_back(mallocBuff(text));
+        bytes += length + 1;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "length " << texts[i].size());
+        ASSERT_EQ(buffs[i].len, static_cast<int32_t>(texts[i].size()));
+        EXPECT_EQ(hostBytes(buffs[i]), texts[i] + '\0');
+        EXPECT_EQ(list.at(i).intPtr(), buffs[i].ptr);
+        EXPECT_EQ(list.at(i).length(), buffs[i].len + 1);
+    }
+    EXPECT_EQ(list.size(), texts.size());
+    EXPECT_EQ(NativeImplement::CoTaskBuffCache::debugSummary().blocks, before.blocks + 40);
+    EXPECT_EQ(NativeImplement::CoTaskBuffCache::debugSummary().size, before.size + bytes);
 }
 
 TEST_F(BoundaryBuffers, ListBuffers) {

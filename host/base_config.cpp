@@ -26,7 +26,10 @@ MainFunctions& required() {
 
 } // namespace
 
-void RegisterMainFunctions(std::shared_ptr<MainFunctions> mainFunctions) { stored() = std::move(mainFunctions); }
+void RegisterMainFunctions(std::shared_ptr<MainFunctions> mainFunctions) {
+    stored() = std::move(mainFunctions);
+    NativeImplement::FrameCacheList::setHostBuffersHere(stored() != nullptr && stored()->madeInFrameCaches());
+}
 MainFunctions* mainFunctions() { return stored().get(); }
 
 bool isCdecl() { return required().interfaceConversion() == CallingConvention::Cdecl; }

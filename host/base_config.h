@@ -84,10 +84,7 @@ inline void* MallocCoTaskBuffer(int32_t length) {
 }
 
 inline void* MallocCoTaskBufferAtOnce(int32_t length) {
-    const MainFunctions* functions = detail::s_mainFunctions.get();
-    if (functions == nullptr || !functions->madeInFrameCaches()) [[unlikely]]
-        return nullptr;
-    NativeImplement::FrameCacheList* list = NativeImplement::FrameCacheList::running();
+    NativeImplement::FrameCacheList* list = NativeImplement::FrameCacheList::runningForHost();
     return list != nullptr ? list->tryMakeAtOnce(length) : nullptr;
 }
 

@@ -29,11 +29,11 @@ FrameCacheList::~FrameCacheList() {
     releaseChunks(0, true);
     freeChunk(m_spare);
     if (s_running == this)
-        s_running = nullptr;
+        setRunning(nullptr);
 }
 
 void FrameCacheList::resetForTesting() {
-    s_running = nullptr;
+    setRunning(nullptr);
     orphans().forceDetachCache();
 }
 

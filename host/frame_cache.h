@@ -95,7 +95,18 @@ public:
     // The list of the running interface, or null when none runs. The interface runtime sets it
     // when an interface starts and clears it when the interface ends.
     static FrameCacheList* running() { return s_running; }
-    static void setRunning(FrameCacheList* list) { s_running = list; }
+    static void setRunning(FrameCacheList* list) {
+        s_running = list;
+        s_runningForHost = s_hostBuffersHere ? list : nullptr;
+    }
+    // The running list while the registered host configuration's buffers are these lists' own
+    // (NativeInterface::MainFunctions::madeInFrameCaches), else null; one read for the host's
+    // buffers. The configuration's registration says which it is.
+    static FrameCacheList* runningForHost() { return s_runningForHost; }
+    static void setHostBuffersHere(bool here) {
+        s_hostBuffersHere = here;
+        s_runningForHost = here ? s_running : nullptr;
+    }
     // Holds the buffers made while no interface runs.
     static FrameCacheList& orphans();
     // For tests: no running list and no orphans.
@@ -196,6 +207,8 @@ private:
     int64_t m_updateSerial = 0;
 
     static inline FrameCacheList* s_running = nullptr;
+    static inline FrameCacheList* s_runningForHost = nullptr;
+    static inline bool s_hostBuffersHere = false;
 };
 
 inline void* FrameCacheList::tryMakeAtOnce(int32_t length) {

@@ -61,7 +61,7 @@ BENCHMARK(BM_MallocFree)->Arg(100000);
 
 } // namespace
 
-// The limit leaves room for a loaded machine (measured 0.32-0.53); the goal is 0.5.
+// The limit is the goal (measured 0.21-0.35).
 int main(int argc, char** argv) {
-    return nh::bench::runWithRatios(argc, argv, {{"BM_HostTextBuffers/100000", "BM_MallocFree/100000", 1.0}});
+    return nh::bench::runWithRatios(argc, argv, {{"BM_HostTextBuffers/100000", "BM_MallocFree/100000", 0.5}});
 }

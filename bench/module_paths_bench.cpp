@@ -151,19 +151,18 @@ BENCHMARK_CAPTURE(BM_Path, button_lean, "bench.button", 0)->Iterations(5);
 
 } // namespace
 
-// The limits leave room for a loaded machine, where the lean baselines, whose records are small and
-// close together, keep their speed better than the host's paths (quiet-machine ratios: trivial 1.0-1.06,
-// move 1.6-1.9, fetch 1.9-2.4, colour 1.9-2.0 with passes up to 5.4 while the memory is contended,
-// creation 3.1-6, button 1.1-2.6); the goals are 1.3 for the trivial entry point, 2 for the by-handle
-// paths, 5 for the creation and about 6 us a button.
+// The limits are the goals: 1.3 for the trivial entry point, 2 for the by-handle paths, 5 for a
+// creation, and for a button 1.6 times its 14 lean records, about 6 us here (a lean record took
+// 0.27-0.4 us in these runs; a button 4.6-5.4 us). Quiet-machine ratios: trivial 1.0, move 1.2-1.3,
+// fetch 1.25-1.3, colour 1.3-1.4, creation 2.7-3.2, button 1.15-1.3.
 extern "C" int nhProgramMain(int argc, char** argv) {
     return nh::bench::runWithRatios(
         argc, argv,
         {{"BM_Turns/trivial/host", "BM_Turns/trivial/lean", 1.3},
-         {"BM_Turns/move/host", "BM_Turns/move/lean", 5},
-         {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 6},
-         {"BM_Turns/color/host", "BM_Turns/color/lean", 8},
-         {"BM_Turns/create/iterations:10/host", "BM_Turns/create/iterations:10/lean", 15},
-         {"BM_Turns/button/iterations:5/host", "BM_Turns/button/iterations:5/lean", 5}},
+         {"BM_Turns/move/host", "BM_Turns/move/lean", 2},
+         {"BM_Turns/fetch/host", "BM_Turns/fetch/lean", 2},
+         {"BM_Turns/color/host", "BM_Turns/color/lean", 2},
+         {"BM_Turns/create/iterations:10/host", "BM_Turns/create/iterations:10/lean", 5},
+         {"BM_Turns/button/iterations:5/host", "BM_Turns/button/iterations:5/lean", 1.6}},
         nh::bench::Repetition::Fastest);
 }

@@ -49,10 +49,10 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks, 
     RecordingReporter reporter;
     // Each round measures every benchmark once (with its repetitions); a check takes the ratio of
     // the two median (or fastest) repetitions of a round, and its best round counts. A busy machine
-    // can slow one benchmark and not the other, so while a limit is exceeded the benchmarks run again, three
+    // can slow one benchmark and not the other, so while a limit is exceeded the benchmarks run again, five
     // rounds at most.
     std::vector<std::optional<double>> best(checks.size());
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     for (int round = 1; round <= kRounds; ++round) {
         reporter.startRound();
         benchmark::RunSpecifiedBenchmarks(&reporter);

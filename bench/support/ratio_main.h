@@ -23,7 +23,7 @@ enum class Repetition {
 // per iteration, or a benchmark's followed by "/" and one of its user counters, whose figure is that
 // counter's value (a time, e.g. the fastest pass of one side of an interleaved benchmark). A check's
 // ratio is that of the two figures' median (or fastest) repetitions in one round; while a limit is
-// exceeded the benchmarks run again, up to three rounds in all, and each check's best round counts.
+// exceeded the benchmarks run again, up to five rounds in all, and each check's best round counts.
 // Returns 0 when every ratio is below its limit, 1 otherwise, or when a named figure was not measured.
 int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks,
                   Repetition repetition = Repetition::Median);

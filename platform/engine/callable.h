@@ -20,6 +20,7 @@
 //     setter.invoke({engine::BoxedValue(image), engine::BoxedValue(0.5f)});
 
 #include "platform/engine/boxed_value.h"
+#include "platform/engine/detail/scene_memory.h"
 
 #include <array>
 #include <cstring>
@@ -250,11 +251,12 @@ Callable::Callable(Delegate<R(A...)> delegate) {
     static_assert(std::is_void_v<R> || Boxable<R>, "a return type without boxing cannot be called dynamically");
     if (!delegate)
         return;
-    // The delegate is kept in the same block as the signature; the invoker only points at it.
+    // The delegate is kept in the same block as the signature, a scene block (most callables are
+    // made for a control's event); the invoker only points at it.
     struct Held : Impl {
         Delegate<R(A...)> delegate;
     };
-    auto impl = std::make_shared<Held>();
+    auto impl = std::allocate_shared<Held>(detail::SceneAllocator<Held>());
     impl->returnType = &typeOf<std::remove_cvref_t<R>>();
     impl->parameters = {detail::parameterOf<A>()...};
     impl->identity = delegate.identity();

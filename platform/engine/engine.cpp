@@ -187,22 +187,13 @@ void Lifecycle::runStarts() {
     }
 }
 
-void Lifecycle::own(std::unique_ptr<Object> object) {
-    auto& owned = state().owned;
-    const uint32_t slot = object->slot();
-    if (owned.size() <= slot)
-        owned.resize(std::max<size_t>(slot + 1, owned.size() * 2));
-    owned[slot] = std::move(object);
-}
-
 void Lifecycle::free(Object& object) {
-    auto& owned = state().owned;
+    ObjectTable& table = ObjectTable::instance();
     const uint32_t slot = object.slot();
-    std::unique_ptr<Object> holder;
-    if (slot < owned.size())
-        holder = std::move(owned[slot]);
+    const bool owned = slot != 0 && table.owned(slot);
     object.releaseSlot();
-    // holder deletes the object here (when the engine owned it).
+    if (owned) // the engine owned it: deleted here
+        delete &object;
 }
 
 } // namespace detail

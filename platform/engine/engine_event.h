@@ -88,7 +88,8 @@ private:
         ListenerId id;
         Listener listener;
     };
-    using List = std::vector<Entry>;
+    // In scene blocks (detail/scene_memory.h), as most lists hold one or two listeners.
+    using List = std::vector<Entry, detail::SceneAllocator<Entry>>;
     // Copy-on-write: a firing holds the list it started with, so changes during it make a new one.
     List& writableList();
     void invokeStored(const Args&... args);
@@ -102,9 +103,9 @@ private:
 template <class... Args>
 typename Event<Args...>::List& Event<Args...>::writableList() {
     if (!m_listeners)
-        m_listeners = std::make_shared<List>();
+        m_listeners = std::allocate_shared<List>(detail::SceneAllocator<List>());
     else if (m_listeners.use_count() > 1)
-        m_listeners = std::make_shared<List>(*m_listeners);
+        m_listeners = std::allocate_shared<List>(detail::SceneAllocator<List>(), *m_listeners);
     return *m_listeners;
 }
 

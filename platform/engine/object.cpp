@@ -17,25 +17,18 @@ ObjectTable& ObjectTable::create() {
     return *s_instance;
 }
 
-uint32_t ObjectTable::acquire(Object* object) {
-    uint32_t slot;
-    if (!m_free.empty()) {
-        slot = m_free.back();
-        m_free.pop_back();
-    } else {
-        if (m_slots.size() >= std::numeric_limits<uint32_t>::max())
-            throw std::length_error("the object table is full");
-        slot = static_cast<uint32_t>(m_slots.size());
-        m_slots.emplace_back();
-    }
-    m_slots[slot].object = object;
-    ++m_live;
+uint32_t ObjectTable::grow(Object* object) {
+    if (m_slots.size() >= kMaxSlots)
+        throw std::length_error("the object table is full");
+    const auto slot = static_cast<uint32_t>(m_slots.size());
+    m_slots.push_back({object});
     return slot;
 }
 
 void ObjectTable::release(uint32_t slot) {
     Slot& s = m_slots[slot];
     s.object = nullptr;
+    s.owned = false;
     // A slot whose generation would wrap is retired instead of reused, so a stale reference can
     // never match a later object.
     if (++s.generation != 0)

@@ -18,6 +18,7 @@
 #include "platform/engine/type.h"
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     struct Slot {
         class Object* object = nullptr;
         uint32_t generation = 1;
+        // The engine owns the object (a node or a component) and frees it when it is destroyed.
+        bool owned = false;
     };
     // Inline: every liveness check of a WeakRef goes through it. Made on first use (main thread),
     // it lives for the process.
@@ -68,7 +71,22 @@ public:
         return *s_instance;
     }
 
-    uint32_t acquire(Object* object);
+    // A free slot for the object: the last one released, else a new one at the end.
+    uint32_t acquire(Object* object) {
+        uint32_t slot;
+        if (!m_free.empty()) {
+            slot = m_free.back();
+            m_free.pop_back();
+            m_slots[slot].object = object;
+        } else if (m_slots.size() < m_slots.capacity() && m_slots.size() < kMaxSlots) [[likely]] {
+            slot = static_cast<uint32_t>(m_slots.size());
+            m_slots.push_back({object});
+        } else {
+            slot = grow(object);
+        }
+        ++m_live;
+        return slot;
+    }
     void release(uint32_t slot);
     Object* lookup(uint32_t slot, uint32_t generation) const {
         if (slot == 0 || slot >= m_slots.size())
@@ -81,6 +99,9 @@ public:
     // object is given).
     bool holds(uint32_t slot, uint32_t generation) const { return m_slots[slot].generation == generation; }
     uint32_t generation(uint32_t slot) const { return m_slots[slot].generation; }
+    // Whether the engine owns the object in the slot (see Lifecycle::own); a released slot is not owned.
+    bool owned(uint32_t slot) const { return m_slots[slot].owned; }
+    void setOwned(uint32_t slot) { m_slots[slot].owned = true; }
     size_t liveCount() const { return m_live; }
     // The number of slots released so far (see Object::destroyedCount).
     const uint64_t& releases() const { return m_releases; }
@@ -88,6 +109,9 @@ public:
 private:
     ObjectTable() { m_slots.emplace_back(); }
     static ObjectTable& create();
+    static constexpr size_t kMaxSlots = std::numeric_limits<uint32_t>::max();
+    // A new slot at the end for the object, the list grown.
+    uint32_t grow(Object* object);
     static inline ObjectTable* s_instance = nullptr;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;

@@ -62,9 +62,6 @@ struct EngineState {
     std::vector<Hook> hooks;
     Engine::HookId nextHookId = 1;
 
-    // Owners of scene objects (nodes, components), by object-table slot.
-    std::vector<std::unique_ptr<Object>> owned;
-
 };
 
 EngineState& state();
@@ -115,8 +112,10 @@ struct Lifecycle {
     static bool awoken(const Behaviour& b) { return b.m_awoken; }
     static bool started(const Behaviour& b) { return b.m_started; }
     static void runStarts();
-    // Frees a scene object: leaves the table and deletes it.
-    static void own(std::unique_ptr<Object> object);
+    // The engine owns the scene object (a node or a component) from here on, marked in its
+    // object-table slot.
+    static void own(std::unique_ptr<Object> object) { ObjectTable::instance().setOwned(object.release()->slot()); }
+    // Frees a scene object: leaves the table and, when the engine owns it, deletes it.
     static void free(Object& object);
     static void setEnabledRaw(Behaviour& b, bool enabled) { b.m_enabled = enabled; }
     static void setCallbackMask(Behaviour& b, uint32_t mask) { b.m_callbackMask = mask; }

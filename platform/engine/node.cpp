@@ -24,6 +24,14 @@ void eraseFromBack(std::vector<Node*>& list, Node* node) {
     list.erase(std::prev(std::find(list.rbegin(), list.rend(), node).base()));
 }
 
+// A node's first child makes room for three in one block: a widget's node most often has a few
+// parts, and the smallest block of the general heap holds three.
+void appendChild(std::vector<Node*>& children, Node* child) {
+    if (children.capacity() == 0)
+        children.reserve(3);
+    children.push_back(child);
+}
+
 void collectSubtree(Node& node, std::vector<Node*>& out) {
     out.push_back(&node);
     for (Node* child : node.children())
@@ -59,7 +67,7 @@ Node& Node::create(std::string name, Node* parent) {
     Lifecycle::own(std::move(transform));
     if (parent != nullptr) {
         node.m_parent = parent;
-        parent->m_children.push_back(&node);
+        appendChild(parent->m_children, &node);
     } else {
         node.m_scene = state().active;
         node.m_scene->m_roots.push_back(&node);
@@ -168,7 +176,7 @@ void Node::setParentUnchecked(Node* parent) {
     m_parent = parent;
     if (parent != nullptr) {
         m_scene = nullptr;
-        parent->m_children.push_back(this);
+        appendChild(parent->m_children, this);
     } else {
         m_scene = &oldScene;
         oldScene.m_roots.push_back(this);
@@ -312,11 +320,10 @@ Component* Node::addComponentChecked(const Type& type, std::unique_ptr<Component
         component = make();
     } else {
         std::unique_ptr<Object> object = type.create();
-        auto* c = dynamic_cast<Component*>(object.get());
-        if (c == nullptr)
+        // Its class tells what it is (the casts of getComponent rely on the same).
+        if (object == nullptr || !object->type().isAssignableTo(Component::staticType()))
             return refuse("the class does not make a component");
-        object.release();
-        component.reset(c);
+        component.reset(static_cast<Component*>(object.release()));
     }
     return attach(std::move(component));
 }
